@@ -1,0 +1,3 @@
+#pragma once
+// A whole match: setup screen, rounds, shop, winner.
+void RunMatch();

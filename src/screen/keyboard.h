@@ -1,0 +1,21 @@
+#pragma once
+// A DOS-like keyboard buffer of at most 15 keystrokes. An extended key is read as 0 and then its
+// scan code.
+#include <cstdint>
+
+// Scan codes of the extended keys the game uses.
+constexpr std::uint8_t ScanUp = 'H', ScanDown = 'P', ScanLeft = 'K', ScanRight = 'M';
+constexpr std::uint8_t ScanHome = 'G', ScanEnd = 'O', ScanPgUp = 'I', ScanPgDn = 'Q';
+
+struct Keystroke {
+  std::uint8_t code = 0;  // the character, or the scan code of an extended key
+  bool extended = false;
+};
+
+std::uint8_t ReadKey();  // waits for a key
+bool KeyPressed();       // true when a key is waiting; never consumes
+
+// For the hosts and the key script: false when the buffer was full and the key was dropped.
+bool PushKeystroke(Keystroke key);
+void ClearKeyboard();
+bool KeyWaiting();  // the buffer alone, without asking the host or the script

@@ -1,0 +1,32 @@
+#pragma once
+// Key scripts: a program run without a person reads its keys from a file (BRUNOK_KEYS).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScriptToken {
+  enum Kind { Key, Wait, Shot, State } kind = Key;
+  std::uint8_t code = 0;  // Key: the character or scan code
+  bool extended = false;  // Key: an extended key
+  std::uint32_t ms = 0;   // Wait
+  std::string file;       // Shot, State
+  int line = 0;           // where it stands in the script
+};
+
+// Parses a script; on a malformed token returns false with a message naming the line and token.
+bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error);
+
+// Installs a parsed script; the platform then takes its tokens whenever the game reads or tests
+// the keyboard and the key buffer is empty.
+void StartKeyScript(std::vector<ScriptToken> tokens);
+bool KeyScriptActive();  // tokens are left
+// Takes tokens while the key buffer is empty: carries out shot: and state:, pushes one key, or
+// starts a wait. Returns the time until which no key comes (0: none). Ends the headless program
+// when the script is used up.
+std::uint32_t PumpKeyScript();
+
+// Writes the screen as an 8-bit indexed PNG with the DAC's colours; false on failure.
+bool WriteScreenPng(const std::string& file);
+// The writer of the state: JSON, given by the program shell.
+void SetStateWriter(std::function<std::string()> writer);

@@ -1,0 +1,15 @@
+#pragma once
+// The boxes every screen is built from, and the small helpers the screens share.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
+void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box
+void DiscardKey();                               // forget one waiting character
+void Beep(int hz, int ms);                       // only with SoundOn
+std::string IntToText(std::int32_t value);
+std::string RealToText(double value, int width, int decimals);
+std::string PadLeft(std::string_view text, int width);
+bool FileExists(std::string_view fileName);  // DOS-style name relative to the current directory
+int DirectHitDamage();                       // dam of the current weapon x 10 + 1000

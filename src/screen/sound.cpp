@@ -1,0 +1,13 @@
+// Tones are stamped with the game clock and handed to the host, which plays them with their exact
+// lengths. Frequencies of 18 Hz or less are ignored, so a tone already sounding goes on.
+#include "screen/sound.h"
+
+#include "screen/host/host.h"
+#include "screen/timer.h"
+
+void Sound(int hz) {
+  if (hz <= 18) return;
+  CurrentHost().Tone(Milliseconds(), hz);
+}
+
+void NoSound() { CurrentHost().Tone(Milliseconds(), 0); }

@@ -1,0 +1,16 @@
+#pragma once
+// Ending the program, and the platform's report of an unexpected input or output failure.
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Ends the program: flushes the console, closes the host, exits with the code.
+[[noreturn]] void EndProgram(int code = 0);
+// "I/O error: " with the file name and the reason on standard error, then exit status 1.
+[[noreturn]] void IoError(std::string_view file, std::string_view reason);
+
+// Tests install a handler that takes control instead of exiting (it must not return, it throws).
+void SetEndHandler(std::function<void(int code)> handler);
+
+// Maps a DOS-style name ("Gfx\game.pal") to the host's file name ("Gfx/game.pal").
+std::string HostPath(std::string_view dosName);

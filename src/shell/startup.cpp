@@ -1,0 +1,174 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "data/list_files.h"
+#include "data/settings_file.h"
+#include "match/match_driver.h"
+#include "options/options_screen.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+#include "screen/palette.h"
+#include "screen/panels.h"
+#include "screen/system.h"
+#include "screen/timer.h"
+#include "shell/game_state.h"
+#include "shell/main_menu.h"
+
+namespace {
+
+constexpr const char* Website = "https://brunok.example.org";
+constexpr const char* ContactA = "help@example.org";
+constexpr const char* ContactB = "brunok@example.org";
+
+std::string VersionText() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(Version));
+  return buf;
+}
+
+constexpr const char* RequiredFiles[] = {"svga256.bgi",  "wep.etx",      "type.etx", "item.etx",
+                                         "brunok.cfg",   "Gfx\\game.pal", "Gfx\\menu.pal"};
+
+void StartUp(const std::vector<std::string>& args) {
+  Version = 1.0f;
+  GraphDriver = 0;
+  ParseCommandLine(args);
+
+  WriteLine("BRUNOK GORVEX v" + VersionText());
+  WriteLine("Use -h for help.");
+  WriteLine();
+
+  WriteText("Detecting required files...");
+  CheckRequiredFiles();
+
+  WriteLine("Reading and decrypting:");
+  WriteText("- weaponslist...");
+  LoadWeaponList();
+  WriteText("- typelist...");
+  LoadTypeList();
+  WriteText("- itemlist...");
+  LoadItemList();
+
+  // The file read is brunok.cfg; the line has always named it tank.cfg.
+  WriteText("Loading tank.cfg...");
+  LoadSettings(Resolution);
+
+  WriteText("Initializing graphics driver svga256.bgi at ");
+  switch (Resolution) {
+    case 2: WriteLine("640x480."); break;
+    case 3: WriteLine("800x600."); break;
+    case 4: WriteLine("1024x768."); break;
+    case 6: WriteLine("1280x1024."); break;
+    default: break;
+  }
+  GraphDriver = static_cast<Int>(InstallUserDriver("svga256", nullptr));
+  int driver = GraphDriver, mode = Resolution;
+  InitGraph(driver, mode, "");
+  int result = GraphResult();
+  ReportGraphResult(result);
+  // Going on to the menu without a screen helps nobody: a failed start ends here.
+  if (result != grOk) EndProgram(0);
+
+  MenuChoice = 1;
+  if (Fading) Delay(500);
+}
+
+void MainLoop() {
+  do {
+    RunMainMenu(MenuChoice);
+    SetColor(215);
+    switch (MenuChoice) {
+      case 1: RunMatch(); break;
+      case 2: RunOptions(); break;
+      case 3: ShowAbout(); break;
+      default: break;
+    }
+  } while (MenuChoice != 4);
+}
+
+[[noreturn]] void ShutDown() {
+  FadeOut(1);
+  CloseGraph();
+  WriteLine("Thank you for playing Brunok Gorvex v" + VersionText());
+  WriteLine(std::string("Official website: ") + Website);
+  EndProgram(0);
+}
+
+}  // namespace
+
+void ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.size() != 1) return;
+  const std::string& a = args[0];
+  if (a.size() >= 3 && a[0] == '-' && a[1] == 'm') {
+    switch (a[2]) {
+      case '1': Resolution = 2; break;
+      case '2': Resolution = 3; break;
+      case '3': Resolution = 4; break;
+      case '4': Resolution = 6; break;
+      default: break;
+    }
+  }
+  if (a == "-h" || a == "/h" || a == "-?" || a == "/?") {
+    WriteHelpText();
+    EndProgram(0);
+  }
+}
+
+void WriteHelpText() {
+  const std::string contact = std::string(ContactA) + "  or  " + ContactB;
+  const std::string underline = std::string(std::string_view(ContactA).size(), '\xEE') +
+                                "      " + std::string(std::string_view(ContactB).size(), '\xEE');
+  WriteLine("Having trouble with the graphics driver?");
+  WriteLine("Try using another resolution:");
+  WriteLine();
+  WriteLine("use -m[1-4] to change resolution");
+  WriteLine();
+  WriteLine("1) 640x480");
+  WriteLine("2) 800x600");
+  WriteLine("3) 1024x768");
+  WriteLine("4) 1280x1024");
+  WriteLine();
+  WriteLine("ex: Brunok.exe -m3");
+  WriteLine();
+  WriteLine("If you are having problems please take a look at readme.txt");
+  WriteLine("If that does not help please e-mail:");
+  WriteLine();
+  WriteLine(contact);
+  WriteLine(underline);
+  WriteLine();
+  WriteLine(std::string("Official website at: ") + Website);
+  WriteLine();
+}
+
+void CheckRequiredFiles() {
+  std::vector<const char*> missing;
+  for (const char* f : RequiredFiles) {
+    if (!FileExists(f)) missing.push_back(f);
+  }
+  if (missing.empty()) {
+    WriteLine("ok.");
+    return;
+  }
+  WriteLine("failed.");
+  for (const char* f : missing) WriteLine(std::string("File not found: ") + f);
+  WriteLine("Fatal error encountered.");
+  EndProgram(0);
+}
+
+void ReportGraphResult(int code) {
+  switch (code) {
+    case -1: WriteLine("Could not install graphics drivers."); break;
+    case -2: WriteLine("Could not detect your graphics hardware."); break;
+    case -3: WriteLine("Could not find the graphicsfile (svga256.bgi)."); break;
+    case -4: WriteLine("Your graphics driver (svga256.bgi) is invalid."); break;
+    case -5: WriteLine("There was not enough free memory to load the graphics driver."); break;
+    default: break;
+  }
+}
+
+void RunProgram(const std::vector<std::string>& args) {
+  StartUp(args);
+  MainLoop();
+  ShutDown();
+}

@@ -1,0 +1,69 @@
+#include "e2e/program_runner.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder() {
+  std::random_device rd;
+  dir_ = fs::temp_directory_path() / ("brunok-e2e-" + std::to_string(rd()) + std::to_string(rd()));
+  fs::create_directories(dir_);
+  fs::copy(BRUNOK_GAME_DIR, dir_, fs::copy_options::recursive);
+}
+
+GameFolder::~GameFolder() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+void GameFolder::Write(const std::string& name, const std::string& bytes) const {
+  fs::create_directories(File(name).parent_path());
+  std::ofstream f(File(name), std::ios::binary);
+  f << bytes;
+}
+
+std::string GameFolder::Read(const std::string& name) const {
+  std::ifstream f(File(name), std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void GameFolder::Remove(const std::string& name) const { fs::remove(File(name)); }
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+}  // namespace
+
+RunResult GameFolder::Run(const std::string& keys, const std::vector<std::string>& args,
+                          const std::string& extraEnv) const {
+  std::string env = "BRUNOK_VIDEO=headless ";
+  if (!keys.empty()) {
+    Write("keys.txt", keys);
+    env += "BRUNOK_KEYS=keys.txt ";
+  }
+  std::string cmd = "cd " + Quote(dir_.string()) + " && env " + env + extraEnv + " ./brunok";
+  for (const std::string& a : args) cmd += " " + Quote(a);
+  cmd += " >stdout.txt 2>stderr.txt";
+  RunResult r;
+  int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Read("stdout.txt");
+  r.err = Read("stderr.txt");
+  return r;
+}

@@ -1,0 +1,173 @@
+// Drawing operations on the framebuffer: end points, clipping, saved rectangles and text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "screen/font.h"
+#include "screen/framebuffer.h"
+#include "screen/graphics.h"
+#include "support.h"
+
+namespace {
+
+class GraphicsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    OpenScreen(2);
+  }
+  int Count(int color) {
+    int n = 0;
+    for (auto p : Screen().pixels) n += p == color;
+    return n;
+  }
+};
+
+TEST_F(GraphicsTest, ModesHaveTheirSizes) {
+  struct Case {
+    int mode, maxX, maxY;
+  };
+  for (Case c : {Case{2, 639, 479}, Case{3, 799, 599}, Case{4, 1023, 767}, Case{6, 1279, 1023}}) {
+    ASSERT_EQ(OpenGraphics(c.mode), grOk);
+    EXPECT_EQ(GetMaxX(), c.maxX) << c.mode;
+    EXPECT_EQ(GetMaxY(), c.maxY) << c.mode;
+  }
+  EXPECT_EQ(OpenGraphics(5), grInvalidMode);
+}
+
+TEST_F(GraphicsTest, LinesIncludeBothEndPoints) {
+  struct Case {
+    int x1, y1, x2, y2, pixels;
+  };
+  const Case cases[] = {
+      {10, 10, 20, 10, 11},  // horizontal
+      {20, 10, 10, 10, 11},  // horizontal, drawn backwards
+      {5, 5, 5, 9, 5},       // vertical
+      {0, 0, 9, 9, 10},      // diagonal
+      {3, 3, 3, 3, 1},       // a single point
+      {0, 0, 10, 3, 11},     // shallow
+  };
+  for (const Case& c : cases) {
+    ClearViewPort();
+    SetColor(7);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Count(7), c.pixels) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+    EXPECT_EQ(GetPixel(c.x1, c.y1), 7);
+    EXPECT_EQ(GetPixel(c.x2, c.y2), 7);
+  }
+}
+
+TEST_F(GraphicsTest, BarAndRectangleCoverTheirCorners) {
+  SetFillStyle(SolidFill, 9);
+  Bar(10, 20, 14, 22);
+  EXPECT_EQ(Count(9), 5 * 3);
+  EXPECT_EQ(GetPixel(14, 22), 9);
+  EXPECT_EQ(GetPixel(15, 22), 0);
+  ClearViewPort();
+  SetColor(4);
+  Rectangle(0, 0, 4, 4);
+  EXPECT_EQ(Count(4), 16);
+  EXPECT_EQ(GetPixel(2, 2), 0);
+}
+
+TEST_F(GraphicsTest, DrawingOffTheScreenIsClipped) {
+  // The framebuffer sits in a vector; anything written outside it would be caught by the
+  // sanitizers and shows here as a wrong pixel count.
+  SetColor(3);
+  SetFillStyle(SolidFill, 3);
+  Bar(-100, -100, 2, 1);
+  EXPECT_EQ(Count(3), 3 * 2);
+  ClearViewPort();
+  Bar(630, 470, 5000, 5000);
+  EXPECT_EQ(Count(3), 10 * 10);
+  ClearViewPort();
+  Line(-50, 5, 700, 5);
+  EXPECT_EQ(Count(3), 640);
+  ClearViewPort();
+  Line(-30000, -30000, 30000, 30000);
+  EXPECT_EQ(Count(3), 480);
+  ClearViewPort();
+  PutPixel(-1, 0, 3);
+  PutPixel(640, 0, 3);
+  PutPixel(0, 480, 3);
+  EXPECT_EQ(Count(3), 0);
+  FillEllipse(0, 0, 50, 50);
+  Ellipse(639, 479, 0, 360, 80, 80);
+  OutTextXY(636, 476, "WW");
+  OutTextXY(-4, -4, "WW");
+  EXPECT_GT(Count(3), 0);
+  EXPECT_EQ(GetPixel(-1, -1), 0);
+  EXPECT_EQ(GetPixel(640, 10), 0);
+}
+
+TEST_F(GraphicsTest, CirclesAreRoundAndFilledInside) {
+  SetColor(5);
+  Ellipse(100, 100, 0, 360, 10, 10);
+  EXPECT_EQ(GetPixel(110, 100), 5);
+  EXPECT_EQ(GetPixel(90, 100), 5);
+  EXPECT_EQ(GetPixel(100, 90), 5);
+  EXPECT_EQ(GetPixel(100, 110), 5);
+  EXPECT_EQ(GetPixel(100, 100), 0);
+  EXPECT_EQ(GetPixel(111, 100), 0);
+  // Every outline pixel lies within half a pixel of the radius.
+  for (int y = 85; y <= 115; ++y) {
+    for (int x = 85; x <= 115; ++x) {
+      if (GetPixel(x, y) != 5) continue;
+      double d = std::hypot(x - 100, y - 100);
+      EXPECT_NEAR(d, 10.0, 0.75) << x << "," << y;
+    }
+  }
+  SetColor(1);
+  SetFillStyle(SolidFill, 1);
+  FillEllipse(200, 200, 6, 6);
+  for (int y = 194; y <= 206; ++y) {
+    for (int x = 194; x <= 206; ++x) {
+      double d = std::hypot(x - 200, y - 200);
+      if (d <= 5.5) EXPECT_EQ(GetPixel(x, y), 1) << x << "," << y;
+      if (d >= 6.6) EXPECT_EQ(GetPixel(x, y), 0) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, SavedRectangleComesBackUnchanged) {
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 60; ++x) PutPixel(x, y, (x * 7 + y * 13) & 255);
+  }
+  std::vector<unsigned char> saved(ImageSize(10, 5, 40, 30));
+  GetImage(10, 5, 40, 30, saved.data());
+  SetFillStyle(SolidFill, 200);
+  Bar(0, 0, 100, 100);
+  PutImage(10, 5, saved.data(), NormalPut);
+  for (int y = 5; y <= 30; ++y) {
+    for (int x = 10; x <= 40; ++x) ASSERT_EQ(GetPixel(x, y), (x * 7 + y * 13) & 255);
+  }
+  EXPECT_EQ(GetPixel(9, 5), 200);
+  EXPECT_EQ(GetPixel(41, 30), 200);
+  // Put back elsewhere, partly off the screen: clipped, not wrapped round.
+  PutImage(630, 470, saved.data(), NormalPut);
+  EXPECT_EQ(GetPixel(639, 479), ((19 * 7 + 14 * 13) & 255));
+}
+
+TEST_F(GraphicsTest, TextStartsAtItsTopLeftCorner) {
+  EXPECT_EQ(TextWidth(""), 0);
+  EXPECT_EQ(TextWidth("Options"), 56);
+  SetColor(215);
+  OutTextXY(100, 50, "A");
+  OutTextXY(108, 50, "A");
+  const std::uint8_t* g = Glyph('A');
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      int expect = (g[row] & (0x80 >> col)) ? 215 : 0;
+      EXPECT_EQ(GetPixel(100 + col, 50 + row), expect);
+      EXPECT_EQ(GetPixel(108 + col, 50 + row), expect);
+    }
+  }
+  // Nothing above, left of or below the 8x8 cells.
+  for (int x = 96; x < 120; ++x) {
+    EXPECT_EQ(GetPixel(x, 49), 0);
+    EXPECT_EQ(GetPixel(x, 58), 0);
+  }
+}
+
+}  // namespace
