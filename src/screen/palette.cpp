@@ -33,7 +33,8 @@ void LoadPalette(std::string_view fileName) {
 
   std::uint8_t table[Entries][3];
   for (int i = 0; i < Entries; ++i) {
-    for (int c = 0; c < 3; ++c) table[i][c] = static_cast<std::uint8_t>(raw[i * BytesPerEntry + c] >> 2);
+    for (int c = 0; c < 3; ++c)
+      table[i][c] = static_cast<std::uint8_t>(raw[i * BytesPerEntry + c] >> 2);
   }
   // The video BIOS block set of the game loads 255 registers: entry 255 keeps its colour.
   SetDacBlock(0, Entries - 1, table);

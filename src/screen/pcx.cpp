@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/graphics.h"
@@ -65,8 +66,8 @@ class PictureReader {
     const int ymin = Word(pcx::OffYmin);
     const int last = lastRow < ymin + MaxRows - 1 ? lastRow : ymin + MaxRows - 1;
     // Columns beyond the decoded line show what the line buffer still holds, never more.
-    int lastIndex = lastColumn - xmin;
-    if (lastIndex > static_cast<int>(LineBufferSize) - 1) lastIndex = static_cast<int>(LineBufferSize) - 1;
+    constexpr int LastBufferIndex = static_cast<int>(LineBufferSize) - 1;
+    const int lastIndex = lastColumn - xmin < LastBufferIndex ? lastColumn - xmin : LastBufferIndex;
 
     for (int r = ymin; r <= last; ++r) {
       DecodeLine();
@@ -95,7 +96,7 @@ class PictureReader {
   // The next byte of the image data; the read buffer is refilled whenever it is used up.
   std::uint8_t NextByte() {
     if (readPos_ == readCount_) {
-      readCount_ = std::fread(readBuffer_, 1, ReadBufferSize, file_);
+      readCount_ = std::fread(readBuffer_.data(), 1, ReadBufferSize, file_);
       readPos_ = 0;
       if (readCount_ == 0) Fail(ReadError);  // the data ran out in the middle of a line
     }
@@ -124,10 +125,12 @@ class PictureReader {
   std::string name_;
   std::FILE* file_ = nullptr;
   std::uint8_t header_[pcx::HeaderSize] = {};
-  std::uint8_t readBuffer_[ReadBufferSize] = {};
+  // The buffers live on the heap, each exactly its size, so that a memory checker sees any step
+  // past their ends.
+  std::vector<std::uint8_t> readBuffer_ = std::vector<std::uint8_t>(ReadBufferSize);
   std::size_t readPos_ = 0;
   std::size_t readCount_ = 0;
-  std::uint8_t line_[LineBufferSize] = {};
+  std::vector<std::uint8_t> line_ = std::vector<std::uint8_t>(LineBufferSize);
   std::size_t lineLength_ = 0;
   std::size_t carryCount_ = 0;
   std::uint8_t carryValue_ = 0;

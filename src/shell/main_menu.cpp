@@ -156,7 +156,7 @@ void ShowAbout() {
   CenteredText(cx, y1 + 40, "The Brunok Gorvex team");
 
   OutTextXY(x1 + 10, y1 + 60, "For everyone who ever crowded");
-  OutTextXY(x1 + 10, y1 + 70, "round one keyboard to argue about");
+  OutTextXY(x1 + 10, y1 + 70, "around one keyboard to argue about");
   OutTextXY(x1 + 10, y1 + 80, "the wind, the angle and the luck.");
   CenteredText(cx, y1 + 100, "This one is for you.");
   CenteredText(cx, y1 + 110, "Aim high and fire true!");

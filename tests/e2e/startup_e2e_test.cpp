@@ -56,30 +56,18 @@ TEST(StartupProgram, ResolutionSwitchBeatsTheSettingsFile) {
   EXPECT_NE(state.find("\"Resolution\":3"), std::string::npos);
 }
 
-TEST(StartupProgram, GraphicsFailuresEndWithTheirLine) {
-  struct Case {
-    const char* driver;  // nullptr: removed
-    const char* line;
-  };
-  const Case cases[] = {
-      {nullptr, "640x480.\nCould not find the graphicsfile (svga256.bgi).\n"},
-      {"MZ not our driver\n", "640x480.\nYour graphics driver (svga256.bgi) is invalid.\n"},
-  };
-  for (const Case& c : cases) {
-    GameFolder game;
-    if (c.driver) {
-      game.Write("svga256.bgi", c.driver);
-    } else {
-      // The file check wants the driver file; a directory of that name passes it but is no file.
-      game.Remove("svga256.bgi");
-      std::filesystem::create_directory(game.File("svga256.bgi"));
-    }
-    RunResult r = game.Run("Esc");
-    EXPECT_EQ(r.status, 0);
-    std::string tail = std::string("Initializing graphics driver svga256.bgi at ") + c.line;
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
-  }
+TEST(StartupProgram, DriverThatIsNotOursEndsWithItsLine) {
+  // The file check already wants the driver file, so of the driver errors only a file that is
+  // not ours can reach the graphics start (the missing file is covered by the unit tests).
+  GameFolder game;
+  game.Write("svga256.bgi", "MZ not our driver\n");
+  RunResult r = game.Run("Esc");
+  EXPECT_EQ(r.status, 0);
+  const std::string tail =
+      "Initializing graphics driver svga256.bgi at 640x480.\n"
+      "Your graphics driver (svga256.bgi) is invalid.\n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
 }
 
 TEST(StartupProgram, UnknownResolutionLeavesTheLineOpen) {

@@ -124,8 +124,12 @@ TEST_F(GraphicsTest, CirclesAreRoundAndFilledInside) {
   for (int y = 194; y <= 206; ++y) {
     for (int x = 194; x <= 206; ++x) {
       double d = std::hypot(x - 200, y - 200);
-      if (d <= 5.5) EXPECT_EQ(GetPixel(x, y), 1) << x << "," << y;
-      if (d >= 6.6) EXPECT_EQ(GetPixel(x, y), 0) << x << "," << y;
+      if (d <= 5.5) {
+        EXPECT_EQ(GetPixel(x, y), 1) << x << "," << y;
+      }
+      if (d >= 6.6) {
+        EXPECT_EQ(GetPixel(x, y), 0) << x << "," << y;
+      }
     }
   }
 }

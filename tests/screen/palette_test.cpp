@@ -73,8 +73,9 @@ TEST_F(PaletteTest, LoadTurnsFileColoursIntoSixBitsAndKeepsEntry255) {
   EXPECT_EQ(Dac(255), (Rgb{1, 2, 3})) << "entry 255 is never loaded";
   for (int i = 0; i < 255; ++i) {
     if (i == 10) continue;
-    ASSERT_EQ(Dac(i), (Rgb{static_cast<std::uint8_t>(i >> 2), static_cast<std::uint8_t>((255 - i) >> 2),
-                           static_cast<std::uint8_t>(static_cast<std::uint8_t>(i * 3) >> 2)}))
+    ASSERT_EQ(Dac(i),
+              (Rgb{static_cast<std::uint8_t>(i >> 2), static_cast<std::uint8_t>((255 - i) >> 2),
+                   static_cast<std::uint8_t>(static_cast<std::uint8_t>(i * 3) >> 2)}))
         << "entry " << i;
   }
 }

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int Untouched = 77;
 
-// Texture rows carry their row number: top picture rows 1 + r % 100, bottom rows 150 + r.
+// Texture rows carry their row number: top picture rows 1 + r % 100, bottom rows 150 + r % 100.
 int TopTexture(int, int r) { return 1 + r % 100; }
-int BottomTexture(int, int r) { return 150 + r; }
+int BottomTexture(int, int r) { return 150 + r % 100; }
 
 class PanelTest : public GameTest {
  protected:
@@ -72,7 +72,8 @@ TEST_F(PanelTest, Height241GoesOnWithTheBottomPicture) {
   WriteTextures(true, true);
   const int x1 = 5, y1 = 3, x2 = 400, y2 = y1 + 241;
   DrawPanel(x1, y1, x2, y2);
-  for (int y = y1 + 1; y < y1 + 240; ++y) ASSERT_EQ(GetPixel(x1 + 7, y), TopTexture(0, y - y1)) << y;
+  for (int y = y1 + 1; y < y1 + 240; ++y)
+    ASSERT_EQ(GetPixel(x1 + 7, y), TopTexture(0, y - y1)) << y;
   EXPECT_EQ(GetPixel(x1 + 7, y1 + 240), BottomTexture(0, 0));
   ExpectPanelEdges(x1, y1, x2, y2);
 }
@@ -88,9 +89,7 @@ TEST_F(PanelTest, TallPanelShowsTheTopRowsOfTheBottomPicture) {
 }
 
 TEST_F(PanelTest, OneTextureMissingGivesPlainFill) {
-  const struct {
-    bool top, bottom;
-  } cases[] = {{true, false}, {false, true}, {false, false}};
+  const struct { bool top, bottom; } cases[] = {{true, false}, {false, true}, {false, false}};
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << "top " << c.top << " bottom " << c.bottom);
     TempDir fresh;
@@ -173,15 +172,9 @@ TEST(NumberText, RealToText) {
     int width, decimals;
     const char* text;
   } cases[] = {
-      {1.0, 0, 1, "1.0"},
-      {0.1, 0, 1, "0.1"},
-      {2.0, 0, 1, "2.0"},
-      {12.346, 6, 2, " 12.35"},
-      {0.0, 7, 2, "   0.00"},
-      {-3.6, 0, 0, "-4"},
-      {-1.26, 8, 1, "    -1.3"},
-      {5.0, 3, 0, "  5"},
-      {123456.0, 0, 3, "123456.000"},
+      {1.0, 0, 1, "1.0"},          {0.1, 0, 1, "0.1"},     {2.0, 0, 1, "2.0"},
+      {12.346, 6, 2, " 12.35"},    {0.0, 7, 2, "   0.00"}, {-3.6, 0, 0, "-4"},
+      {-1.26, 8, 1, "    -1.3"},   {5.0, 3, 0, "  5"},     {123456.0, 0, 3, "123456.000"},
       {1e12, 0, 2, "10000000000"},  // kept to its first 11 characters
   };
   for (const auto& c : cases) {

@@ -38,7 +38,17 @@ class PcxFuzzTest : public GameTest {
   // A header that passes every check, with a random line length and first column and row.
   std::string GoodHeader() {
     PcxFields f;
-    f.bytesPerLine = Uniform(0, 9) == 0 ? Uniform(0, 65535) : Uniform(0, 700);
+    switch (Uniform(0, 9)) {
+      case 0:
+        f.bytesPerLine = Uniform(0, 65535);
+        break;
+      case 1:
+        f.bytesPerLine = Uniform(3900, 4010);  // around the longest line the reader takes
+        break;
+      default:
+        f.bytesPerLine = Uniform(0, 700);
+        break;
+    }
     f.xmin = Uniform(0, 3) == 0 ? Uniform(0, 65535) : Uniform(0, 5);
     f.ymin = Uniform(0, 3) == 0 ? Uniform(0, 65535) : Uniform(0, 5);
     return PcxHeader(f);

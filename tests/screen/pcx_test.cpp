@@ -79,8 +79,8 @@ TEST_F(PcxTest, OutsideTwentyFourBitFixtureIsRefused) {
 
 TEST_F(PcxTest, PlacesPictureAtTheGivenCorner) {
   Draw(PcxOf(5, 4, [](int c, int r) { return 10 * r + c + 1; }), 100, 50, 4, 3);
-  EXPECT_EQ(Pixels(100, 50, 5, 4), (std::vector<int>{1, 2, 3, 4, 5, 11, 12, 13, 14, 15,  //
-                                                      21, 22, 23, 24, 25, 31, 32, 33, 34, 35}));
+  EXPECT_EQ(Pixels(100, 50, 5, 4), (std::vector<int>{1,  2,  3,  4,  5,  11, 12, 13, 14, 15,  //
+                                                     21, 22, 23, 24, 25, 31, 32, 33, 34, 35}));
   // Nothing around it is touched.
   EXPECT_EQ(Pixels(99, 49, 7, 1), std::vector<int>(7, Untouched));
   EXPECT_EQ(Pixels(99, 54, 7, 1), std::vector<int>(7, Untouched));
@@ -90,9 +90,8 @@ TEST_F(PcxTest, PlacesPictureAtTheGivenCorner) {
 
 TEST_F(PcxTest, SmallerLastColumnAndRowShowTheTopLeftPart) {
   Draw(PcxOf(8, 6, [](int c, int r) { return 10 * r + c + 1; }), 20, 30, 2, 1);
-  EXPECT_EQ(Pixels(20, 30, 4, 3),
-            (std::vector<int>{1, 2, 3, Untouched, 11, 12, 13, Untouched,  //
-                              Untouched, Untouched, Untouched, Untouched}));
+  EXPECT_EQ(Pixels(20, 30, 4, 3), (std::vector<int>{1, 2, 3, Untouched, 11, 12, 13, Untouched,  //
+                                                    Untouched, Untouched, Untouched, Untouched}));
 }
 
 TEST_F(PcxTest, AtMostFourHundredRowsAreDrawn) {
@@ -109,23 +108,23 @@ TEST_F(PcxTest, FirstColumnAndRowOfTheHeaderShiftTheDrawing) {
   f.xmin = 2;
   f.ymin = 3;
   Draw(PcxHeader(f) + Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 10, 10, 4, 4);
-  EXPECT_EQ(Pixels(10, 10, 4, 6),
-            (std::vector<int>{Untouched, Untouched, Untouched, Untouched,  //
-                              Untouched, Untouched, Untouched, Untouched,  //
-                              Untouched, Untouched, Untouched, Untouched,  //
-                              1, 2, 3, Untouched,                          //
-                              5, 6, 7, Untouched,                          //
-                              Untouched, Untouched, Untouched, Untouched}));
+  EXPECT_EQ(Pixels(10, 10, 4, 6), (std::vector<int>{Untouched, Untouched, Untouched, Untouched,  //
+                                                    Untouched, Untouched, Untouched, Untouched,  //
+                                                    Untouched, Untouched, Untouched, Untouched,  //
+                                                    1,         2,         3,         Untouched,  //
+                                                    5,         6,         7,         Untouched,  //
+                                                    Untouched, Untouched, Untouched, Untouched}));
 }
 
 TEST_F(PcxTest, RunCrossingALineEndContinuesOnTheNextLine) {
   PcxFields f;
   f.bytesPerLine = 4;
   // A run of 6 sevens fills line 0 and starts line 1; a run of 10 nines covers two more lines and
-  // the start of a fourth, which a literal finishes.
-  Draw(PcxHeader(f) + Bytes({0xC6, 7, 1, 2, 0xCA, 9, 3, 4}), 0, 0, 3, 3);
-  EXPECT_EQ(Pixels(0, 0, 4, 4), (std::vector<int>{7, 7, 7, 7,  //
+  // the start of a fifth, which literals finish.
+  Draw(PcxHeader(f) + Bytes({0xC6, 7, 1, 2, 0xCA, 9, 3, 4}), 0, 0, 3, 4);
+  EXPECT_EQ(Pixels(0, 0, 4, 5), (std::vector<int>{7, 7, 7, 7,  //
                                                   7, 7, 1, 2,  //
+                                                  9, 9, 9, 9,  //
                                                   9, 9, 9, 9,  //
                                                   9, 9, 3, 4}));
 }
@@ -141,7 +140,8 @@ TEST_F(PcxTest, DataLongerThanOneReadBlock) {
   // 640 x 30 pixels, nearly all literals: 19200 bytes of data, so the read block is refilled
   // several times. Row 6 has a run whose byte pair is split across the first block's end.
   std::vector<std::uint8_t> pixels(640 * 30);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 181 + 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(i % 181 + 3);
   for (std::size_t c = 255; c < 265; ++c) pixels[6 * 640 + c] = 200;
   PcxFields f;
   f.bytesPerLine = 640;
@@ -195,9 +195,9 @@ std::vector<BadPicture> BadPictures() {
       {"not a PCX at all", std::string(200, 'x'), "Invalid PCX image file - "},
       {"wrong manufacturer", WithHeader([](PcxFields& f) { f.manufacturer = 11; }),
        "Invalid PCX image file - "},
-      {"no run-length", WithHeader([](PcxFields& f) { f.encoding = 0; }), "Invalid PCX image file - "},
-      {"image check comes first",
-       WithHeader([](PcxFields& f) {
+      {"no run-length", WithHeader([](PcxFields& f) { f.encoding = 0; }),
+       "Invalid PCX image file - "},
+      {"image check comes first", WithHeader([](PcxFields& f) {
          f.encoding = 2;
          f.version = 3;
          f.planes = 4;
@@ -208,7 +208,8 @@ std::vector<BadPicture> BadPictures() {
          f.planes = 4;
        }),
        "Invalid PCX file format - "},
-      {"4 bits", WithHeader([](PcxFields& f) { f.bitsPerPixel = 4; }), "Invalid PCX file format - "},
+      {"4 bits", WithHeader([](PcxFields& f) { f.bitsPerPixel = 4; }),
+       "Invalid PCX file format - "},
       {"24 bits", WithHeader([](PcxFields& f) { f.planes = 3; }), "Invalid PCX file format - "},
       {"version 3", WithHeader([](PcxFields& f) { f.version = 3; }), "Invalid PCX file format - "},
       {"line too long for the buffer", WithHeader([](PcxFields& f) { f.bytesPerLine = 4002 - 62; }),

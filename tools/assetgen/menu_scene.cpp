@@ -10,12 +10,15 @@ namespace art {
 namespace {
 
 constexpr int Width = 640, Height = 480;
-constexpr Vec Sun{548, 276};
+constexpr Vec Sun{548, 252};
 constexpr float SunRadius = 30;
 
 // The ground lines, from the far mountains to the foreground.
 float FarRidge(float x) {
   return 268 - 34 * Fbm(x / 95.0f, 0.5f, 4, 11) + 8 * std::sin(x / 37.0f) - 14 * std::exp(-std::pow((x - 90) / 70.0f, 2.0f));
+}
+float DistantRidge(float x) {
+  return 262 - 22 * Fbm(x / 60.0f, 9.5f, 5, 13) + 6 * std::sin(x / 23.0f + 1);
 }
 float MidRidge(float x) {
   return 330 - 26 * Fbm(x / 150.0f, 3.5f, 4, 23) - 10 * std::exp(-std::pow((x - 430) / 60.0f, 2.0f));
@@ -26,9 +29,9 @@ float NearGround(float x) {
 }
 
 Rgb SkyColour(float y) {
-  static const std::vector<Stop> sky = {{0, Hex(0x05071A)},     {0.25f, Hex(0x111338)}, {0.42f, Hex(0x2C2458)},
-                                        {0.52f, Hex(0x5A3366)}, {0.60f, Hex(0x9A4A5E)}, {0.66f, Hex(0xD8704C)},
-                                        {0.71f, Hex(0xF5A458)}, {0.76f, Hex(0xFFD18A)}};
+  static const std::vector<Stop> sky = {{0, Hex(0x04061A)},     {0.18f, Hex(0x0E1034)}, {0.32f, Hex(0x241E52)},
+                                        {0.41f, Hex(0x4E2C64)}, {0.47f, Hex(0x8E4464)}, {0.52f, Hex(0xCC6450)},
+                                        {0.57f, Hex(0xF39A56)}, {0.62f, Hex(0xFFCB84)}};
   return Ramp(sky, y / static_cast<float>(Height));
 }
 
@@ -71,13 +74,18 @@ void PaintSky(Canvas& c) {
 void PaintHills(Canvas& c) {
   for (int x = 0; x < Width; ++x) {
     const float fx = static_cast<float>(x) + 0.5f;
-    const float far = FarRidge(fx), mid = MidRidge(fx);
+    const float distant = DistantRidge(fx), far = FarRidge(fx) + 8, mid = MidRidge(fx);
     for (int y = 0; y < Height; ++y) {
       const float fy = static_cast<float>(y) + 0.5f;
+      if (fy >= distant) {
+        // The farthest range, barely darker than the sky behind it.
+        const Rgb col = Mix(SkyColour(fy), Hex(0x7A4A78), 0.45f);
+        c.Blend(x, y, col, Coverage(distant - fy));
+      }
       if (fy >= far) {
         // Far mountains: violet haze, thicker towards their feet, with a faint lit rim.
         const float depth = Clamp01((fy - far) / 60.0f);
-        Rgb col = Mix(Hex(0x6A4A78), Hex(0xB06A70), depth * 0.8f);
+        Rgb col = Mix(Hex(0x4E3A68), Hex(0x8A5470), depth * 0.8f);
         col = col + Hex(0xFFA060) * (0.35f * std::exp(-(fy - far) / 2.0f) * Clamp01(1.3f - std::abs(fx - Sun.x) / 300.0f));
         col = col * (0.94f + 0.12f * Fbm(fx / 20.0f, fy / 20.0f, 3, 41));
         c.Blend(x, y, col, Coverage(far - fy));
@@ -180,7 +188,7 @@ void PaintTank(Canvas& c, float cx, float facing, float barrelAngle, float size)
           const Vec n{distance(p + Vec{e, 0}) - distance(p - Vec{e, 0}), distance(p + Vec{0, e}) - distance(p - Vec{0, e})};
           const float len = Length(n);
           const float lit = len > 0 ? Clamp01(Dot(n * (1.0f / len), toSun)) : 0.0f;
-          const float rim = lit * Clamp01(1 + d / 1.6f);
+          const float rim = lit * lit * Clamp01(1 + d / 1.1f);
           Rgb col = Hex(0x151015);
           // Road wheels show faintly in the tracks.
           const Vec q = local(p);
@@ -188,7 +196,7 @@ void PaintTank(Canvas& c, float cx, float facing, float barrelAngle, float size)
             const float wheel = std::fmod(std::abs(q.x + 20.0f), 4.6f) - 2.3f;
             if (std::abs(wheel) < 1.5f && std::abs(q.y - 2.2f) < 1.5f) col = Hex(0x2A2026);
           }
-          return Mix(col, Hex(0xFFB070), rim * 0.9f);
+          return Mix(col, Hex(0xFFA860), rim * 0.85f);
         },
         3);
 }
@@ -200,17 +208,21 @@ Vec TrailPoint(float t) {
 
 // The shell's glowing trail over the field, its burst beside the far tank.
 void PaintShot(Canvas& c) {
-  for (int i = 0; i <= 160; ++i) {
-    const float t = static_cast<float>(i) / 160.0f;
+  for (int i = 0; i <= 240; ++i) {
+    const float t = static_cast<float>(i) / 240.0f;
     const Vec p = TrailPoint(t);
-    // Smoke along the whole path, fresher and brighter towards the end.
+    // Smoke along the whole path, thinning out where it is oldest; the fresh end glows.
     Paint(c, static_cast<int>(p.x) - 4, static_cast<int>(p.y) - 4, static_cast<int>(p.x) + 4, static_cast<int>(p.y) + 4,
-          [=](Vec q) { return SdCircle(q, p, 1.6f + 1.4f * (1 - t)); },
-          [=](Vec) { return Mix(Hex(0x8A7A86), Hex(0xFFE6A0), t * t); }, 2);
+          [=](Vec q) { return SdCircle(q, p, 0.8f + 1.6f * (1 - t)); },
+          [=, &c](Vec q) {
+            const Rgb under = c.At(static_cast<int>(q.x), static_cast<int>(q.y));
+            return Mix(under, Mix(Hex(0xB8A0A8), Hex(0xFFE6A0), t * t), 0.25f + 0.6f * t);
+          },
+          2);
   }
-  for (int i = 0; i <= 40; ++i) {  // the tracer dots
-    const Vec p = TrailPoint(static_cast<float>(i) / 40.0f);
-    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y), Hex(0xFFF0C0), 0.9f);
+  for (int i = 0; i <= 30; ++i) {  // the tracer dots
+    const Vec p = TrailPoint(static_cast<float>(i) / 30.0f);
+    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y), Hex(0xFFF4D0), 0.5f + 0.5f * static_cast<float>(i) / 30.0f);
   }
   const Vec burst = TrailPoint(1.0f);
   PaintSmoke(c, burst + Vec{0, -6}, 150, 70, 61, 0.75f);
@@ -327,8 +339,8 @@ Canvas PaintTitleScene() {
   PaintSmoke(c, {186, MidRidge(186) + 2}, 190, 60, 91, 0.8f);  // a wreck burning on the far hill
   PaintGround(c);
   PaintShot(c);
-  PaintTank(c, 104, 1, 0.62f, 1.7f);
-  PaintTank(c, 560, -1, 0.42f, 1.7f);
+  PaintTank(c, 100, 1, 0.62f, 2.2f);
+  PaintTank(c, 560, -1, 0.42f, 2.2f);
   PaintTitle(c);
   PaintVersionTag(c);
   return c;

@@ -352,10 +352,18 @@ class SdlHost final : public Host {
   void ToggleFullscreen() {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
       SDL_SetWindowFullscreen(window_, 0);
-      // The mode changed while the screen was full: the window takes the new mode's scale.
-      if (refitWhenWindowed_) FitWindow();
+      // Back to the window as it was; not every desktop puts it back by itself. When the mode
+      // changed meanwhile, the window takes the new mode's scale instead.
+      if (refitWhenWindowed_) {
+        FitWindow();
+      } else {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      }
       refitWhenWindowed_ = false;
     } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     dirty_ = true;
@@ -446,6 +454,7 @@ class SdlHost final : public Host {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool refitWhenWindowed_ = false;
+  SDL_Rect windowed_{};  // where the window was before it filled the screen
 
   std::uint64_t shownPixels_ = 0;
   std::uint64_t shownDac_ = 0;

@@ -1,0 +1,199 @@
+#include "data/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+const char* const kSavedOrder =
+    "NoWind=true\r\n"
+    "FastShot=false\r\n"
+    "Tracers=true\r\n"
+    "TraceColAsTank=false\r\n"
+    "SoundOn=true\r\n"
+    "Players=3\r\n"
+    "Rounds=12\r\n"
+    "LandComplex=35\r\n"
+    "LandSmooth=16\r\n"
+    "Resolution=6\r\n"
+    "CommentDelay=-100\r\n"
+    "StartOrder=4\r\n"
+    "FStartOrder=true\r\n"
+    "Economy=3\r\n"
+    "WinCondit=5\r\n"
+    "PBut=false\r\n"
+    "Fading=true\r\n";
+
+class SettingsFileTest : public GameTest {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(SettingsFileTest, OneLineFileSetsOnlyThatSetting) {
+  dir.Write("brunok.cfg", "Players=4\r\n");
+  LoadSettings(Resolution);
+  EXPECT_EQ(output, "done.\n");
+  EXPECT_EQ(Players, 4);
+  EXPECT_EQ(Rounds, 0);
+  EXPECT_EQ(Resolution, 0);
+  EXPECT_EQ(Fading, 0);
+  EXPECT_EQ(SoundOn, 0);
+}
+
+TEST_F(SettingsFileTest, ResolutionIsReadOnlyWithoutACommandLineChoice) {
+  dir.Write("brunok.cfg", "Resolution=abc\r\nRounds=7\r\n");
+  Resolution = 4;  // "-m3" on the command line
+  LoadSettings(Resolution);
+  EXPECT_EQ(output, "done.\n");
+  EXPECT_EQ(Resolution, 4);
+  EXPECT_EQ(Rounds, 7);
+
+  dir.Write("brunok.cfg", "Resolution=3\r\n");
+  LoadSettings(Resolution);
+  EXPECT_EQ(Resolution, 4);
+}
+
+TEST_F(SettingsFileTest, ResolutionFromTheFileWhenNoneWasChosen) {
+  dir.Write("brunok.cfg", "Resolution=3\r\n");
+  LoadSettings(Resolution);
+  EXPECT_EQ(Resolution, 3);
+}
+
+TEST_F(SettingsFileTest, ABadResolutionWithoutTheSwitchFailsTheFile) {
+  dir.Write("brunok.cfg", "Resolution=abc\r\nPlayers=4\r\n");
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+  EXPECT_EQ(output, "failed.\nError reading file: tank.cfg\n");
+  EXPECT_EQ(Players, 4);  // the whole file was read before it was judged
+}
+
+struct SettingsCase {
+  const char* what;
+  std::string text;
+  bool good;
+};
+
+class SettingsTextTest : public GameTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsTextTest, JudgesTheFile) {
+  Int resolution = 0;
+  EXPECT_EQ(ParseSettingsText(GetParam().text, resolution), GetParam().good) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsTextTest,
+    ::testing::Values(SettingsCase{"an empty file", "", true},
+                      SettingsCase{"keys of others are ignored", "Colour=red\r\nplayers=x\r\n", true},
+                      SettingsCase{"an empty line", "Players=2\r\n\r\nRounds=3\r\n", false},
+                      SettingsCase{"no =", "Players 2\r\n", false},
+                      SettingsCase{"= last", "Players=\r\n", false},
+                      SettingsCase{"= first", "=2\r\n", false},
+                      SettingsCase{"a number with letters", "Rounds=5x\r\n", false},
+                      SettingsCase{"a number with a trailing blank", "Rounds=5 \r\n", false},
+                      SettingsCase{"a number out of range", "Rounds=40000\r\n", false},
+                      SettingsCase{"leading blanks and sign", "Rounds=  +5\r\nWind=-1\r\n", true},
+                      SettingsCase{"an odd flag value is no error", "Fading=yes\r\n", true},
+                      SettingsCase{"a last line without end", "Players=2\r\nRounds=3", true},
+                      SettingsCase{"LF line ends", "Players=2\nRounds=3\n", true},
+                      SettingsCase{"a lone LF is an empty line", "Players=2\n\nRounds=3\n", false}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST_F(SettingsFileTest, LowerCaseKeysAreIgnored) {
+  dir.Write("brunok.cfg", "players=4\r\n");
+  LoadSettings(Resolution);
+  EXPECT_EQ(output, "done.\n");
+  EXPECT_EQ(Players, 0);
+}
+
+TEST_F(SettingsFileTest, FlagsTakeTrueAndFalseAndKeepTheirValueOtherwise) {
+  Fading = 1;
+  SoundOn = 1;
+  NoWind = 0;
+  Int resolution = 0;
+  ASSERT_TRUE(ParseSettingsText("Fading=True\r\nSoundOn=false\r\nNoWind=true\r\nNoWind=true \r\n"
+                                "FastShot=false\r\nFastShot=1\r\n",
+                                resolution));
+  EXPECT_NE(Fading, 0);
+  EXPECT_EQ(SoundOn, 0);
+  EXPECT_NE(NoWind, 0);
+  EXPECT_EQ(FastShot, 0);
+}
+
+TEST_F(SettingsFileTest, TheLastLineOfAKeyWinsAndNumbersAreNotRangeChecked) {
+  dir.Write("brunok.cfg", "Rounds=5\r\nRounds=500\r\nEconomy=$A\r\nPlayers=-3\r\n");
+  LoadSettings(Resolution);
+  EXPECT_EQ(Rounds, 500);
+  EXPECT_EQ(Economy, 10);
+  EXPECT_EQ(Players, -3);
+}
+
+TEST_F(SettingsFileTest, SavedFileHoldsTheSeventeenLinesInOrderWithoutPadding) {
+  // The old file had another order and other keys; all of that goes.
+  dir.Write("brunok.cfg", "Fading=false\r\nExtra=1\r\nNoWind=false\r\n");
+  NoWind = 1;
+  Tracers = 1;
+  SoundOn = 7;  // any non-zero flag is written "true"
+  Players = 3;
+  Rounds = 12;
+  LandComplex = 35;
+  LandSmooth = 16;
+  Resolution = 6;
+  CommentDelay = -100;
+  StartOrder = 4;
+  FStartOrder = 1;
+  Economy = 3;
+  WinCondit = 5;
+  Fading = 1;
+  SaveSettings();
+  EXPECT_EQ(dir.Read("brunok.cfg"), kSavedOrder);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "brunok.cfg.new"));
+  EXPECT_EQ(SettingsText(), kSavedOrder);
+}
+
+TEST_F(SettingsFileTest, WhatIsSavedLoadsBackTheSame) {
+  Players = 8;
+  Rounds = 99;
+  CommentDelay = 2000;
+  Resolution = 4;
+  PBut = 1;
+  SaveSettings();
+  const std::string saved = dir.Read("brunok.cfg");
+  ResetGameState();
+  LoadSettings(Resolution);
+  EXPECT_EQ(Players, 8);
+  EXPECT_EQ(Rounds, 99);
+  EXPECT_EQ(CommentDelay, 2000);
+  EXPECT_EQ(Resolution, 4);
+  EXPECT_NE(PBut, 0);
+  EXPECT_EQ(SettingsText(), saved);
+}
+
+TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
+  dir.Write("brunok.cfg", kSavedOrder);
+  // A folder where the new file would be written: the write fails before the old file is touched.
+  std::filesystem::create_directory(dir.path() / "brunok.cfg.new");
+  Players = 2;
+  EXPECT_EQ(RunToEnd(SaveSettings), 1);
+  EXPECT_EQ(dir.Read("brunok.cfg"), kSavedOrder);
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsAnIoError) {
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 1);
+}
+
+TEST_F(SettingsFileTest, AnEnormousFileFails) {
+  dir.Write("brunok.cfg", std::string(3u << 20, 'a') + "=1\r\n");
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+  EXPECT_EQ(output, "failed.\nError reading file: tank.cfg\n");
+}
+
+TEST_F(SettingsFileTest, OnlyTheFirst255CharactersOfALineCount) {
+  // The number lies beyond the cut, so the line reads as "Rounds=" followed by blanks only.
+  dir.Write("brunok.cfg", "Rounds=" + std::string(260, ' ') + "5\r\n");
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+}
+
+}  // namespace
