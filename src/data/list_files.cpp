@@ -24,8 +24,7 @@ int HexDigit(char c) {
 void ShowProgress(const ListReader& r) {
   if (!r.showProgress) return;
   const double size = static_cast<double>(r.size());
-  const double percent =
-      100.0 - 100.0 * (size - static_cast<double>(r.count)) / size;
+  const double percent = 100.0 - 100.0 * (size - static_cast<double>(r.count)) / size;
   GotoXY(r.progressX, r.progressY);
   // nearbyint rounds to the nearest integer, halves to the even neighbour.
   WriteText(std::to_string(static_cast<long>(std::nearbyint(percent))) + "%");
@@ -43,6 +42,8 @@ char ReadListByte(ListReader& r) {
 
 enum class FieldEffect { Stored, Closes };
 
+// The weapon and item lists: each line is a record number or a field of the current record; the
+// closing field of a record leaves no current record until the next number.
 template <class Record, std::size_t N, class StoreField>
 ListOutcome ReadRecordList(ListReader& reader, Record (&table)[N], StoreField storeField) {
   constexpr int capacity = static_cast<int>(N) - 1;
@@ -64,7 +65,7 @@ ListOutcome ReadRecordList(ListReader& reader, Record (&table)[N], StoreField st
 
     const std::string_view key = LineKey(line);
     if (key.empty()) return {lineNumber, "the line has no key=value"};
-    if (record <= 0) return {lineNumber, "a field without a record number in front"};
+    if (record <= 0) return {lineNumber, "a field outside a record (no record number since the last closing field)"};
     const std::string_view value = std::string_view(line).substr(key.size() + 1);
     if (storeField(table[record], key, value) == FieldEffect::Closes) record = -1;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support.h"
@@ -194,6 +196,28 @@ TEST_F(SettingsFileTest, OnlyTheFirst255CharactersOfALineCount) {
   // The number lies beyond the cut, so the line reads as "Rounds=" followed by blanks only.
   dir.Write("brunok.cfg", "Rounds=" + std::string(260, ' ') + "5\r\n");
   EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+}
+
+TEST_F(SettingsFileTest, TheShippedDefaultsAreAllSeventeenInTheGamesOrder) {
+  std::ifstream f(std::string(BRUNOK_ASSETS_DIR) + "/brunok.cfg", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  Int resolution = 0;
+  ASSERT_TRUE(ParseSettingsText(ss.str(), resolution));
+  Resolution = resolution;
+  EXPECT_EQ(SettingsText(), ss.str()) << "the file as the options screen would write it";
+  EXPECT_EQ(Resolution, 2);
+  EXPECT_EQ(Players, 2);
+  EXPECT_GE(Rounds, 3);
+  EXPECT_LE(Rounds, 10);
+  EXPECT_NE(Fading, 0);
+  EXPECT_NE(SoundOn, 0);
+  EXPECT_EQ(LandComplex % 5, 0);
+  EXPECT_TRUE(LandSmooth == 4 || LandSmooth == 8 || LandSmooth == 12 || LandSmooth == 16);
+  EXPECT_EQ(CommentDelay % 100, 0);
+  EXPECT_TRUE(StartOrder >= 1 && StartOrder <= 4);
+  EXPECT_TRUE(Economy >= 1 && Economy <= 4);
+  EXPECT_TRUE(WinCondit >= 1 && WinCondit <= 6);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using namespace art;
 
 // Dither steps: the menu scene has a palette fitted to it and needs only a touch; the game
 // pictures share the fixed cube and its few ramps and need a little more.
-constexpr float MenuDither = 5, GameDither = 9;
+constexpr float MenuDither = 5, GameDither = 9, IconDither = 6;
 
 struct Writer {
   std::filesystem::path dir;
@@ -99,7 +99,7 @@ bool GenerateAssets(const std::string& outDir, const std::string& assetsDir, std
     if (!std::filesystem::exists(path, ec)) continue;
     for (const IconSpec& spec : ReadIconList(ReadText(path), kind)) {
       if (!PlainFileName(spec.file)) continue;
-      if (!out.Picture(spec.file, game.Reduce(PaintIcon(spec), GameDither), gamePalette)) return false;
+      if (!out.Picture(spec.file, game.Reduce(PaintIcon(spec), IconDither), gamePalette)) return false;
     }
   }
   return true;

@@ -168,16 +168,14 @@ void Dots(Canvas& c, const std::function<Vec(float)>& path, int count, float siz
   }
 }
 
-// The dark display behind every icon: a soft spotlight and a faint grid.
-Canvas Backdrop(Rgb tint) {
+// The dark display behind every icon: black, like the box it is shown in, with a faint dotted
+// grid of a sighting screen.
+Canvas Backdrop() {
   Canvas c(S, S);
+  const Rgb grid = Hex(0x28303E);
   for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      const float d = Length({static_cast<float>(x) - 22, static_cast<float>(y) - 20});
-      Rgb col = Mix(tint, Hex(0x06080C), Clamp01(d / 34.0f));
-      if (x % 10 == 4 || y % 10 == 4) col = col + Grey(7);
-      c.At(x, y) = col;
-    }
+    for (int x = 0; x < S; ++x)
+      if (((x % 10 == 4) && (y % 2 == 0)) || ((y % 10 == 4) && (x % 2 == 0))) c.At(x, y) = grid;
   return c;
 }
 
@@ -279,6 +277,22 @@ void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
     return;
   }
   const float r = 4.5f + 4.5f * (look.size - 0.7f) / 0.6f;
+  if (spec.dam >= 140) {
+    // The biggest warheads: a round bomb with the radiation sign, glowing with menace.
+    static const Rgb casings[] = {Hex(0xE8C020), Hex(0xE87A20), Hex(0xA8C830)};
+    const Rgb casing = casings[look.seed % 3];
+    Glow(c, {25, 25}, 22, Hex(0x60FF40), 0.22f);
+    const Vec centre{25, 26};
+    const float rr = 11 + 8 * Clamp01((static_cast<float>(spec.dam) - 140) / 60.0f);
+    PaintShape(c, [=](Vec p) { return SdBox(p, centre - Vec{0, rr + 1}, {3.5f, 2.5f}, 0.8f); }, Steel, 1.0f);
+    PaintBall(c, centre, rr, casing, 0.7f, [&](Vec l, Rgb base) {
+      const float d = Length(l);
+      const float a = std::atan2(l.y, l.x) + Pi / 2;
+      const bool blade = d > 0.2f && d < 0.72f && std::fmod(a + 2 * Pi + Pi / 6, 2 * Pi / 3) < Pi / 3;
+      return d < 0.13f || blade ? Hex(0x181818) : base;
+    });
+    return;
+  }
   if (spec.dam >= 60) {
     // A heavy bomb: fat body, hazard band and tail fins.
     const Vec a{11, 39}, b{40, 10};
@@ -306,22 +320,28 @@ void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
   PaintBody(c, Shell(base, base + dir * len, r, look.body, look.nose));
 }
 
-void Roller(Canvas& c, const IconSpec&, const Look& look) {
+void Roller(Canvas& c, const IconSpec& spec, const Look& look) {
   Ground(c, 40, Hex(0x5A4030));
-  const float r = 7 + 7 * (look.size - 0.7f) / 0.6f;
-  const Vec centre{27, 40 - r};
-  for (int i = 0; i < 3; ++i) {  // speed lines behind it
-    const float y = centre.y - r * 0.5f + static_cast<float>(i) * r * 0.5f;
-    Line(c, {centre.x - r - 14 + static_cast<float>(i) * 2, y}, {centre.x - r - 3, y}, 1.3f, Grey(150));
+  const int balls = std::clamp(spec.shots, 1, 4);
+  const float r = (7 + 7 * (look.size - 0.7f) / 0.6f) * (balls > 1 ? 0.72f : 1.0f);
+  for (int b = balls - 1; b >= 0; --b) {
+    // Several rollers come in a row, each a little behind the one in front.
+    const Vec centre{30 - static_cast<float>(b) * (r * 1.55f) + (balls > 1 ? 8.0f : 0.0f), 40 - r};
+    if (b == balls - 1) {
+      for (int i = 0; i < 3; ++i) {  // speed lines behind the last one
+        const float y = centre.y - r * 0.5f + static_cast<float>(i) * r * 0.5f;
+        Line(c, {centre.x - r - 12 + static_cast<float>(i) * 2, y}, {centre.x - r - 2, y}, 1.3f, Grey(150));
+      }
+    }
+    PaintBall(c, centre, r, look.body, 0.8f, [&](Vec l, Rgb base) {
+      // A rolling mine: a band round the middle and studs.
+      const float band = std::abs(l.x * 0.5f + l.y * 0.86f);
+      if (band < 0.16f) return look.nose;
+      for (Vec stud : {Vec{-0.45f, -0.35f}, Vec{0.35f, 0.5f}, Vec{0.6f, -0.3f}, Vec{-0.2f, 0.65f}})
+        if (Length(l - stud) < 0.14f) return Steel;
+      return base;
+    });
   }
-  PaintBall(c, centre, r, look.body, 0.8f, [&](Vec l, Rgb base) {
-    // A rolling mine: a band round the middle and studs.
-    const float band = std::abs(l.x * 0.5f + l.y * 0.86f);
-    if (band < 0.16f) return look.nose;
-    for (Vec stud : {Vec{-0.45f, -0.35f}, Vec{0.35f, 0.5f}, Vec{0.6f, -0.3f}, Vec{-0.2f, 0.65f}})
-      if (Length(l - stud) < 0.14f) return Steel;
-    return base;
-  });
 }
 
 void Leaper(Canvas& c, const IconSpec& spec, const Look& look) {
@@ -335,7 +355,7 @@ void Leaper(Canvas& c, const IconSpec& spec, const Look& look) {
     const float w = 38.0f / static_cast<float>(arcs + 1) * (1.3f - 0.12f * static_cast<float>(i));
     const float h = 26 - 3.5f * static_cast<float>(i);
     const float x0 = x;
-    Dots(c, [=](float t) { return Vec{x0 + w * t, 43 - h * 4 * t * (1 - t)}; }, 7, 0.9f, Hex(0xE0D8A0));
+    Dots(c, [=](float t) { return Vec{x0 + w * t, 43 - h * 4 * t * (1 - t)}; }, 24, 0.55f, Hex(0xC8C098));
     x += w;
   }
   const float r = (4 + 3 * (look.size - 0.7f) / 0.6f) * (shots > 1 ? 0.8f : 1.0f);
@@ -420,8 +440,8 @@ void Piercer(Canvas& c, const IconSpec&, const Look& look) {
   }
 }
 
-void Guided(Canvas& c, const IconSpec&, const Look& look) {
-  // A guided missile curving in on a target, with the target's sight.
+void Guided(Canvas& c, const IconSpec& spec, const Look& look) {
+  // Guided missiles curving in on a target, with the target's sight.
   const Vec target{36, 36};
   for (float rr : {9.0f, 5.0f}) {
     Paint(c, 0, 0, S - 1, S - 1, [&](Vec p) { return std::abs(SdCircle(p, target, rr)) - 0.6f; },
@@ -429,10 +449,20 @@ void Guided(Canvas& c, const IconSpec&, const Look& look) {
   }
   Line(c, target - Vec{12, 0}, target + Vec{12, 0}, 0.9f, Hex(0x40E060));
   Line(c, target - Vec{0, 12}, target + Vec{0, 12}, 0.9f, Hex(0x40E060));
-  Dots(c, [](float t) { return Vec{4 + 22 * t, 40 - 30 * std::sin(t * 1.7f)}; }, 7, 0.8f, Grey(150));
-  const float r = 2.8f + 1.2f * look.size;
-  PaintRocket(c, {20, 12}, {33, 22}, r, look.body, look.nose, true);
-  Glow(c, {33, 22}, 2, Hex(0xFF3020), 0.8f);
+  const int missiles = std::clamp(spec.shots, 1, 10);
+  const int shown = std::min(missiles, 3);
+  const float r = (2.8f + 1.2f * look.size) * (shown > 1 ? 0.75f : 1.0f);
+  for (int i = 0; i < shown; ++i) {
+    const Vec shift = Vec{-7, 7} * static_cast<float>(i) + (shown > 1 ? Vec{6, -5} : Vec{});
+    Dots(c, [shift](float t) { return shift + Vec{4 + 22 * t, 40 - 30 * std::sin(t * 1.7f)}; }, 6, 0.8f, Grey(150));
+    PaintRocket(c, shift + Vec{20, 12}, shift + Vec{33, 22}, r, look.body, look.nose, true);
+    Glow(c, shift + Vec{33, 22}, 2, Hex(0xFF3020), 0.8f);
+  }
+  if (missiles > shown) {  // a swarm: a tally of pips for the rest
+    for (int i = 0; i < missiles - shown; ++i)
+      Paint(c, 0, 0, S - 1, S - 1, [i](Vec p) { return SdCircle(p, {4.5f + 4.0f * static_cast<float>(i), 46}, 1.3f); },
+            [](Vec) { return Hex(0xF0D060); }, 3);
+  }
 }
 
 // ---- items ----
@@ -561,7 +591,7 @@ Canvas PaintIcon(const IconSpec& spec) {
   const Look look = LookOf(spec);
   const std::string& k = spec.className;
   if (spec.kind == IconKind::Item) {
-    Canvas c = Backdrop(Hex(0x24303C));
+    Canvas c = Backdrop();
     if (k == "armour") Armour(c, spec);
     else if (k == "shield") MagShield(c);
     else if (k == "parachute") Parachute(c);
@@ -569,7 +599,7 @@ Canvas PaintIcon(const IconSpec& spec) {
     else Crate(c);
     return c;
   }
-  Canvas c = Backdrop(Hex(0x2A3038));
+  Canvas c = Backdrop();
   if (k == "roller") Roller(c, spec, look);
   else if (k == "leap") Leaper(c, spec, look);
   else if (k == "nitro") Nitro(c, spec, look);

@@ -115,7 +115,7 @@ Canvas PaintStatusBar() {
       // A rounded steel strip: brightest a little above the middle, shaded towards both edges.
       const float s = (fy - 6.5f) / 9.0f;
       const float round = 1 - 0.5f * s * s;
-      const float v = 132 + 46 * round + 0.8f * BrushedSteel(fx, fy, 301, 120, 0);
+      const float v = 146 + 48 * round + 0.8f * BrushedSteel(fx, fy, 301, 120, 0);
       c.At(x, y) = Rgb{v - 1, v, v + 4};
     }
   return c;
