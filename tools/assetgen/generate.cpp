@@ -77,8 +77,9 @@ bool GenerateAssets(const std::string& outDir, const std::string& assetsDir, std
   // The game screens.
   const Rgb8Palette gamePalette = GamePalette();
   Quantizer game(gamePalette, PictureEntries());
+  Quantizer panels(gamePalette, PanelEntries());
   // One texture for both panel halves, so that the lower one carries on where the upper ends.
-  const art::Picture panel = game.Reduce(PaintPanelTexture(640, 481, 1), GameDither);
+  const art::Picture panel = panels.Reduce(PaintPanelTexture(640, 481, 1), GameDither);
   const art::Picture bar = game.Reduce(PaintStatusBar(), GameDither);
   if (!out.Palette("game.pal", gamePalette) ||
       !out.Picture("backtop.pcx", Rows(panel, 0, 0, 640, 241), gamePalette) ||
@@ -97,9 +98,9 @@ bool GenerateAssets(const std::string& outDir, const std::string& assetsDir, std
   for (auto [file, kind] : {std::pair{"wep.txt", IconKind::Weapon}, std::pair{"item.txt", IconKind::Item}}) {
     const std::filesystem::path path = assets / file;
     if (!std::filesystem::exists(path, ec)) continue;
-    for (const IconSpec& spec : ReadIconList(ReadText(path), kind)) {
-      if (!PlainFileName(spec.file)) continue;
-      if (!out.Picture(spec.file, game.Reduce(PaintIcon(spec), IconDither), gamePalette)) return false;
+    for (const IconRecord& icon : ReadIconList(ReadText(path), kind)) {
+      if (!PlainFileName(icon.file)) continue;
+      if (!out.Picture(icon.file, game.Reduce(PaintIcon(icon), IconDither), gamePalette)) return false;
     }
   }
   return true;

@@ -76,8 +76,8 @@ Rgb Shade(Rgb base, Normal n, float gloss = 0.6f) {
   const float diffuse = std::max(0.0f, n.x * lx + n.y * ly + n.z * lz);
   // Highlight: the reflection of the light towards the viewer.
   const float rz = 2 * diffuse * n.z - lz;
-  const float spec = std::pow(Clamp01(rz), 18.0f) * gloss;
-  return base * (0.28f + 0.9f * diffuse) + Grey(255) * spec;
+  const float shine = std::pow(Clamp01(rz), 18.0f) * gloss;
+  return base * (0.28f + 0.9f * diffuse) + Grey(255) * shine;
 }
 
 // A body of revolution seen from the side: an axis from a (base) to b (tip) and its radius
@@ -190,13 +190,13 @@ struct Look {
   std::uint32_t seed;
 };
 
-Look LookOf(const IconSpec& spec) {
-  const std::uint32_t seed = NameSeed(spec.name) ^ static_cast<std::uint32_t>(spec.number * 7919);
+Look LookOf(const IconRecord& icon) {
+  const std::uint32_t seed = NameSeed(icon.name) ^ static_cast<std::uint32_t>(icon.number * 7919);
   Look look;
   look.seed = seed;
   look.body = BodyPaints[seed % 10];
   look.nose = NosePaints[(seed / 10) % 6];
-  look.size = 0.7f + 0.6f * Clamp01((static_cast<float>(spec.dam) - 10) / 110.0f);
+  look.size = 0.7f + 0.6f * Clamp01((static_cast<float>(icon.dam) - 10) / 110.0f);
   return look;
 }
 
@@ -262,8 +262,8 @@ void Ground(Canvas& c, float top, Rgb colour) {
 
 // ---- weapons ----
 
-void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
-  const int shots = std::clamp(spec.shots, 1, 10);
+void Missile(Canvas& c, const IconRecord& icon, const Look& look) {
+  const int shots = std::clamp(icon.shots, 1, 10);
   if (shots > 1) {
     // A cluster: shells side by side in a fan, smaller as there are more of them.
     const float r = 5.2f - 0.28f * static_cast<float>(shots) + 1.2f * (look.size - 1);
@@ -277,13 +277,13 @@ void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
     return;
   }
   const float r = 4.5f + 4.5f * (look.size - 0.7f) / 0.6f;
-  if (spec.dam >= 140) {
+  if (icon.dam >= 140) {
     // The biggest warheads: a round bomb with the radiation sign, glowing with menace.
     static const Rgb casings[] = {Hex(0xE8C020), Hex(0xE87A20), Hex(0xA8C830)};
     const Rgb casing = casings[look.seed % 3];
     Glow(c, {25, 25}, 22, Hex(0x60FF40), 0.22f);
     const Vec centre{25, 26};
-    const float rr = 11 + 8 * Clamp01((static_cast<float>(spec.dam) - 140) / 60.0f);
+    const float rr = 11 + 8 * Clamp01((static_cast<float>(icon.dam) - 140) / 60.0f);
     PaintShape(c, [=](Vec p) { return SdBox(p, centre - Vec{0, rr + 1}, {3.5f, 2.5f}, 0.8f); }, Steel, 1.0f);
     PaintBall(c, centre, rr, casing, 0.7f, [&](Vec l, Rgb base) {
       const float d = Length(l);
@@ -293,7 +293,7 @@ void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
     });
     return;
   }
-  if (spec.dam >= 60) {
+  if (icon.dam >= 60) {
     // A heavy bomb: fat body, hazard band and tail fins.
     const Vec a{11, 39}, b{40, 10};
     const Vec dir = (b - a) * (1.0f / Length(b - a));
@@ -320,9 +320,9 @@ void Missile(Canvas& c, const IconSpec& spec, const Look& look) {
   PaintBody(c, Shell(base, base + dir * len, r, look.body, look.nose));
 }
 
-void Roller(Canvas& c, const IconSpec& spec, const Look& look) {
+void Roller(Canvas& c, const IconRecord& icon, const Look& look) {
   Ground(c, 40, Hex(0x5A4030));
-  const int balls = std::clamp(spec.shots, 1, 4);
+  const int balls = std::clamp(icon.shots, 1, 4);
   const float r = (7 + 7 * (look.size - 0.7f) / 0.6f) * (balls > 1 ? 0.72f : 1.0f);
   for (int b = balls - 1; b >= 0; --b) {
     // Several rollers come in a row, each a little behind the one in front.
@@ -344,9 +344,9 @@ void Roller(Canvas& c, const IconSpec& spec, const Look& look) {
   }
 }
 
-void Leaper(Canvas& c, const IconSpec& spec, const Look& look) {
-  const int leaps = std::clamp(spec.leaps, 1, 10);
-  const int shots = std::clamp(spec.shots, 1, 10);
+void Leaper(Canvas& c, const IconRecord& icon, const Look& look) {
+  const int leaps = std::clamp(icon.leaps, 1, 10);
+  const int shots = std::clamp(icon.shots, 1, 10);
   Ground(c, 44, Hex(0x5A4030));
   // The bounces, drawn as dotted arcs that shrink towards the right.
   const int arcs = std::min(leaps, 5);
@@ -366,9 +366,9 @@ void Leaper(Canvas& c, const IconSpec& spec, const Look& look) {
   }
 }
 
-void Nitro(Canvas& c, const IconSpec& spec, const Look& look) {
+void Nitro(Canvas& c, const IconRecord& icon, const Look& look) {
   // Dynamite: a bundle of red sticks taped together, a fuse with a spark.
-  const int sticks = std::clamp(spec.shots > 1 ? spec.shots : 1 + static_cast<int>((look.size - 0.7f) / 0.2f), 1, 5);
+  const int sticks = std::clamp(icon.shots > 1 ? icon.shots : 1 + static_cast<int>((look.size - 0.7f) / 0.2f), 1, 5);
   const float r = 3.8f + 0.8f * look.size;
   const float spread = 2 * r - 0.5f;
   const float x0 = 25 - spread * static_cast<float>(sticks - 1) / 2;
@@ -399,9 +399,9 @@ void Nitro(Canvas& c, const IconSpec& spec, const Look& look) {
   }
 }
 
-void Multishot(Canvas& c, const IconSpec& spec, const Look& look) {
+void Multishot(Canvas& c, const IconRecord& icon, const Look& look) {
   // A salvo: rockets fanning out from one launcher.
-  const int shots = std::clamp(spec.shots, 2, 10);
+  const int shots = std::clamp(icon.shots, 2, 10);
   const Vec origin{10, 44};
   for (int i = 0; i < shots; ++i) {
     const float k = static_cast<float>(i) / static_cast<float>(shots - 1);
@@ -416,7 +416,7 @@ void Multishot(Canvas& c, const IconSpec& spec, const Look& look) {
   Paint(c, 0, 0, S - 1, S - 1, [&](Vec p) { return SdBox(p, origin, {5, 3}, 1); }, [](Vec) { return Hex(0x404850); });
 }
 
-void Piercer(Canvas& c, const IconSpec&, const Look& look) {
+void Piercer(Canvas& c, const IconRecord&, const Look& look) {
   // A drill-nosed shell boring into the ground, earth flying.
   Ground(c, 30, Hex(0x6A4A34));
   const Vec base{16, 4}, tip{30, 40};
@@ -440,7 +440,7 @@ void Piercer(Canvas& c, const IconSpec&, const Look& look) {
   }
 }
 
-void Guided(Canvas& c, const IconSpec& spec, const Look& look) {
+void Guided(Canvas& c, const IconRecord& icon, const Look& look) {
   // Guided missiles curving in on a target, with the target's sight.
   const Vec target{36, 36};
   for (float rr : {9.0f, 5.0f}) {
@@ -449,7 +449,7 @@ void Guided(Canvas& c, const IconSpec& spec, const Look& look) {
   }
   Line(c, target - Vec{12, 0}, target + Vec{12, 0}, 0.9f, Hex(0x40E060));
   Line(c, target - Vec{0, 12}, target + Vec{0, 12}, 0.9f, Hex(0x40E060));
-  const int missiles = std::clamp(spec.shots, 1, 10);
+  const int missiles = std::clamp(icon.shots, 1, 10);
   const int shown = std::min(missiles, 3);
   const float r = (2.8f + 1.2f * look.size) * (shown > 1 ? 0.75f : 1.0f);
   for (int i = 0; i < shown; ++i) {
@@ -467,9 +467,9 @@ void Guided(Canvas& c, const IconSpec& spec, const Look& look) {
 
 // ---- items ----
 
-void Armour(Canvas& c, const IconSpec& spec) {
+void Armour(Canvas& c, const IconRecord& icon) {
   // A shield-shaped plate; better armour is heavier metal and carries more chevrons.
-  const int level = std::clamp(spec.number, 1, 4);
+  const int level = std::clamp(icon.number, 1, 4);
   static const Rgb metals[] = {Hex(0x8A7A5A), Hex(0x9AA4B0), Hex(0x5A6A8A), Hex(0xD8B048)};
   const Rgb metal = metals[level - 1];
   const std::vector<Vec> outline = {{10, 7}, {25, 3}, {40, 7}, {40, 22}, {36, 34}, {25, 46}, {14, 34}, {10, 22}};
@@ -540,22 +540,9 @@ void Crate(Canvas& c) {
 
 }  // namespace
 
-std::vector<IconSpec> ReadIconList(const std::string& text, IconKind kind) {
-  std::vector<IconSpec> list;
-  IconSpec current;
-  bool open = false;
-  auto finish = [&] {
-    if (open && !current.file.empty()) {
-      for (IconSpec& s : list)  // a record given twice adds to its first appearance
-        if (s.number == current.number) {
-          s = current;
-          open = false;
-          return;
-        }
-      list.push_back(current);
-    }
-    open = false;
-  };
+std::vector<IconRecord> ReadIconList(const std::string& text, IconKind kind) {
+  std::vector<IconRecord> records;  // in the order their numbers first appear
+  std::size_t current = 0;  // index + 1 of the record being read, 0 for none
   std::istringstream in(text);
   std::string raw;
   while (std::getline(in, raw)) {
@@ -563,36 +550,44 @@ std::vector<IconSpec> ReadIconList(const std::string& text, IconKind kind) {
     if (line.empty()) continue;
     int number = 0;
     if (ParseNumber(line, number)) {
-      finish();
-      current = IconSpec{};
-      for (const IconSpec& s : list)
-        if (s.number == number) current = s;
-      current.kind = kind;
-      current.number = number;
-      open = number > 0;
+      // A number given again goes on with the record it names.
+      current = 0;
+      if (number <= 0) continue;
+      for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].number == number) current = i + 1;
+      if (current == 0) {
+        IconRecord r;
+        r.kind = kind;
+        r.number = number;
+        records.push_back(r);
+        current = records.size();
+      }
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (!open || eq == std::string::npos || eq == 0) continue;
+    if (current == 0 || eq == std::string::npos || eq == 0) continue;
+    IconRecord& r = records[current - 1];
     const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
-    if (key == "name") current.name = value;
-    else if (key == "class") current.className = value;
-    else if (key == "img") current.file = value;
-    else if (key == "dam") current.dam = NumberOr(value, 0);
-    else if (key == "shots") current.shots = NumberOr(value, 0);
-    else if (key == "leaps") current.leaps = NumberOr(value, 0);
-    else if (key == "arm") current.arm = NumberOr(value, 0);
+    if (key == "name") r.name = value;
+    else if (key == "class") r.className = value;
+    else if (key == "img") r.file = value;
+    else if (key == "dam") r.dam = NumberOr(value, 0);
+    else if (key == "shots") r.shots = NumberOr(value, 0);
+    else if (key == "leaps") r.leaps = NumberOr(value, 0);
+    else if (key == "arm") r.arm = NumberOr(value, 0);
   }
-  finish();
-  return list;
+  std::vector<IconRecord> withPictures;
+  for (const IconRecord& r : records)
+    if (!r.file.empty()) withPictures.push_back(r);
+  return withPictures;
 }
 
-Canvas PaintIcon(const IconSpec& spec) {
-  const Look look = LookOf(spec);
-  const std::string& k = spec.className;
-  if (spec.kind == IconKind::Item) {
+Canvas PaintIcon(const IconRecord& icon) {
+  const Look look = LookOf(icon);
+  const std::string& k = icon.className;
+  if (icon.kind == IconKind::Item) {
     Canvas c = Backdrop();
-    if (k == "armour") Armour(c, spec);
+    if (k == "armour") Armour(c, icon);
     else if (k == "shield") MagShield(c);
     else if (k == "parachute") Parachute(c);
     else if (k == "repair") RepairKit(c);
@@ -600,13 +595,13 @@ Canvas PaintIcon(const IconSpec& spec) {
     return c;
   }
   Canvas c = Backdrop();
-  if (k == "roller") Roller(c, spec, look);
-  else if (k == "leap") Leaper(c, spec, look);
-  else if (k == "nitro") Nitro(c, spec, look);
-  else if (k == "multishot") Multishot(c, spec, look);
-  else if (k == "piercing") Piercer(c, spec, look);
-  else if (k == "guiding") Guided(c, spec, look);
-  else Missile(c, spec, look);
+  if (k == "roller") Roller(c, icon, look);
+  else if (k == "leap") Leaper(c, icon, look);
+  else if (k == "nitro") Nitro(c, icon, look);
+  else if (k == "multishot") Multishot(c, icon, look);
+  else if (k == "piercing") Piercer(c, icon, look);
+  else if (k == "guiding") Guided(c, icon, look);
+  else Missile(c, icon, look);
   return c;
 }
 

@@ -26,6 +26,12 @@ std::array<bool, 256> PictureEntries() {
   return usable;
 }
 
+std::array<bool, 256> PanelEntries() {
+  std::array<bool, 256> usable = PictureEntries();
+  for (int i = 0; i < 80; ++i) usable[static_cast<std::size_t>(i)] = false;
+  return usable;
+}
+
 Rgb8Palette GamePalette() {
   Rgb8Palette pal{};
   for (int r = 0; r < 6; ++r)

@@ -17,6 +17,9 @@ Rgb8Palette GamePalette();
 Rgb8Palette MenuPalette(const std::vector<const Canvas*>& art);
 // Entries a picture may use: all but 255, which a palette file cannot set.
 std::array<bool, 256> PictureEntries();
+// Entries a panel texture may use: the awards screen rewrites 1 ... 79 of the game palette for
+// its fireworks and still draws panels, so their texture keeps to 80 ... 254.
+std::array<bool, 256> PanelEntries();
 
 namespace menu {
 constexpr int BoxFill = 242, BoxLight = 243, EntryText = 244, InnerPanel = 245, Highlight = 246;
@@ -36,7 +39,7 @@ Canvas PaintArrow(bool pointsRight);  // 19 x 19
 
 // --- icons ---
 enum class IconKind { Weapon, Item };
-struct IconSpec {
+struct IconRecord {
   IconKind kind = IconKind::Weapon;
   int number = 0;           // record number in its list
   std::string name;         // name= (tells look-alike weapons apart)
@@ -46,7 +49,7 @@ struct IconSpec {
 };
 // The icons a list asks for: every record with an img= line, in the order of the list. Tolerant:
 // blank lines, LF or CR LF, unknown keys and bad numbers are all taken as they come.
-std::vector<IconSpec> ReadIconList(const std::string& text, IconKind kind);
-Canvas PaintIcon(const IconSpec& spec);  // 50 x 50
+std::vector<IconRecord> ReadIconList(const std::string& text, IconKind kind);
+Canvas PaintIcon(const IconRecord& icon);  // 50 x 50
 
 }  // namespace art
