@@ -46,10 +46,6 @@ void SetTexts(int row, std::initializer_list<const char*> texts) {
   for (const char* t : texts) OptionTable[row].ValueText[v++] = t;
 }
 
-void CenteredText(int cx, int y, std::string_view text) {
-  OutTextXY(cx - TextWidth(text) / 2, y, text);
-}
-
 // The small triangle beside a value: four vertical lines of 1, 3, 5 and 7 pixels, the shortest
 // at the tip; 'behind' is the direction from the tip towards the value text.
 void Arrow(int tipX, int cy, int behind) {

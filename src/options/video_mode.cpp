@@ -15,11 +15,10 @@ bool IsAnswer(Byte key) { return key == 'y' || key == 'Y' || key == 'n' || key =
 
 // A line centred on cx with a black shadow one pixel right and down.
 void ShadowedLine(int cx, int y, std::string_view text) {
-  int x = cx - TextWidth(text) / 2;
   SetColor(0);
-  OutTextXY(x + 1, y + 1, text);
+  CenteredText(cx + 1, y + 1, text);
   SetColor(215);
-  OutTextXY(x, y, text);
+  CenteredText(cx, y, text);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ void DrawPanel(int x1, int y1, int x2, int y2) {
   Line(x1, y2, x2, y2);
 }
 
+void CenteredText(int cx, int y, std::string_view text) {
+  OutTextXY(cx - TextWidth(text) / 2, y, text);
+}
+
 void SunkenBox(int x1, int y1, int x2, int y2) {
   SetFillStyle(SolidFill, Black);
   Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);

@@ -6,6 +6,7 @@
 
 void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
 void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box
+void CenteredText(int cx, int y, std::string_view text);  // OutTextXY centred on cx
 void DiscardKey();                               // forget one waiting character
 void Beep(int hz, int ms);                       // only with SoundOn
 std::string IntToText(std::int32_t value);

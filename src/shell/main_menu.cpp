@@ -39,10 +39,6 @@ void FillBar(int x1, int y1, int x2, int y2, int color) {
   Bar(x1, y1, x2, y2);
 }
 
-void CenteredText(int cx, int y, std::string_view text) {
-  OutTextXY(cx - TextWidth(text) / 2, y, text);
-}
-
 // A box of the menu picture (or plain fill without it), light edges top and left, dark ones
 // bottom and right.
 void MenuBox(int x1, int y1, int x2, int y2) {
