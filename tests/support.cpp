@@ -61,8 +61,10 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
   f << bytes;
 }
 
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream f(dir_ / name, std::ios::binary);
+std::string TempDir::Read(const std::string& name) const { return ReadWholeFile(dir_ / name); }
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();

@@ -54,6 +54,9 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// The whole file as bytes (empty when it cannot be read).
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // Queues keys for ReadKey: plain characters, and 'extended' scan codes.
 void TypeKeys(const std::string& chars);
 void TypeExtended(unsigned char scan);

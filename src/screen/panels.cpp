@@ -41,10 +41,14 @@ void DrawPanel(int x1, int y1, int x2, int y2) {
     SetFillStyle(SolidFill, PlainFill);
     Bar(x1, y1, x2, y2);
   }
-  SetColor(LightEdge);
+  RaisedEdges(x1, y1, x2, y2, LightEdge, DarkEdge);
+}
+
+void RaisedEdges(int x1, int y1, int x2, int y2, int light, int dark) {
+  SetColor(light);
   Line(x1, y1, x1, y2);
   Line(x1, y1, x2, y1);
-  SetColor(DarkEdge);
+  SetColor(dark);
   Line(x2, y1, x2, y2);
   Line(x1, y2, x2, y2);
 }

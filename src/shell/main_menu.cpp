@@ -47,12 +47,7 @@ void MenuBox(int x1, int y1, int x2, int y2) {
   } else {
     FillBar(x1, y1, x2, y2, BoxFill);
   }
-  SetColor(BoxLight);
-  Line(x1, y1, x2, y1);
-  Line(x1, y1, x1, y2);
-  SetColor(DarkEdge);
-  Line(x1, y2, x2, y2);
-  Line(x2, y1, x2, y2);
+  RaisedEdges(x1, y1, x2, y2, BoxLight, DarkEdge);
 }
 }  // namespace
 

@@ -14,10 +14,7 @@
 namespace {
 
 std::string ReadAsset(const std::string& name) {
-  std::ifstream f(std::string(BRUNOK_ASSETS_DIR) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  return ReadWholeFile(std::string(BRUNOK_ASSETS_DIR) + "/" + name);
 }
 
 class Mutator {

@@ -199,13 +199,11 @@ TEST_F(SettingsFileTest, OnlyTheFirst255CharactersOfALineCount) {
 }
 
 TEST_F(SettingsFileTest, TheShippedDefaultsAreAllSeventeenInTheGamesOrder) {
-  std::ifstream f(std::string(BRUNOK_ASSETS_DIR) + "/brunok.cfg", std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
+  const std::string shipped = ReadWholeFile(std::string(BRUNOK_ASSETS_DIR) + "/brunok.cfg");
   Int resolution = 0;
-  ASSERT_TRUE(ParseSettingsText(ss.str(), resolution));
+  ASSERT_TRUE(ParseSettingsText(shipped, resolution));
   Resolution = resolution;
-  EXPECT_EQ(SettingsText(), ss.str()) << "the file as the options screen would write it";
+  EXPECT_EQ(SettingsText(), shipped) << "the file as the options screen would write it";
   EXPECT_EQ(Resolution, 2);
   EXPECT_EQ(Players, 2);
   EXPECT_GE(Rounds, 3);

@@ -20,10 +20,7 @@
 namespace {
 
 std::string ReadAsset(const std::string& name) {
-  std::ifstream f(std::string(BRUNOK_ASSETS_DIR) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  return ReadWholeFile(std::string(BRUNOK_ASSETS_DIR) + "/" + name);
 }
 
 // The lines of a CR LF text (the last one must be ended too).
@@ -332,10 +329,8 @@ TEST(EtxTool, RoundTripsTheShippedListsAndWritesWhatTheLoaderReads) {
     ASSERT_EQ(RunTool("decode " + list + ".etx " + list + ".txt"), 0) << dir.Read("tool.err");
     EXPECT_EQ(dir.Read(list + ".txt"), ReadAsset(list + ".txt"));
     // The game folder of the build holds the same encoding.
-    std::ifstream built(std::string(BRUNOK_GAME_DIR) + "/" + list + ".etx", std::ios::binary);
-    std::stringstream ss;
-    ss << built.rdbuf();
-    EXPECT_EQ(ss.str(), dir.Read(list + ".etx"));
+    EXPECT_EQ(ReadWholeFile(std::string(BRUNOK_GAME_DIR) + "/" + list + ".etx"),
+              dir.Read(list + ".etx"));
   }
 }
 

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int Untouched = 77;  // the screen's colour before a picture is drawn
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 class PcxTest : public GameTest {
  protected:
   void SetUp() override {
@@ -54,7 +47,7 @@ class PcxTest : public GameTest {
 
 TEST_F(PcxTest, OutsideFixtureDecodesToItsIndices) {
   const std::string fixtures = BRUNOK_FIXTURES_DIR;
-  const std::string expected = ReadFile(fixtures + "/pcx/grad8.idx");
+  const std::string expected = ReadWholeFile(fixtures + "/pcx/grad8.idx");
   ASSERT_EQ(expected.size(), 61u * 37u);
 
   DrawPicture(fixtures + "/pcx/grad8.pcx", 0, 0, 60, 36);
