@@ -58,12 +58,16 @@ void CenteredText(int cx, int y, std::string_view text) {
 }
 
 void SunkenBox(int x1, int y1, int x2, int y2) {
-  SetFillStyle(SolidFill, Black);
+  RecessedBox(x1, y1, x2, y2, Black, LightEdge, DarkEdge);
+}
+
+void RecessedBox(int x1, int y1, int x2, int y2, int fill, int light, int dark) {
+  SetFillStyle(SolidFill, fill);
   Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
-  SetColor(LightEdge);
+  SetColor(light);
   Line(x1 + 1, y2, x2, y2);
   Line(x2, y1, x2, y2);
-  SetColor(DarkEdge);
+  SetColor(dark);
   Line(x1, y1, x2 - 1, y1);
   Line(x1, y1, x1, y2);
 }

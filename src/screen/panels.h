@@ -8,6 +8,8 @@ void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
 void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box
 // The raised edges of a box: light top and left, dark bottom and right.
 void RaisedEdges(int x1, int y1, int x2, int y2, int light, int dark);
+// A recessed box: filled inside, the dark edge top and left, the light one bottom and right.
+void RecessedBox(int x1, int y1, int x2, int y2, int fill, int light, int dark);
 void CenteredText(int cx, int y, std::string_view text);  // OutTextXY centred on cx
 void DiscardKey();                               // forget one waiting character
 void Beep(int hz, int ms);                       // only with SoundOn

@@ -52,13 +52,7 @@ void MenuBox(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 void InsetPanel(int x1, int y1, int x2, int y2) {
-  FillBar(x1 + 1, y1 + 1, x2 - 1, y2 - 1, EntryBack);
-  SetColor(EntryText);
-  Line(x1 + 1, y2, x2, y2);
-  Line(x2, y1, x2, y2);
-  SetColor(DarkEdge);
-  Line(x1, y1, x2 - 1, y1);
-  Line(x1, y1, x1, y2);
+  RecessedBox(x1, y1, x2, y2, EntryBack, EntryText, DarkEdge);
 }
 
 void RunMainMenu(Int& menuChoice) {
