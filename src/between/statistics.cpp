@@ -1,0 +1,4 @@
+// Placeholder until this piece is written.
+#include "between/statistics.h"
+
+void ShowRoundStatistics() {}

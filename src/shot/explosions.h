@@ -1,0 +1,6 @@
+#pragma once
+// Explosions, craters and the ground that falls after them.
+void ProjectileImpact(int j, int q);  // a roller rolls first, then it explodes
+void Explode(int j, int q);
+void SettleLand();            // every marked column
+void RecountColumn(int x);    // LandHeight[x] from the ground pixels of column x

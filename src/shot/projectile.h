@@ -1,0 +1,42 @@
+#pragma once
+// The projectiles of one shot and the globals that live for the shot.
+#include "shell/game_state.h"
+
+struct Projectile {
+  Real X;   // screen column, pixels
+  Real Y;   // screen row, pixels, y grows downwards
+  Real VX;  // pixels per step
+  Real VY;  // pixels per step, negative is upwards
+  Byte Landed;  // 1 once it has hit in its leap
+  Byte Missed;  // 1 until the damage pass finds it damaged another tank
+};
+
+constexpr int MaxProjectiles = 10;
+constexpr int MaxLeaps = 10;
+
+// [j][q]: projectile j = 1 ... 10, leap q = 1 ... 10. Not cleared between shots.
+extern Projectile ProjectileTable[MaxProjectiles + 1][MaxLeaps + 1];
+
+extern Int ShotProjectiles;  // 1, or shots for multishot; a split raises it
+extern Int ShotLeaps;        // leaps for class leap, else 1
+extern Int ShotImpacts;      // projectiles of the current leap that have hit
+extern Real Gravity;         // 0.001 a step
+extern Real WindAccel;       // Wind / 100000 a step
+extern Real GuideFuel;       // 50 for guided missiles
+extern Int GuideRate;        // turning step of a guided missile
+extern Byte SplitDone;       // no split at the apex once 1
+extern Byte PastApex;        // 1 once a projectile has moved downwards
+
+// Weapon classes (the class field of the weapon list).
+enum WeaponClass : Byte {
+  ClassMissile = 0,
+  ClassRoller = 1,
+  ClassLeap = 2,
+  ClassNitro = 3,
+  ClassMultishot = 4,
+  ClassPiercing = 5,
+  ClassGuiding = 6,
+};
+
+// Round to the nearest integer, exact halves to the even neighbour.
+int RoundHalfEven(Real value);
