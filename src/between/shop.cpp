@@ -1,4 +1,403 @@
-// Placeholder until this piece is written.
+// The shop screen between rounds: two lists side by side, "Items for sale" and "Inventory", one of
+// them active, the description panel below, and the players served one after another until one
+// of them says that all are finished.
 #include "between/shop.h"
 
-void RunShop() {}
+#include <algorithm>
+#include <string>
+
+#include "between/shop_description.h"
+#include "between/shop_rules.h"
+#include "between/shop_state.h"
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+#include "screen/palette.h"
+#include "screen/panels.h"
+#include "screen/pcx.h"
+#include "shell/game_state.h"
+
+CatalogueEntry ShopCatalogue[CatalogueSize + 1];
+Int ShopPlayer;
+ShopStateRecord ShopState;
+ShopGeometry ShopRects;
+
+namespace {
+
+constexpr const char* ShopTitle = "P U R C H A S E / S E L L   I T E M S";
+constexpr const char* FramePicture = "Gfx\\frame.pcx";
+constexpr const char* LeftArrow = "Gfx\\l_arrow.pcx";
+constexpr const char* RightArrow = "Gfx\\r_arrow.pcx";
+
+constexpr int Label = 43;
+constexpr int Light = 215;
+constexpr int Unaffordable = 86;
+constexpr int Selected = 72;
+constexpr int ScrollMark = 129;
+constexpr int HeaderStripe = 2;
+
+constexpr std::uint8_t KeyEnter = 13, KeyEsc = 27, KeySpace = 32;
+
+std::string Mark(char c) { return std::string(1, c); }
+
+// A column head with its shadow one pixel right of and below it (or wherever the caller says).
+void ColumnHead(int x, int y, int shadowX, int shadowY, const char* text) {
+  SetColor(0);
+  OutTextXY(shadowX, shadowY, text);
+  SetColor(Light);
+  OutTextXY(x, y, text);
+}
+
+void Fill(int x1, int y1, int x2, int y2, int color) {
+  SetFillStyle(SolidFill, color);
+  Bar(x1, y1, x2, y2);
+}
+
+// Moves a list window so that the cursor is inside it.
+void ScrollToCursor(Int cursor, Int& top, Int& bottom, int page) {
+  if (cursor < top) {
+    top = cursor;
+    bottom = static_cast<Int>(cursor + page - 1);
+  }
+  if (cursor > bottom) {
+    bottom = cursor;
+    top = static_cast<Int>(cursor - page + 1);
+  }
+}
+
+// The cursor keys move the active list's cursor; false when the key is not one of them.
+bool MoveCursor(std::uint8_t key, int player) {
+  ShopStateRecord& s = ShopState;
+  Int& cursor = s.SaleActive ? s.SaleCursor : s.InvCursor;
+  const Int last = s.SaleActive ? s.SaleCount : s.InvCount;
+  const Int page = s.SaleActive ? s.SalePage : s.InvPage;
+  switch (key) {
+    case ScanDown:
+      Beep(400, 2);
+      if (cursor >= last) return true;
+      ++cursor;
+      break;
+    case ScanUp:
+      Beep(400, 2);
+      if (cursor <= 1) return true;
+      --cursor;
+      break;
+    case ScanHome:
+      cursor = 1;
+      break;
+    case ScanEnd:
+      cursor = last;
+      break;
+    case ScanPgDn:
+      Beep(450, 2);
+      cursor = static_cast<Int>(std::min<int>(cursor + page, last));
+      break;
+    case ScanPgUp:
+      Beep(450, 2);
+      cursor = static_cast<Int>(std::max(cursor - page, 1));
+      break;
+    default:
+      return false;
+  }
+  if (s.SaleActive) {
+    DrawSaleList(player);
+  } else {
+    DrawInventoryList(player);
+  }
+  return true;
+}
+
+void StartTurn(int player) {
+  ShopStateRecord& s = ShopState;
+  s.SaleActive = 1;
+  DrawListArrow();
+
+  DrawPlayerStrip(player);
+  RebuildInventoryExtras(player);
+  s.InvCount = InventoryRowCount(player);
+  s.InvPage = static_cast<Int>(std::min<int>(InventoryPageMax, s.InvCount));
+  s.InvCursor = 1;
+  s.InvTop = 1;
+  s.InvBottom = s.InvPage;
+  DrawInventoryList(player);
+
+  s.SaleCursor = 1;
+  s.SaleTop = 1;
+  s.SaleBottom = SaleListPage;
+  UpdateRepairKitPrice(player);
+  DrawSaleList(player);
+}
+
+void ServeTurn(int player) {
+  ShopStateRecord& s = ShopState;
+  StartTurn(player);
+  do {
+    LastKey = ReadKey();
+    if (MoveCursor(LastKey, player)) continue;
+    switch (LastKey) {
+      case ScanRight:
+        s.SaleActive = 0;
+        DrawListArrow();
+        DrawSaleList(player);
+        DrawInventoryList(player);
+        break;
+      case ScanLeft:
+        s.SaleActive = 1;
+        DrawListArrow();
+        DrawInventoryList(player);
+        DrawSaleList(player);
+        break;
+      case KeyEnter:
+        if (s.SaleActive) {
+          BuyEntry(player, s.SaleCursor);
+        } else {
+          SellEntry(player, s.InvCursor);
+        }
+        break;
+      case KeySpace:
+        if (!MayLeaveTurn(player)) LastKey = 0;
+        break;
+      case KeyEsc:
+        if (MayLeaveTurn(player)) {
+          s.ShopDone = AskAllFinished() ? 1 : 0;
+        } else {
+          LastKey = 0;
+        }
+        break;
+      default:
+        break;
+    }
+  } while (LastKey != KeySpace && !s.ShopDone);
+}
+
+}  // namespace
+
+void FillShopCatalogue() {
+  for (int g = 1; g <= CatalogueSize; ++g) {
+    if (g < FirstItemEntry) {
+      ShopCatalogue[g] = {KindWeapon, static_cast<Int>(g + 1)};
+    } else {
+      ShopCatalogue[g] = {KindItem, static_cast<Int>(g - FirstItemEntry + 1)};
+    }
+  }
+}
+
+Int EntryCost(const CatalogueEntry& entry) {
+  return entry.Kind == KindWeapon ? WeaponTable[entry.Index].cost : ItemTable[entry.Index].cost;
+}
+
+void ComputeShopRects() {
+  ShopGeometry& g = ShopRects;
+  g.W = GetMaxX() / 2;
+  g.H = GetMaxY() / 2;
+  g.Lx1 = g.W - 279;
+  g.Ly1 = g.H - 199;
+  g.Lx2 = g.Lx1 + 560;
+  g.Ly2 = g.Ly1 + 260;
+  g.Dx1 = g.W - 279;
+  g.Dy1 = g.Ly2 + 9;
+  g.Dx2 = g.Dx1 + 560;
+  g.Dy2 = g.Dy1 + 146;
+  const int t = TextWidth(ShopTitle) / 2;
+  g.Tx1 = g.W - t - 32;
+  g.Ty1 = g.H - 230;
+  g.Tx2 = g.W + t + 32;
+  g.Ty2 = g.H - 210;
+  g.Hx1 = g.W - 250;
+  g.Hy1 = g.Dy2 + 5;
+  g.Hx2 = g.W + 250;
+  g.Hy2 = g.Dy2 + 21;
+}
+
+Int InventoryRowCount(int player) {
+  const PlayerRecord& p = PlayerTable[player];
+  return static_cast<Int>(p.SlotCount + (p.ArmourItem > 0 ? 1 : 0) + (p.MagShield ? 1 : 0) +
+                          (p.Parachutes > 0 ? 1 : 0));
+}
+
+void FitInventoryWindow() {
+  ShopStateRecord& s = ShopState;
+  s.InvBottom = static_cast<Int>(s.InvTop + s.InvPage - 1);
+  if (s.InvBottom > s.InvCount) {
+    s.InvBottom = s.InvCount;
+    s.InvTop = static_cast<Int>(s.InvBottom - s.InvPage + 1);
+  }
+  if (s.InvTop < 1) {
+    s.InvTop = 1;
+    s.InvBottom = s.InvPage;
+  }
+}
+
+void DrawShopFrame() {
+  const ShopGeometry& g = ShopRects;
+  const int t = TextWidth(ShopTitle) / 2;
+  DrawPanel(g.Tx1, g.Ty1, g.Tx2, g.Ty2);
+  SetColor(Label);
+  OutTextXY(g.W - t, g.H - 223, ShopTitle);
+
+  DrawPanel(g.Lx1, g.Ly1, g.Lx2, g.Ly2);
+  DrawPanel(g.Dx1, g.Dy1, g.Dx2, g.Dy2);
+  SunkenBox(g.Lx1 + 270, g.Ly1 + 120, g.Lx1 + 290, g.Ly1 + 140);  // the arrow
+  SunkenBox(g.W - 109, g.Ly1 + 14, g.W + 109, g.Ly1 + 24);        // the player strip
+
+  DrawPanel(g.Hx1, g.Hy1, g.Hx2, g.Hy2);
+  SetColor(Label);
+  CenteredText(g.W, g.Dy2 + 9, "Press space for next player or ESC to continue game.");
+
+  OutTextXY(g.W - 107, g.Ly1 + 6, "Name");
+  OutTextXY(g.W + 52, g.Ly1 + 6, "Balance");
+  OutTextXY(g.Lx1 + 10, g.Ly1 + 30, "Items for sale");
+  OutTextXY(g.Lx2 - 260, g.Ly1 + 30, "Inventory");
+  OutTextXY(g.Lx1 + 12, g.Ly1 + 246, "Press enter to buy item.");
+  OutTextXY(g.Lx2 - 257, g.Ly1 + 246, "Press enter to sell item.");
+
+  SunkenBox(g.Lx1 + 10, g.Ly1 + 40, g.Lx1 + 260, g.Ly1 + 242);    // for sale
+  SunkenBox(g.Lx2 - 260, g.Ly1 + 40, g.Lx2 - 10, g.Ly1 + 222);    // inventory
+  SunkenBox(g.Lx2 - 260, g.Ly1 + 230, g.Lx2 - 10, g.Ly1 + 242);   // armour line
+
+  Fill(g.Lx1 + 11, g.Ly1 + 41, g.Lx1 + 259, g.Ly1 + 50, HeaderStripe);
+  Fill(g.Lx2 - 259, g.Ly1 + 41, g.Lx2 - 11, g.Ly1 + 50, HeaderStripe);
+  const int hy = g.Ly1 + 42;
+  ColumnHead(g.Lx1 + 12, hy, g.Lx1 + 13, hy + 1, "Item");
+  ColumnHead(g.Lx1 + 190, hy, g.Lx1 + 189, hy + 1, "#");  // its shadow falls to the left
+  ColumnHead(g.Lx1 + 216, hy, g.Lx1 + 217, hy + 1, "Cost");
+  ColumnHead(g.Lx2 - 258, hy, g.Lx2 - 257, hy + 1, "Item");
+  ColumnHead(g.Lx2 - 81, hy, g.Lx2 - 80, hy + 1, "#");
+  ColumnHead(g.Lx2 - 61, hy, g.Lx2 - 60, hy + 1, "Value");
+
+  SetColor(Label);
+  OutTextXY(g.Dx1 + 10, g.Dy1 + 8, "Description");
+  OutTextXY(g.Dx2 - 150, g.Dy1 + 8, "Technical data");
+  SunkenBox(g.Dx1 + 10, g.Dy1 + 18, g.Dx2 - 160, g.Dy2 - 6);
+  SunkenBox(g.Dx2 - 150, g.Dy1 + 18, g.Dx2 - 10, g.Dy2 - 6);
+}
+
+void DrawPlayerStrip(int player) {
+  const ShopGeometry& g = ShopRects;
+  const PlayerRecord& p = PlayerTable[player];
+  Fill(g.W - 108, g.Ly1 + 15, g.W + 108, g.Ly1 + 23, 0);
+  SetColor(p.Color);
+  OutTextXY(g.W - 107, g.Ly1 + 16, p.Name.view());
+  SetColor(Light);
+  OutTextXY(g.W + 36, g.Ly1 + 16, PadLeft(IntToText(p.MatchStats.Money), 9));
+}
+
+void DrawListArrow() {
+  if (!FileExists(LeftArrow) || !FileExists(RightArrow)) return;
+  const ShopGeometry& g = ShopRects;
+  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lx1 + 271, g.Ly1 + 121, 18, 18);
+}
+
+void DrawSaleList(int player) {
+  const ShopGeometry& g = ShopRects;
+  ShopStateRecord& s = ShopState;
+  ScrollToCursor(s.SaleCursor, s.SaleTop, s.SaleBottom, s.SalePage);
+  const Long balance = PlayerTable[player].MatchStats.Money;
+  for (int r = s.SaleTop; r <= s.SaleBottom; ++r) {
+    const int y = g.Ly1 + 53 + 10 * (r - s.SaleTop);
+    Fill(g.Lx1 + 13, y - 1, g.Lx1 + 257, y + 7, r == s.SaleCursor && s.SaleActive ? Selected : 0);
+    const CatalogueEntry& e = ShopCatalogue[r];
+    const Int cost = EntryCost(e);
+    SetColor(cost > balance ? Unaffordable : Light);
+    if (e.Kind == KindWeapon) {
+      const WeaponRecord& w = WeaponTable[e.Index];
+      OutTextXY(g.Lx1 + 13, y, w.name.view());
+      OutTextXY(g.Lx1 + 174, y, PadLeft(IntToText(w.qua), 3));
+    } else {
+      OutTextXY(g.Lx1 + 13, y, ItemTable[e.Index].name.view());
+      OutTextXY(g.Lx1 + 190, y, "1");
+    }
+    OutTextXY(g.Lx1 + 184, y, PadLeft(IntToText(cost), 8));
+    if (s.SaleActive) {
+      SetColor(ScrollMark);
+      if (r == s.SaleTop && s.SaleTop > 1) OutTextXY(g.Lx1 + 250, g.Ly1 + 53, Mark(30));
+      if (r == s.SaleBottom && s.SaleBottom < s.SaleCount) OutTextXY(g.Lx1 + 250, y, Mark(31));
+    }
+  }
+  if (s.SaleActive) {
+    const CatalogueEntry& e = ShopCatalogue[s.SaleCursor];
+    ShowEntryDetails(player, e.Kind, e.Index, false);
+  }
+}
+
+void DrawInventoryList(int player) {
+  const ShopGeometry& g = ShopRects;
+  ShopStateRecord& s = ShopState;
+  const PlayerRecord& p = PlayerTable[player];
+  Fill(g.Lx2 - 259, g.Ly1 + 51, g.Lx2 - 11, g.Ly1 + 221, 0);
+  Fill(g.Lx2 - 259, g.Ly1 + 231, g.Lx2 - 11, g.Ly1 + 241, 0);
+
+  SetColor(Light);
+  const int ay = g.Ly1 + 233;
+  if (p.ArmourItem > 0) {
+    const ItemRecord& worn = ItemTable[p.ArmourItem];
+    OutTextXY(g.Lx2 - 257, ay, worn.name.view());
+    OutTextXY(g.Lx2 - 89, ay, PadLeft(IntToText(p.Armour) + "/" + IntToText(worn.arm), 9));
+  } else {
+    OutTextXY(g.Lx2 - 257, ay, "No armour");
+  }
+
+  // A sale that paid nothing leaves the window as it was; fitting it again changes nothing
+  // otherwise and keeps it from showing rows past the end.
+  FitInventoryWindow();
+  ScrollToCursor(s.InvCursor, s.InvTop, s.InvBottom, s.InvPage);
+  const bool active = !s.SaleActive;
+  for (int r = s.InvTop; r <= s.InvBottom && r <= s.InvCount; ++r) {
+    const int y = g.Ly1 + 53 + 10 * (r - s.InvTop);
+    Fill(g.Lx2 - 258, y - 1, g.Lx2 - 13, y + 8, r == s.InvCursor && active ? Selected : 0);
+    SetColor(Light);
+    if (r <= p.SlotCount) {
+      const InventorySlot& slot = p.Inventory[r];
+      OutTextXY(g.Lx2 - 257, y, WeaponTable[slot.Weapon].name.view());
+      OutTextXY(g.Lx2 - 89, y, slot.Count < 0 ? std::string("99") : PadLeft(IntToText(slot.Count), 2));
+      OutTextXY(g.Lx2 - 93, y, PadLeft(IntToText(WeaponUnitValue(slot.Weapon)), 9));
+    } else {
+      const int item = s.InventoryExtras[r - p.SlotCount];
+      OutTextXY(g.Lx2 - 257, y, ItemTable[item].name.view());
+      OutTextXY(g.Lx2 - 89, y, PadLeft(item == 6 ? IntToText(p.Parachutes) : "1", 2));
+      const int value = item <= 4 ? ArmourSaleValue(player, item) : ItemTable[item].cost / 2;
+      OutTextXY(g.Lx2 - 93, y, PadLeft(IntToText(value), 9));
+    }
+    if (active) {
+      SetColor(ScrollMark);
+      if (r == s.InvTop && s.InvTop > 1) OutTextXY(g.Lx2 - 20, g.Ly1 + 53, Mark(30));
+      if (r == s.InvBottom && s.InvBottom < s.InvCount) OutTextXY(g.Lx2 - 20, y, Mark(31));
+    }
+  }
+  if (active && s.InvCursor >= 1 && s.InvCursor <= s.InvCount) {
+    if (s.InvCursor <= p.SlotCount) {
+      ShowEntryDetails(player, KindWeapon, p.Inventory[s.InvCursor].Weapon, true);
+    } else {
+      ShowEntryDetails(player, KindItem, s.InventoryExtras[s.InvCursor - p.SlotCount], true);
+    }
+  }
+}
+
+void RunShop() {
+  ClearViewPort();
+  LoadPalette("Gfx\\game.pal");
+  HidePalette(FadePalette);
+  ShopState = ShopStateRecord{};
+  ShopState.SalePage = SaleListPage;
+  ShopState.SaleCount = CatalogueSize;
+
+  const int W = GetMaxX() / 2;
+  const int H = GetMaxY() / 2;
+  if (FileExists(FramePicture)) {
+    // The picture's top 236 rows cover the upper half, and again the lower half.
+    DrawPicture(FramePicture, W - 318, H - 235, 636, 235);
+    DrawPicture(FramePicture, W - 318, H, 636, 235);
+  }
+
+  ComputeShopRects();
+  FillShopCatalogue();
+  DrawShopFrame();
+  FadeIn(1, FadePalette);
+
+  ShopPlayer = 1;
+  do {
+    ServeTurn(ShopPlayer);
+    LastKey = 0;
+    ShopPlayer = static_cast<Int>(ShopPlayer >= Players ? 1 : ShopPlayer + 1);
+  } while (!ShopState.ShopDone);
+  FadeOut(1);
+}

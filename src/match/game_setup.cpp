@@ -1,5 +1,221 @@
-// Placeholder until this piece is written.
+// The setup screen before every match: three adjustable rows, then every player types a name.
 #include "match/game_setup.h"
 
-bool GameSetupScreen() { return false; }
-void EnterPlayerNames() {}
+#include <string>
+#include <string_view>
+
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+#include "screen/palette.h"
+#include "screen/panels.h"
+#include "screen/pcx.h"
+
+SetupRow SetupTable[SetupRows + 1];
+
+namespace {
+
+constexpr std::uint8_t KeyBackspace = 8;
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEsc = 27;
+constexpr std::size_t NameLength = 18;
+
+constexpr const char* FramePicture = "Gfx\\frame.pcx";
+
+constexpr std::string_view WinConditNames[7] = {
+    "", "Survival", "Most Hits", "Most Frags", "Most Damage", "Best Dam/Shot", "Most Headshots"};
+
+struct Layout {
+  int x1, y1, x2, y2;
+};
+
+Layout PanelLayout() {
+  Layout l{};
+  l.x1 = GetMaxX() / 2 - 180;
+  l.y1 = GetMaxY() / 2 - 55;
+  l.x2 = l.x1 + 360;
+  l.y2 = l.y1 + 110;
+  return l;
+}
+
+// The top part of the frame picture fills both halves of the background.
+void DrawBackground() {
+  if (!FileExists(FramePicture)) return;
+  const int cx = GetMaxX() / 2, cy = GetMaxY() / 2;
+  DrawPicture(FramePicture, cx - 318, cy - 235, 636, 235);
+  DrawPicture(FramePicture, cx - 318, cy, 636, 235);
+}
+
+void SetRow(int row, std::string_view label, Int value, Int min, Int max) {
+  SetupRow& r = SetupTable[row];
+  r.Label = label;
+  r.Value = value;
+  r.Min = min;
+  r.Max = max;
+}
+
+// A value outside its row's range is shown as it is; the win condition has no name then.
+std::string ValueText(int row) {
+  const Int v = SetupTable[row].Value;
+  if (row != 3) return IntToText(v);
+  return v >= 1 && v <= 6 ? std::string(WinConditNames[v]) : std::string();
+}
+
+// Four vertical lines, the longest (7 pixels) towards the value; 'out' is +1 for the right head.
+void ArrowHeads(int x1, int top, int shift) {
+  for (int n = 4; n >= 1; --n) {
+    Line(x1 + 196 - n + shift, top + 24 - n + shift, x1 + 196 - n + shift, top + 16 + n + shift);
+    Line(x1 + 322 + n + shift, top + 24 - n + shift, x1 + 322 + n + shift, top + 16 + n + shift);
+  }
+}
+
+void DrawRows(const Layout& l, int selected) {
+  for (int i = 1; i <= SetupRows; ++i) {
+    const int top = l.y1 + 20 * i;
+    SetFillStyle(SolidFill, i == selected ? 72 : 0);
+    Bar(l.x1 + 12, top + 14, l.x2 - 12, top + 26);
+
+    const std::string_view label = SetupTable[i].Label.view();
+    SetColor(0);
+    OutTextXY(l.x1 + 32, top + 18, label);
+    SetColor(215);
+    OutTextXY(l.x1 + 30, top + 16, label);
+
+    const std::string value = ValueText(i);
+    const int w = TextWidth(value);
+    SetColor(0);
+    OutTextXY(l.x1 + 262 - w / 2, top + 18, value);
+    SetColor(215);
+    OutTextXY(l.x1 + 260 - w / 2, top + 16, value);
+
+    SetColor(0);
+    ArrowHeads(l.x1, top, 2);
+    SetColor(215);
+    ArrowHeads(l.x1, top, 0);
+  }
+}
+
+void DrawScreen(const Layout& l) {
+  const int cx = GetMaxX() / 2;
+  DrawPanel(l.x1, l.y1, l.x2, l.y2);
+
+  SetFillStyle(SolidFill, 43);
+  Bar(l.x1 + 2, l.y2 + 7, l.x2 + 2, l.y2 + 23);
+  DrawPanel(l.x1, l.y2 + 5, l.x2, l.y2 + 21);
+  SetColor(43);
+  const std::string_view prompt = "Press Enter to start game or Esc to cancel.";
+  OutTextXY(cx - TextWidth(prompt) / 2, l.y2 + 9, prompt);
+
+  const std::string_view title = "G A M E   S E T U P";
+  OutTextXY(cx - TextWidth(title) / 2, l.y1 + 6, title);
+  SunkenBox(l.x1 + 8, l.y1 + 18, l.x2 - 8, l.y2 - 8);
+}
+
+void Step(SetupRow& r, bool right) {
+  if (right) {
+    r.Value = r.Value < r.Max ? static_cast<Int>(r.Value + 1) : r.Min;
+  } else {
+    r.Value = r.Value > r.Min ? static_cast<Int>(r.Value - 1) : r.Max;
+  }
+}
+
+}  // namespace
+
+bool NameCharacter(std::uint8_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case ' ':
+    case '.':
+    case 134:  // å
+    case 143:  // Å
+    case 145:  // æ
+    case 146:  // Æ
+    case 155:  // ø
+    case 157:  // Ø
+      return true;
+    default: return false;
+  }
+}
+
+bool GameSetupScreen() {
+  LoadPalette("Gfx\\game.pal");
+  HidePalette(FadePalette);
+  DrawBackground();
+
+  SetRow(1, "Number of Players", Players, 2, 8);
+  SetRow(2, "Number of Rounds", Rounds, 1, 99);
+  SetRow(3, "Points given for", WinCondit, 1, 6);
+  int selected = 1;
+
+  const Layout l = PanelLayout();
+  DrawScreen(l);
+  DrawRows(l, selected);
+  FadeIn(1, FadePalette);
+
+  for (;;) {
+    DrawRows(l, selected);
+    LastKey = ReadKey();
+    if (LastKey == KeyEnter || LastKey == KeyEsc) break;
+    switch (LastKey) {
+      case ScanUp: selected = selected == 1 ? SetupRows : selected - 1; break;
+      case ScanDown: selected = selected == SetupRows ? 1 : selected + 1; break;
+      case ScanLeft: Step(SetupTable[selected], false); break;
+      case ScanRight: Step(SetupTable[selected], true); break;
+      default: break;
+    }
+  }
+
+  const bool start = LastKey == KeyEnter;
+  if (start) {
+    Players = SetupTable[1].Value;
+    Rounds = SetupTable[2].Value;
+    WinCondit = SetupTable[3].Value;
+    EnterPlayerNames();
+  }
+  LastKey = 0;
+  FadeOut(1);
+  ClearViewPort();
+  return start;
+}
+
+void EnterPlayerNames() {
+  DrawBackground();
+  const int bx1 = GetMaxX() / 2 - 91, by1 = GetMaxY() / 2 - 16;
+  const int bx2 = bx1 + 182, by2 = by1 + 32;
+
+  // A hand-edited settings file may hold more players than there are records.
+  const int players = Players < MaxPlayers ? Players : MaxPlayers;
+  for (int i = 1; i <= players; ++i) {
+    PlayerRecord& p = PlayerTable[i];
+    DrawPanel(bx1, by1, bx2, by2);
+    p.Color = TankColors[i];
+    p.ShadeColor = TankShadeColors[i];
+    const std::string caption = "Name for Player " + IntToText(i);
+    SetColor(43);
+    OutTextXY(bx1 + 4, by1 + 4, caption);
+    SetColor(p.Color);
+    OutTextXY(bx1 + 3, by1 + 3, caption);
+    SunkenBox(bx1 + 4, by1 + 14, bx2 - 4, by2 - 4);
+
+    p.Name = "";
+    std::string name;
+    for (;;) {
+      SetFillStyle(SolidFill, 43);
+      Bar(bx1 + 5, by1 + 15, bx2 - 5, by2 - 5);
+      const std::string shown = name + "_";
+      SetColor(0);
+      OutTextXY(bx1 + 9, by1 + 19, shown);
+      SetColor(215);
+      OutTextXY(bx1 + 7, by1 + 17, shown);
+
+      LastKey = ReadKey();
+      if (NameCharacter(LastKey)) {
+        if (name.size() < NameLength) name += static_cast<char>(LastKey);
+      } else if (LastKey == KeyBackspace) {
+        if (!name.empty()) name.pop_back();
+      } else if (LastKey == KeyEnter && !name.empty()) {
+        break;
+      }
+      p.Name = name;
+    }
+  }
+}

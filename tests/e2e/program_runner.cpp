@@ -57,7 +57,9 @@ RunResult GameFolder::Run(const std::string& keys, const std::vector<std::string
     Write("keys.txt", keys);
     env += "BRUNOK_KEYS=keys.txt ";
   }
-  std::string cmd = "cd " + Quote(dir_.string()) + " && env " + env + extraEnv + " ./brunok";
+  // A run that hangs is cut off (status 124) rather than holding up the whole suite.
+  std::string cmd =
+      "cd " + Quote(dir_.string()) + " && timeout 300 env " + env + extraEnv + " ./brunok";
   for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += " >stdout.txt 2>stderr.txt";
   RunResult r;

@@ -1,0 +1,178 @@
+// The shop's description panel: what the entry under the cursor is, what it does, and what kind
+// of thing it is. A player sees nothing of an entry they can neither afford nor own.
+#include "between/shop_description.h"
+
+#include "between/shop_state.h"
+#include "screen/graphics.h"
+#include "screen/panels.h"
+#include "screen/pcx.h"
+
+namespace {
+
+constexpr int LineLength = 48;
+constexpr int Light = 215;
+constexpr int Caption = 172;
+constexpr int FrameColor = 43;
+constexpr int UnknownColor = 30;
+
+void Fill(int x1, int y1, int x2, int y2, int color) {
+  SetFillStyle(SolidFill, color);
+  Bar(x1, y1, x2, y2);
+}
+
+void Write(int color, int x, int y, std::string_view text) {
+  SetColor(color);
+  OutTextXY(x, y, text);
+}
+
+void ClearDescriptionBox() {
+  const ShopGeometry& g = ShopRects;
+  Fill(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7, 0);
+}
+
+void ClearTechnicalBox() {
+  const ShopGeometry& g = ShopRects;
+  Fill(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7, 0);
+}
+
+// The 50 x 50 icon in the technical data box, framed.
+void DrawIcon(std::string_view img) {
+  const ShopGeometry& g = ShopRects;
+  DrawPicture(img, g.Dx2 - 145, g.Dy1 + 27, 49, 49);
+  SetColor(FrameColor);
+  Rectangle(g.Dx2 - 146, g.Dy1 + 26, g.Dx2 - 95, g.Dy1 + 76);
+}
+
+void WeaponData(int index) {
+  const ShopGeometry& g = ShopRects;
+  const WeaponRecord& w = WeaponTable[index];
+  if (FileExists(w.img.view())) DrawIcon(w.img.view());
+  const int x = g.Dx2 - 82;
+  Write(Light, x, g.Dy1 + 34, IntToText(w.height) + " mm.");
+  Write(Light, x, g.Dy1 + 56, IntToText(w.weight) + " kg.");
+  Write(Light, x, g.Dy1 + 78, IntToText(w.diameter) + " mm.");
+  const auto [first, second] = DamageWording(w.dam);
+  Write(Light, g.Dx2 - 138, g.Dy1 + 100, first);
+  Write(Light, g.Dx2 - 138, g.Dy1 + 110, second);
+  Write(Caption, g.Dx2 - 90, g.Dy1 + 24, "Height:");
+  Write(Caption, g.Dx2 - 90, g.Dy1 + 46, "Weight:");
+  Write(Caption, g.Dx2 - 90, g.Dy1 + 68, "Diameter:");
+  Write(Caption, g.Dx2 - 146, g.Dy1 + 90, "Warhead damage:");
+}
+
+// False when the item has no picture: then the panel stays empty.
+bool ItemData(int index) {
+  const ShopGeometry& g = ShopRects;
+  const ItemRecord& item = ItemTable[index];
+  if (!FileExists(item.img.view())) return false;
+  DrawIcon(item.img.view());
+  if (item.class_ == 0) {
+    Write(Caption, g.Dx2 - 146, g.Dy1 + 84, "Armour class:");
+    Write(Light, g.Dx2 - 138, g.Dy1 + 94, IntToText(item.arm));
+  }
+  if (index == 5 || index == 7) {  // the shield and the repair kit need armour
+    Write(Caption, g.Dx2 - 146, g.Dy1 + 84, "Prerequisite:");
+    Write(Light, g.Dx2 - 138, g.Dy1 + 94, "Any armour.");
+  }
+  return true;
+}
+
+}  // namespace
+
+int EntryTypeNumber(int kind, int index) {
+  if (kind != KindWeapon) return ItemTable[index].class_ + 8;
+  const WeaponRecord& w = WeaponTable[index];
+  int type = w.class_ + 1;
+  // Special kinds, a later match winning.
+  if (w.class_ == 0 && w.shots > 1) type = 12;
+  if (w.class_ == 2 && w.shots > 1) type = 13;
+  if (w.class_ == 0 && w.dam >= 60 && w.shots == 1) type = 14;
+  if (w.class_ == 3 && w.shots > 1) type = 15;
+  return type;
+}
+
+std::vector<std::string> WrapText(std::string_view text) {
+  std::vector<std::string> lines;
+  const std::size_t length = text.size();
+  std::size_t start = 1;  // counted from 1, as the lines are described
+  std::size_t end = LineLength;
+  while (length >= end) {
+    std::size_t at = end;
+    while (at >= start && text[at - 1] != ' ') --at;
+    // A word of more than 47 characters has no blank to break after: break it at 48.
+    if (at >= start) end = at;
+    lines.emplace_back(text.substr(start - 1, end - start + 1));
+    start = end + 1;
+    end = start + LineLength - 1;
+  }
+  lines.emplace_back(start <= length ? text.substr(start - 1) : std::string_view{});
+  return lines;
+}
+
+std::pair<std::string, std::string> DamageWording(int dam) {
+  struct Wording {
+    int from;
+    const char* first;
+    const char* second;
+  };
+  static constexpr Wording table[] = {
+      {120, "Immenesly po-", "werful."},
+      {100, "Severely des-", "tructive."},
+      {80, "Very damaging.", ""},
+      {60, "A serious", "threat."},
+      {50, "Harmful and", "threatening."},
+      {40, "Very harmful.", ""},
+      {30, "Harmful.", ""},
+      {25, "A little more", "damaging."},
+      {20, "A little dama-", "ging."},
+      {15, "Very little", "damaging."},
+      {10, "Hardly any da-", "mage."},
+  };
+  for (const Wording& w : table) {
+    if (dam >= w.from) return {w.first, w.second};
+  }
+  return {"", ""};  // too weak for words
+}
+
+void DrawDescription(int kind, int index) {
+  const ShopGeometry& g = ShopRects;
+  const bool weapon = kind == KindWeapon;
+  const std::string_view info = weapon ? WeaponTable[index].info1.view() : ItemTable[index].info1.view();
+  const std::string_view lname = weapon ? WeaponTable[index].lname.view() : ItemTable[index].lname.view();
+
+  const std::vector<std::string> lines = WrapText(info);
+  ClearDescriptionBox();
+  Write(Caption, g.Dx1 + 12, g.Dy1 + 22, lname);
+  const int n = static_cast<int>(lines.size());
+  for (int i = 1; i <= n; ++i) {
+    Write(Light, g.Dx1 + 20, g.Dy1 + 22 + 10 * i, lines[static_cast<std::size_t>(i - 1)]);
+  }
+
+  const int type = EntryTypeNumber(kind, index);
+  if (type < 1 || type > MaxTypes) return;  // a class the lists do not know
+  const TypeRecord& t = TypeTable[type];
+  const int top = g.Dy1 + 41 + 10 * n;
+  Write(Caption, g.Dx1 + 12, top, t.Title.view());
+  const std::vector<std::string> typeLines = WrapText(t.Description.view());
+  for (std::size_t j = 1; j <= typeLines.size(); ++j) {
+    Write(Light, g.Dx1 + 20, top + 10 * static_cast<int>(j), typeLines[j - 1]);
+  }
+}
+
+void ShowEntryDetails(int player, int kind, int index, bool owned) {
+  const ShopGeometry& g = ShopRects;
+  ClearDescriptionBox();
+  ClearTechnicalBox();
+  const Int cost = kind == KindWeapon ? WeaponTable[index].cost : ItemTable[index].cost;
+  if (cost > PlayerTable[player].MatchStats.Money && !owned) {
+    Write(UnknownColor, g.Dx2 - 148, g.Dy1 + 22, "Unknown");
+    Write(UnknownColor, g.Dx1 + 12, g.Dy1 + 22, "Unknown");
+    return;
+  }
+  if (kind == KindWeapon) {
+    WeaponData(index);
+  } else if (!ItemData(index)) {
+    return;
+  }
+  DrawDescription(kind, index);
+}

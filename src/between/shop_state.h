@@ -1,0 +1,51 @@
+#pragma once
+// What the shop keeps while it runs: the catalogue of what is offered, the served player, both
+// lists' cursors and windows, and the screen rectangles. Shared by the shop screen, its purchase
+// rules and its description panel.
+#include "shell/game_state.h"
+
+constexpr Int KindWeapon = 0;
+constexpr Int KindItem = 1;
+
+constexpr int CatalogueSize = 46;     // weapons 2 ... 40, then items 1 ... 7
+constexpr int FirstItemEntry = 40;    // entry g >= 40 is item g - 39
+constexpr int SaleListPage = 19;      // rows of the for-sale list on screen
+constexpr int InventoryPageMax = 17;  // rows of the inventory on screen at most
+
+struct CatalogueEntry {
+  Int Kind;   // KindWeapon or KindItem
+  Int Index;  // into WeaponTable or ItemTable
+};
+extern CatalogueEntry ShopCatalogue[CatalogueSize + 1];
+void FillShopCatalogue();
+// The price of an entry (the repair kit's price is whatever UpdateRepairKitPrice last set).
+Int EntryCost(const CatalogueEntry& entry);
+
+extern Int ShopPlayer;  // record number of the player being served
+
+struct ShopStateRecord {
+  Flag ShopDone;
+  Flag SaleActive;
+  Int SaleCursor, SaleTop, SaleBottom, SalePage, SaleCount;
+  Int InvCursor, InvTop, InvBottom, InvCount, InvPage;
+  Byte InventoryExtras[4];  // 1 ... ExtraCount: worn armour, 5 (shield), 6 (parachutes)
+  Int ExtraCount;
+};
+extern ShopStateRecord ShopState;
+
+// The screen rectangles, worked out from the mode.
+struct ShopGeometry {
+  int W, H;                  // GetMaxX div 2, GetMaxY div 2
+  int Lx1, Ly1, Lx2, Ly2;    // the lists' panel
+  int Dx1, Dy1, Dx2, Dy2;    // the description panel
+  int Tx1, Ty1, Tx2, Ty2;    // the title panel
+  int Hx1, Hy1, Hx2, Hy2;    // the hint panel
+};
+extern ShopGeometry ShopRects;
+void ComputeShopRects();
+
+// Rows of the inventory list: the weapon slots and the extras.
+Int InventoryRowCount(int player);
+// Widens the inventory window to InvPage rows and keeps it within rows 1 ... InvCount; the
+// list's scrolling rule then brings the cursor into view.
+void FitInventoryWindow();

@@ -1,0 +1,268 @@
+// The winner and awards screen: who wins what, the award palette, the panels and the fireworks.
+#include "match/winner_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "screen/dac.h"
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+#include "screen/keyscript.h"
+#include "screen/timer.h"
+#include "shell/game_state.h"
+#include "support.h"
+
+namespace {
+
+class AwardTest : public GameTest {
+ protected:
+  void Give(std::vector<StatsRecord> stats) {
+    Players = static_cast<Int>(stats.size());
+    for (int p = 1; p <= Players; ++p) PlayerTable[p].MatchStats = stats[p - 1];
+  }
+  std::vector<int> Winners(int award, Real* best = nullptr) {
+    AwardResult r{};
+    FindAwardWinners(award, r);
+    if (best) *best = r.Best;
+    return std::vector<int>(r.Winner + 1, r.Winner + 1 + r.Count);
+  }
+};
+
+using V = std::vector<int>;
+
+TEST_F(AwardTest, TiesAreListedInPlayerOrder) {
+  //      Shots Hs Miss Damage Frags Place RP Money
+  Give({{10, 0, 5, 300, -1, 1, 5, 0},
+        {10, 0, 5, 900, -1, 1, 7, 0},
+        {4, 0, 2, 900, -1, 1, 3, 0},
+        {0, 0, 0, 100, -1, 1, 7, 0}});
+  Real best = 0;
+  EXPECT_EQ(Winners(0, &best), (V{2, 4}));
+  EXPECT_EQ(best, 7);
+  EXPECT_EQ(Winners(1), (V{2, 3}));
+  EXPECT_EQ(Winners(2, &best), (V{1, 2, 3, 4}));  // everyone at -1 frags
+  EXPECT_EQ(best, -1);
+  EXPECT_EQ(Winners(3, &best), (V{1, 2, 3}));  // 50% each; no shots is 0
+  EXPECT_EQ(best, 50);
+}
+
+TEST_F(AwardTest, WhenNobodyFiredEveryoneIsASniperWithNothing) {
+  Give({{}, {}, {}});
+  Real best = -1;
+  EXPECT_EQ(Winners(3, &best), (V{1, 2, 3}));
+  EXPECT_EQ(best, 0);
+  EXPECT_EQ(AwardValueLine(3, best), "With a hit percentage of 0%:");
+}
+
+TEST_F(AwardTest, HitPercentagesRoundHalfToEven) {
+  Give({{8, 0, 5, 0, 0, 1, 0, 0}});  // 3 of 8: 37.5%
+  Real best = 0;
+  Winners(3, &best);
+  EXPECT_EQ(best, 37.5);
+  EXPECT_EQ(AwardValueLine(3, best), "With a hit percentage of 38%:");
+  Give({{200, 0, 127, 0, 0, 1, 0, 0}});  // 73 of 200: 36.5%
+  Winners(3, &best);
+  EXPECT_EQ(AwardValueLine(3, best), "With a hit percentage of 36%:");
+}
+
+TEST(AwardLines, NameTheirValue) {
+  EXPECT_EQ(AwardValueLine(0, 12), "With a total of 12 points:");
+  EXPECT_EQ(AwardValueLine(1, 4500), "With a total of 4500 damage:");
+  EXPECT_EQ(AwardValueLine(2, -1), "With a total of -1 frags:");
+}
+
+// The palette file of the tests: entry i is (i, 255 - i, 4 x (i mod 64)).
+std::string TestPalette() {
+  std::string pal(24, '\0');
+  for (int i = 0; i < 256; ++i)
+    pal += std::string{static_cast<char>(i), static_cast<char>(255 - i),
+                       static_cast<char>(4 * (i % 64)), 0};
+  return pal;
+}
+
+class WinnerScreenTest : public AwardTest {
+ protected:
+  TempDir dir;
+  static constexpr int CX = 319, CY = 239;
+
+  void SetUp() override {
+    AwardTest::SetUp();
+    dir.Write("Gfx/game.pal", TestPalette());
+    OpenScreen(2);
+    //      Shots Hs Miss Damage Frags Place RP Money
+    Give({{10, 2, 6, 800, 2, 1, 9, 0},
+          {10, 1, 2, 300, 0, 1, 9, 0},
+          {5, 0, 1, 200, 1, 1, 4, 0}});
+    const char* names[] = {"", "Ann", "Bob", "Cy"};
+    const int colors[] = {0, 5, 30, 180};
+    for (int p = 1; p <= 3; ++p) {
+      PlayerTable[p].Name = names[p];
+      PlayerTable[p].Color = static_cast<Int>(colors[p]);
+    }
+  }
+
+  void RunWith(const std::string& script) {
+    std::vector<ScriptToken> tokens;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(script, tokens, error)) << error;
+    StartKeyScript(std::move(tokens));
+    ShowWinnerScreen();
+  }
+
+  void ExpectDac(int index, int r, int g, int b) {
+    std::uint8_t cr, cg, cb;
+    GetDacEntry(index, cr, cg, cb);
+    EXPECT_EQ(cr, r) << "entry " << index;
+    EXPECT_EQ(cg, g) << "entry " << index;
+    EXPECT_EQ(cb, b) << "entry " << index;
+  }
+
+  // The panel (x1, y1)-(x2, y2): light top and left edges, dark bottom and right ones.
+  void ExpectPanel(int y1, int y2, int halfWidth = 150) {
+    EXPECT_EQ(GetPixel(CX - 100, y1), 215) << y1;
+    EXPECT_EQ(GetPixel(CX - halfWidth, (y1 + y2) / 2), 215) << y1;
+    EXPECT_EQ(GetPixel(CX - 100, y2), 86) << y2;
+    EXPECT_EQ(GetPixel(CX + halfWidth, (y1 + y2) / 2), 86) << y2;
+    EXPECT_NE(GetPixel(CX - halfWidth - 1, (y1 + y2) / 2), 215) << y1;
+  }
+
+  // Colours of the text's pixels at (x, y), drawn on a cleared copy to find them.
+  std::vector<int> TextColours(int x, int y, const std::string& text) {
+    const int x2 = x + TextWidth(text) - 1, y2 = y + 7;
+    std::vector<unsigned char> saved(ImageSize(x, y, x2, y2));
+    GetImage(x, y, x2, y2, saved.data());
+    std::vector<int> before;
+    for (int py = y; py <= y2; ++py)
+      for (int px = x; px <= x2; ++px) before.push_back(GetPixel(px, py));
+    SetFillStyle(SolidFill, 0);
+    Bar(x, y, x2, y2);
+    SetColor(255);
+    OutTextXY(x, y, text);
+    std::vector<int> colours;
+    std::size_t i = 0;
+    for (int py = y; py <= y2; ++py)
+      for (int px = x; px <= x2; ++px, ++i)
+        if (GetPixel(px, py) == 255) colours.push_back(before[i]);
+    PutImage(x, y, saved.data(), NormalPut);
+    return colours;
+  }
+  void ExpectText(int x, int y, const std::string& text, int colour) {
+    const auto colours = TextColours(x, y, text);
+    ASSERT_FALSE(colours.empty());
+    for (int c : colours) EXPECT_EQ(c, colour) << text;
+  }
+};
+
+TEST_F(WinnerScreenTest, WritesTheAwardPalette) {
+  TypeKeys("x");
+  RunWith("");
+  // Ramp p, shade j: 63, 57, 50, 44, 38, 32, 25, 19, 13, 6 in the hue's components.
+  const int level[] = {0, 63, 57, 50, 44, 38, 32, 25, 19, 13, 6};
+  const int mask[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
+                          {1, 1, 1}, {1, 0, 1}, {0, 1, 1}};
+  for (int p = 0; p < 7; ++p)
+    for (int j = 1; j <= 10; ++j)
+      ExpectDac(10 * p + j, mask[p][0] * level[j], mask[p][1] * level[j], mask[p][2] * level[j]);
+  // The tank colours and the label colour as the palette file has them.
+  const int tank[] = {5, 30, 180, 210, 28, 185, 215, 129};
+  for (int i = 0; i < 8; ++i)
+    ExpectDac(71 + i, tank[i] / 4, (255 - tank[i]) / 4, tank[i] % 64);
+  ExpectDac(79, 43 / 4, (255 - 43) / 4, 43);
+  ExpectDac(80, 0, 0, 0);
+  ExpectDac(100, 25, 38, 36);  // the rest is the game palette
+}
+
+TEST_F(WinnerScreenTest, PanelsGrowTenPixelsPerWinner) {
+  TypeKeys("x");
+  RunWith("");
+  // Winners: Ann and Bob (9 points), Ann (800 damage), Ann (2 frags), Bob and Cy (80% hits).
+  const int top1 = CY - 5 - 54;
+  ExpectPanel(top1, CY - 5);
+  ExpectPanel(top1 - 10 - 64, top1 - 10);
+  ExpectPanel(CY + 5, CY + 5 + 54);
+  ExpectPanel(CY + 5 + 54 + 10, CY + 5 + 54 + 10 + 64);
+  ExpectPanel(6, 24, 205);  // the title panel, wider
+  EXPECT_NE(GetPixel(CX - 100, top1 - 1), 86);  // the gap between the upper two
+
+  const int y0 = top1 - 10 - 64;
+  ExpectText(CX - TextWidth("The Winner") / 2, y0 + 6, "The Winner", 79);
+  ExpectText(CX - 150 + 10, y0 + 22, "With a total of 9 points:", 77);
+  ExpectText(CX - 150 + 12, y0 + 34, "Ann", 71);
+  ExpectText(CX - 150 + 12, y0 + 44, "Bob", 72);
+  const int y3 = CY + 5 + 54 + 10;
+  ExpectText(CX - 150 + 10, y3 + 22, "With a hit percentage of 80%:", 77);
+  ExpectText(CX - 150 + 12, y3 + 34, "Bob", 72);
+  ExpectText(CX - 150 + 12, y3 + 44, "Cy", 73);
+  const std::string title = "T H E   W I N N E R   A N D   T H E   A W A R D S";
+  ExpectText(CX - TextWidth(title) / 2, 12, title, 79);
+}
+
+TEST_F(WinnerScreenTest, AKeyEndsTheFireworksAndIsForgotten) {
+  TypeKeys("x");
+  std::uint32_t start = Milliseconds();
+  RunWith("");
+  EXPECT_EQ(Milliseconds() - start, 5u);  // one frame
+  EXPECT_EQ(LastKey, 0);
+
+  TypeExtended('H');  // the 0 keeps them going one more frame, the scan code ends them
+  start = Milliseconds();
+  RunWith("");
+  EXPECT_EQ(Milliseconds() - start, 10u);
+  EXPECT_EQ(LastKey, 0);
+}
+
+TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
+  TypeKeys("x");
+  RunWith("");
+  std::vector<int> still;
+  for (int y = 0; y <= 479; ++y)
+    for (int x = 0; x <= 639; ++x) still.push_back(GetPixel(x, y));
+
+  // Twenty seconds of rockets rising, bursting and burning out, round the same panels.
+  RunWith("wait:20000 \"x\"");
+  const int top1 = CY - 5 - 54;
+  struct Box {
+    int x1, y1, x2, y2;
+  };
+  const Box boxes[] = {{CX - 205, 6, CX + 205, 24},
+                       {CX - 150, top1 - 74, CX + 150, top1 - 10},
+                       {CX - 150, top1, CX + 150, CY - 5},
+                       {CX - 150, CY + 5, CX + 150, CY + 59},
+                       {CX - 150, CY + 69, CX + 150, CY + 133}};
+  int changedInPanels = 0, sparks = 0;
+  for (int y = 0; y <= 479; ++y) {
+    for (int x = 0; x <= 639; ++x) {
+      bool inPanel = false;
+      for (const Box& b : boxes) inPanel |= x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+      const int now = GetPixel(x, y);
+      if (inPanel)
+        changedInPanels += now != still[static_cast<std::size_t>(y * 640 + x)];
+      else
+        sparks += now != 0 && now != 80;
+    }
+  }
+  EXPECT_EQ(changedInPanels, 0);
+  EXPECT_GT(sparks, 50);
+}
+
+// The screen with the game's own pictures and palette a second into the fireworks, just after the bursts, as a
+// PNG file to look at: into BRUNOK_SHOT_DIR when it is set, else into the test's folder.
+TEST_F(WinnerScreenTest, Screenshot) {
+  std::filesystem::remove_all(dir.path() / "Gfx");
+  std::filesystem::copy(std::filesystem::path(BRUNOK_GAME_DIR) / "Gfx", dir.path() / "Gfx");
+  const char* wanted = std::getenv("BRUNOK_SHOT_DIR");
+  const std::filesystem::path out = wanted ? std::filesystem::path(wanted) : dir.path();
+  Players = 4;
+  PlayerTable[4].Name = "Dot";
+  PlayerTable[4].Color = 210;
+  PlayerTable[4].MatchStats = {12, 1, 4, 800, 2, 4, 9, 0};
+  const std::string shot = (out / "winner.png").string();
+  RunWith("wait:1150 shot:" + shot + " \"x\"");
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+}  // namespace
