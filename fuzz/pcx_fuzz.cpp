@@ -1,7 +1,8 @@
 // The PCX reader on any file: it draws the picture or ends the program with one "PCX ERROR: "
 // line, and reads and writes nothing outside its buffers. The first two bytes of the input choose
-// the last column and row to draw (so that clipping and the line buffer's end are explored); the
-// rest is the file.
+// the last column and row to draw; the rest is the file. Most areas are small, so that many files
+// are tried each second; the top quarter of each byte reaches past the screen, the longest line
+// the reader takes and its 400 rows.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetUp();
   if (size < 2) return 0;
-  const int lastColumn = data[0] * 17 - 1;  // -1 ... 4334: past the longest line the reader takes
-  const int lastRow = data[1] * 2 - 1;      // -1 ... 509: past the 400 rows it draws
+  const int lastColumn = data[0] < 192 ? data[0] - 1 : (data[0] - 192) * 70;   // -1 ... 190, 0 ... 4410
+  const int lastRow = data[1] < 192 ? data[1] - 1 : 300 + (data[1] - 192) * 4;  // -1 ... 190, 300 ... 552
   FuzzWriteFile("fuzz.pcx", data + 2, size - 2);
 
   // A failed picture goes back to text mode, so the screen is opened again when it is closed.

@@ -1,10 +1,10 @@
 // A match started from the menu of the real program: setup, names, the first round's state.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -196,6 +196,57 @@ TEST(MatchProgram, FirstRoundOfAFourPlayerMatch) {
       EXPECT_TRUE(ground == 90 || ground == 48) << p["Name"].text << " " << ground;
     }
   }
+}
+
+// Each mass kill from the pause menu ends a round; Esc leaves the statistics; in the shop Esc and
+// "y" end the shopping for everybody; any key leaves the winner screen.
+TEST(MatchProgram, TwoRoundsFromSetupToTheMenu) {
+  GameFolder game;
+  game.Write("brunok.cfg", Settings);
+  const std::string massKill = "Esc Down Enter wait:30000 ";
+  RunResult r = game.Run(
+      "Enter Down Left Left Left Enter \"Ann\" Enter \"Bob\" Enter \"x\" " + massKill +
+      "state:stats1.json Esc wait:3000 Esc \"y\" wait:3000 state:round2.json \"x\" " + massKill +
+      "state:stats2.json Esc wait:3000 state:winner.json \"x\" wait:3000 state:menu.json Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  auto load = [&](const char* file) {
+    const std::string text = game.Read(file);
+    JsonReader reader(text);
+    return reader.Value();
+  };
+  const Json stats1 = load("stats1.json");
+  EXPECT_EQ(stats1["Rounds"].Int(), 2);
+  EXPECT_EQ(stats1["CurrentRound"].Int(), 1);
+  EXPECT_LT(stats1["TanksAlive"].Int(), 2);
+
+  // The second round: counted, everybody alive and reset, the money of round 1 kept.
+  const Json round2 = load("round2.json");
+  EXPECT_EQ(round2["CurrentRound"].Int(), 2);
+  EXPECT_EQ(round2["TanksAlive"].Int(), 2);
+  EXPECT_EQ(round2["CurrentPlayer"].Int(), 1);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json& p = round2["PlayerTable"][i];
+    EXPECT_EQ(p["Power"].Int(), 500);
+    EXPECT_EQ(p["MaxPower"].Int(), 1000);
+    EXPECT_EQ(p["SelectedSlot"].Int(), 1);
+    // The statistics may have reordered the records: find the same player there.
+    for (std::size_t j = 0; j < 2; ++j) {
+      const Json& before = stats1["PlayerTable"][j];
+      if (before["Name"].text != p["Name"].text) continue;
+      EXPECT_EQ(p["MatchStats"]["Money"].Int(), before["MatchStats"]["Money"].Int());
+      EXPECT_EQ(p["RoundStats"]["RankPoints"].Int(), before["RoundStats"]["RankPoints"].Int());
+    }
+    const int surface = round2["LandHeight"][static_cast<std::size_t>(p["X"].Int())].Int();
+    EXPECT_EQ(p["Y"].Int(), surface == 479 - 18 ? 479 - 20 : surface - 1);
+  }
+
+  // After the last round the winner screen, not the shop; then the menu.
+  const Json winner = load("winner.json");
+  EXPECT_EQ(winner["CurrentRound"].Int(), 3);
+  const Json menu = load("menu.json");
+  EXPECT_TRUE(menu["MatchOver"].flag);
+  EXPECT_EQ(menu["MenuChoice"].Int(), 1);
 }
 
 TEST(MatchProgram, EscOnTheSetupScreenGoesBackToTheMenu) {
