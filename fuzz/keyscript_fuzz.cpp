@@ -1,5 +1,7 @@
 // The key-script parser on any text. A refused script says which line; an accepted one, written
-// out again one token a line, parses to the same tokens.
+// out again on one line with a blank after every token, parses to the same tokens. (The blank
+// matters: a file name may end in a carriage return, which would be taken as part of the line
+// end if the name came last on its line.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ScriptToken& t : tokens) {
     if (t.line < line) FuzzFail("tokens out of line order");
     line = t.line;
-    again += Spell(t) + "\n";
+    again += Spell(t) + " ";
   }
   std::vector<ScriptToken> reparsed;
   if (!ParseKeyScript(again, reparsed, error)) FuzzFail("the tokens written out do not parse: " + error);

@@ -127,6 +127,11 @@ run mode 'state:mode.json Esc' -m2
 [ $status -eq 0 ] || fail "-m2: exit status $status"
 contains "$tmp/mode.out" "800x600."
 contains "$folder/mode.json" '"width":800'
+# One argument with a blank in it stays one argument: "-m2 x" is a resolution switch to the
+# game, while "-m2" and "x" would be two arguments and no switch at all.
+run spaced 'state:spaced.json Esc' '-m2 x'
+[ $status -eq 0 ] || fail "'-m2 x': exit status $status"
+contains "$tmp/spaced.out" "800x600."
 run help '' -h
 [ $status -eq 0 ] || fail "-h: exit status $status"
 contains "$tmp/help.out" "Having trouble with the graphics driver?"
