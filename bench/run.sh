@@ -1,0 +1,317 @@
+#!/usr/bin/env bash
+# The whole benchmark suite in one table.
+# Usage: bench/run.sh [BUILD_DIR]   (default: build)
+# BUILD_DIR is a build configured with -DCMAKE_BUILD_TYPE=Release -DBRUNOK_BENCH=ON and built
+# (cmake --build BUILD_DIR). The table (Markdown) goes to standard output, progress to standard
+# error. A row that cannot be measured says "n/a" and why; the script always exits 0.
+# Environment:
+#   BENCH_LOAD_PROCS  busy-loop processes for the "under load" delay rows (default 1; use
+#                     $(( $(nproc) - 1 )) to keep all cores but one busy)
+#   BENCH_IDLE_SECONDS  how long idle_cpu.sh watches the menu (default 10)
+#   BENCH_XVFB_SCREEN   the Xvfb screen (default 1920x1080x24)
+set -u
+set -o pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-build}" 2>/dev/null && pwd) || build=${1:-build}
+bin=$build/bench
+load_procs=${BENCH_LOAD_PROCS:-1}
+idle_seconds=${BENCH_IDLE_SECONDS:-10}
+screen=${BENCH_XVFB_SCREEN:-1920x1080x24}
+
+work=$(mktemp -d /tmp/brunok-bench.XXXXXX)
+busy_pids=()
+cleanup() {
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 0' INT TERM
+
+say() { echo "[bench] $*" >&2; }
+
+have_xvfb=false
+command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && have_xvfb=true
+on_display() {  # command...: runs it on a fresh Xvfb server
+  # A server number of our own: other programs on the machine may be starting servers too.
+  xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 $screen" "$@"
+}
+# A benchmark program on a display, writing JSON to the file; run once more when it lost its
+# display on the way (a server that someone else's run took down, say).
+bench_on_display() {  # file program args...
+  local file=$1
+  shift
+  for _ in 1 2; do
+    on_display "$@" --benchmark_out="$file" --benchmark_out_format=json \
+      >/dev/null 2>>"$work/errors.txt"
+    grep -q '"error_message": "no display' "$file" 2>/dev/null || return 0
+    say "lost the display, once more"
+  done
+}
+
+# --- reading results ---------------------------------------------------------------------------
+
+# A field of the first benchmark whose name starts with the prefix, from a Google Benchmark
+# JSON file; empty when it is not there. "error" gives the error message of a skipped one.
+bench_field() {  # file prefix field
+  local file=$1 prefix=$2 field=$3
+  [ -s "$file" ] || return 0
+  if command -v jq >/dev/null; then
+    if [ "$field" = error ]; then
+      jq -r --arg p "$prefix" \
+        '[.benchmarks[] | select(.name | startswith($p))][0] | .error_message // empty' "$file"
+    else
+      jq -r --arg p "$prefix" --arg f "$field" \
+        '[.benchmarks[] | select(.name | startswith($p))][0]
+         | if .error_occurred then empty else (.[$f] // empty) end' "$file"
+    fi
+  elif command -v python3 >/dev/null; then
+    python3 - "$file" "$prefix" "$field" <<'EOF'
+import json, sys
+path, prefix, field = sys.argv[1:]
+for b in json.load(open(path)).get("benchmarks", []):
+    if b["name"].startswith(prefix):
+        if field == "error":
+            print(b.get("error_message", ""))
+        elif not b.get("error_occurred") and field in b:
+            print(b[field])
+        break
+EOF
+  fi
+}
+
+kv() { sed -n "s/^$2=//p" "$1" 2>/dev/null | head -n 1; }  # file key: value of a key=value line
+
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN { printf f, v }'; }  # number printf-format
+
+# --- the table ---------------------------------------------------------------------------------
+
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 |"); }  # measurement result target verdict
+na() { row "$1" "n/a ($2)" "$3" "n/a"; }
+# ok or MISSED when value < limit (or the value's absolute value, with "abs").
+verdict() {  # value limit [abs]
+  awk -v v="$1" -v l="$2" -v a="${3:-}" 'BEGIN { if (a != "") v = v < 0 ? -v : v
+                                                 print (v < l ? "ok" : "**MISSED**") }'
+}
+
+cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
+load_start=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)
+started=$(date '+%Y-%m-%d %H:%M %Z')
+
+if [ ! -x "$bin/bench_delay" ]; then
+  say "no benchmarks in $bin: configure with -DCMAKE_BUILD_TYPE=Release -DBRUNOK_BENCH=ON and build"
+fi
+$have_xvfb || say "no xvfb-run: the rows that need a display say n/a"
+
+# --- Delay accuracy ----------------------------------------------------------------------------
+
+delay_filter='BM_Delay/|BM_DelayWhileFading/'
+run_delay() {  # output file
+  if $have_xvfb; then
+    bench_on_display "$1" "$bin/bench_delay" --benchmark_filter="$delay_filter"
+  else
+    "$bin/bench_delay" --benchmark_filter='BM_Delay/' \
+      --benchmark_out="$1" --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
+  fi
+}
+delay_rows() {  # file condition limit
+  local file=$1 cond=$2 limit=$3 bench what ms mean worst reason
+  for bench in BM_Delay BM_DelayWhileFading; do
+    for ms in 1 2; do
+      if [ "$bench" = BM_Delay ]; then what="1000 x Delay($ms), $cond"
+      else what="1000 x Delay($ms) while fading in an SDL window, $cond"; fi
+      mean=$(bench_field "$file" "$bench/$ms/" mean_error_pct)
+      worst=$(bench_field "$file" "$bench/$ms/" worst_error_pct)
+      if [ -n "$worst" ]; then
+        row "$what" "mean $(fmt "$mean" '%+.2f') %, worst $(fmt "$worst" '%.2f') % (3 runs)" \
+            "within $limit %" "$(verdict "$worst" "$limit" abs)"
+      else
+        reason=$(bench_field "$file" "$bench/$ms/" error)
+        [ -n "$reason" ] || { $have_xvfb || [ "$bench" = BM_Delay ] || reason="no xvfb-run"; }
+        na "$what" "${reason:-not measured}" "within $limit %"
+      fi
+    done
+  done
+}
+if [ -x "$bin/bench_delay" ]; then
+  say "Delay accuracy, idle"
+  run_delay "$work/delay_idle.json"
+  say "Delay accuracy, with $load_procs busy-loop process(es)"
+  for ((i = 0; i < load_procs; ++i)); do
+    sh -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+  run_delay "$work/delay_load.json"
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  busy_pids=()
+fi
+delay_rows "$work/delay_idle.json" "idle" 2
+delay_rows "$work/delay_load.json" "$load_procs core(s) busy" 3
+
+# --- Presenting a frame ------------------------------------------------------------------------
+
+modes=(2 3 4 6)
+size_of() { case $1 in 2) echo 640x480 ;; 3) echo 800x600 ;; 4) echo 1024x768 ;; 6) echo 1280x1024 ;; esac; }
+frame_target() { [ "$1" = 6 ] && echo "< 3 ms" || echo "-"; }
+frame_verdict() { [ "$1" = 6 ] && verdict "$2" 3 || echo "-"; }
+if [ -x "$bin/bench_present" ]; then
+  say "ConvertFrame at every resolution"
+  "$bin/bench_present" --benchmark_filter='BM_ConvertFrame' \
+    --benchmark_out="$work/convert.json" --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
+  if $have_xvfb; then
+    say "present through the SDL host on Xvfb, SDL's default renderer"
+    bench_on_display "$work/present.json" "$bin/bench_present" --benchmark_filter='BM_PresentFrame' 
+    say "present through the SDL host on Xvfb, software renderer"
+    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+      bench_on_display "$work/present_sw.json" "$bin/bench_present" --benchmark_filter='BM_PresentFrame' 
+  fi
+fi
+for m in "${modes[@]}"; do
+  t=$(bench_field "$work/convert.json" "BM_ConvertFrame/$m" real_time)
+  if [ -n "$t" ]; then
+    row "ConvertFrame $(size_of "$m")" "$(fmt "$(awk -v t="$t" 'BEGIN { print t / 1000 }')" '%.3f') ms" \
+        "$(frame_target "$m")" "$(frame_verdict "$m" "$(awk -v t="$t" 'BEGIN { print t / 1000 }')")"
+  else
+    na "ConvertFrame $(size_of "$m")" "bench_present not built" "$(frame_target "$m")"
+  fi
+done
+present_rows() {  # file what
+  local file=$1 what=$2 m mean worst label reason
+  for m in "${modes[@]}"; do
+    mean=$(bench_field "$file" "BM_PresentFrame/$m/" mean_ms)
+    if [ -n "$mean" ]; then
+      worst=$(bench_field "$file" "BM_PresentFrame/$m/" worst_ms)
+      label=$(bench_field "$file" "BM_PresentFrame/$m/" label)
+      row "Present $(size_of "$m") through the SDL host, $what (${label#* })" \
+          "$(fmt "$mean" '%.2f') ms (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
+          "$(frame_target "$m")" "$(frame_verdict "$m" "$mean")"
+    else
+      reason=$(bench_field "$file" "BM_PresentFrame/$m/" error)
+      $have_xvfb || reason="no xvfb-run"
+      na "Present $(size_of "$m") through the SDL host, $what" "${reason:-not measured}" \
+         "$(frame_target "$m")"
+    fi
+  done
+}
+present_rows "$work/present.json" "SDL's default renderer"
+present_rows "$work/present_sw.json" "software renderer"
+
+# --- The ground --------------------------------------------------------------------------------
+
+if [ -x "$bin/bench_settle" ]; then
+  say "DrawLand and SettleLand at every resolution"
+  "$bin/bench_settle" --benchmark_out="$work/settle.json" --benchmark_out_format=json \
+    >/dev/null 2>>"$work/errors.txt"
+fi
+ground_rows() {  # benchmark what target-at-1280 (ms)
+  local bench=$1 what=$2 limit=$3 m mean worst target v
+  for m in "${modes[@]}"; do
+    target="-"; v="-"
+    mean=$(bench_field "$work/settle.json" "$bench/$m/" mean_ms)
+    if [ "$m" = 6 ] && [ -n "$limit" ]; then target="< $limit ms"; fi
+    if [ -n "$mean" ]; then
+      worst=$(bench_field "$work/settle.json" "$bench/$m/" worst_ms)
+      [ "$target" = "-" ] || v=$(verdict "$mean" "$limit")
+      row "$what $(size_of "$m")" "$(fmt "$mean" '%.2f') ms (worst $(fmt "$worst" '%.2f') ms)" \
+          "$target" "$v"
+    else
+      na "$what $(size_of "$m")" "bench_settle not built" "$target"
+    fi
+  done
+}
+ground_rows BM_DrawLand "DrawLand of a generated battlefield," 30
+ground_rows BM_SettleCrater "SettleLand under a 200-pixel crater," 5
+ground_rows BM_SettleEveryColumn "SettleLand with every column marked," ""
+
+# --- A whole headless match --------------------------------------------------------------------
+
+match_row() {  # resolution
+  local res=$1 file=$work/match$1.txt what cpu played over reason
+  what="Headless match, 8 players, 10 rounds, 2 shots each a round, $(size_of "$res"): CPU user+sys"
+  say "a whole headless match at $(size_of "$res")"
+  "$here/match_cpu.sh" "$build" "$res" 8 10 2 > "$file" 2>>"$work/errors.txt"
+  cpu=$(kv "$file" cpu_s)
+  played=$(kv "$file" rounds_played)
+  over=$(kv "$file" match_over)
+  reason=$(kv "$file" reason)
+  if [ -z "$cpu" ] || [ -n "$reason" ]; then
+    na "$what" "${reason:-match_cpu.sh failed}" "< 5 s"
+  elif [ "$played" != 10 ] || [ "$over" != true ]; then
+    row "$what" "$cpu s, but only $played rounds played" "< 5 s" "**MISSED**"
+  else
+    row "$what" "$cpu s ($(kv "$file" user_s) + $(kv "$file" sys_s); wall $(kv "$file" wall_s) s; 10 rounds, $(kv "$file" shots) shots)" \
+        "< 5 s" "$(verdict "$cpu" 5)"
+  fi
+}
+match_row 2
+match_row 6
+
+# --- Start-up ----------------------------------------------------------------------------------
+
+say "start-up to the first menu frame"
+"$here/startup_time.sh" "$build" 5 > "$work/startup.txt" 2>>"$work/errors.txt"
+startup_row() {  # key what
+  local v reason
+  v=$(kv "$work/startup.txt" "$1")
+  reason=$(kv "$work/startup.txt" "$1_reason")
+  [ -n "$reason" ] || reason=$(kv "$work/startup.txt" reason)
+  if [ -n "$v" ]; then row "$2" "$v ms (median of 5)" "-" "-"
+  else na "$2" "${reason:-startup_time.sh failed}" "-"; fi
+}
+startup_row headless_ms "Start to the first menu frame, headless (wall time of the whole run)"
+startup_row sdl_ms "Start to the first menu frame, SDL on Xvfb, with the menu's fade-in"
+startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false"
+
+# --- Idle CPU on the menu ----------------------------------------------------------------------
+
+what="Idle CPU on the menu, SDL window on Xvfb, over $idle_seconds s"
+if $have_xvfb; then
+  say "idle CPU on the menu"
+  "$here/idle_cpu.sh" "$build" "$idle_seconds" > "$work/idle.txt" 2>>"$work/errors.txt"
+  pct=$(sed -n 's/^cpu (scheduler): .* = \([0-9.]*\) % of one core$/\1/p' "$work/idle.txt")
+  if [ -n "$pct" ]; then
+    row "$what" "$pct % of one core" "< 1 %" "$(verdict "$pct" 1)"
+  else
+    na "$what" "idle_cpu.sh: $(tail -n 1 "$work/errors.txt" 2>/dev/null)" "< 1 %"
+  fi
+else
+  na "$what" "no xvfb-run" "< 1 %"
+fi
+
+# --- Peak memory -------------------------------------------------------------------------------
+
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+memory_row() {  # what kib reason
+  if [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "< 64 MiB" "$(verdict "$(mib "$2")" 64)"
+  else na "$1" "${3:-not measured}" "< 64 MiB"; fi
+}
+for res in 2 6; do
+  memory_row "Peak memory (max RSS), the headless match at $(size_of "$res")" \
+    "$(kv "$work/match$res.txt" maxrss_kib)" "$(kv "$work/match$res.txt" reason)"
+done
+say "peak memory on the menu"
+"$here/peak_memory.sh" "$build" > "$work/memory.txt" 2>>"$work/errors.txt"
+for key in headless_menu sdl_menu_640 sdl_menu_1280 sdl_menu_640_nogl; do
+  case $key in
+    headless_menu) what="Peak memory (max RSS), headless, start to the menu and quit" ;;
+    sdl_menu_640) what="Peak memory (max RSS), SDL on Xvfb, 2 s on the menu at 640x480" ;;
+    sdl_menu_1280) what="Peak memory (max RSS), SDL on Xvfb, 2 s on the menu at 1280x1024" ;;
+    sdl_menu_640_nogl) what="Peak memory (max RSS), SDL on Xvfb, menu at 640x480, software renderer, no GL loaded" ;;
+  esac
+  reason=$(kv "$work/memory.txt" "${key}_kib_reason")
+  [ -n "$reason" ] || reason=$(kv "$work/memory.txt" reason)
+  memory_row "$what" "$(kv "$work/memory.txt" "${key}_kib")" "$reason"
+done
+
+# --- Out ---------------------------------------------------------------------------------------
+
+load_end=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)
+echo "Brunok Gorvex benchmarks, $started"
+echo "Machine: $(nproc) CPUs, ${cpu_model:-unknown CPU}; load average $load_start at the start, $load_end at the end"
+echo "Build: $build"
+echo
+echo "| Measurement | Result | Target | Verdict |"
+echo "|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+exit 0
