@@ -134,7 +134,8 @@ const Json* NearestEnemy(const Json& state) {
 // nearest enemy) after which every tank still lives; the shot's keys join the run. Returns the
 // state at the next turn, or a null value (with a failure) when no aim did.
 Json FireHarmlessly(MatchRun& run, int weapon, const std::string& steer = "",
-                    const std::function<bool(const Json&)>& also = nullptr) {
+                    const std::function<bool(const Json&)>& also = nullptr,
+                    std::string* keysUsed = nullptr) {
   const Json before = run.Probe();
   if (before.IsNull()) {
     ADD_FAILURE() << "no state before the shot of weapon " << weapon;
@@ -164,7 +165,8 @@ Json FireHarmlessly(MatchRun& run, int weapon, const std::string& steer = "",
     if (after["TanksAlive"].Int() == before["TanksAlive"].Int() &&
         after["CurrentPlayer"].Int() != cp && used && (!also || also(after))) {
       run.Add(keys);
-      // One shot counted per projectile and per leap; the weapon's shots went out of its slot.
+      if (keysUsed) *keysUsed = keys;
+      // One shot counted per projectile and per leap.
       EXPECT_EQ(shooter["RoundStats"]["Shots"].Int() - me["RoundStats"]["Shots"].Int(),
                 ShotsCounted(before, weapon))
           << "weapon " << weapon;
@@ -242,8 +244,8 @@ std::string ShopKeys(const Json& state, const ShopTurn& turn, Json& player) {
       while (at != inventory.end() && at->first != w) ++at;
       const int row = static_cast<int>(at - inventory.begin()) + 1;
       keys += "Home " + Repeat("Down", row - 1) + "Enter ";
-      balance += RoundHalfEven(Weapon(state, w)["cost"].number /
-                               (2.0 * Weapon(state, w)["qua"].Int()));
+      balance +=
+          RoundHalfEven(Weapon(state, w)["cost"].number / (2.0 * Weapon(state, w)["qua"].Int()));
       if (--at->second == 0) inventory.erase(at);
     }
     keys += "Left ";
@@ -281,51 +283,60 @@ void ExpectSameKit(const Json& expect, const Json& actual) {
   }
 }
 
-
 // Searches an aim for `weapon` of the player whose turn it is at the named target, so that the
 // state at the next turn satisfies `wanted`. For a few angles towards the target the power is
-// scanned coarsely; where the crater passes the target between two powers, the power is
-// bisected. Returns the keys of the shot and the state after it.
+// scanned coarsely; where the crater passes the target between two powers the power is bisected,
+// and around the power whose crater came nearest it is scanned finely. Returns the keys of the
+// first shot that does what is wanted, or else, when `score` is given, of the shot that scored
+// best above 0 (with `wanted` false).
 struct FoundShot {
   std::string fire;  // up to Space
   std::string keys;  // with the wait
   Json after;
+  bool wanted = false;
 };
 std::optional<FoundShot> SearchShot(MatchRun& run, const Json& before, int weapon,
                                     const std::string& target,
-                                    const std::function<bool(const Json&)>& wanted) {
+                                    const std::function<bool(const Json&)>& wanted,
+                                    const std::function<int(const Json&)>& score = nullptr) {
+  constexpr int budget = 160;
   const Json& me = Current(before);
   const int players = before["Players"].Int();
   const int tx = PlayerNamed(before, target, players)["X"].Int();
   const bool right = tx > me["X"].Int();
-  int probes = 0;
-  std::optional<FoundShot> found;
+  int probes = 0, bestScore = 0;
+  std::optional<FoundShot> found, best;
+  auto done = [&] { return found.has_value() || probes >= budget; };
   // The offset of the crater from the target, or nothing when the shot left no crater.
   auto attempt = [&](int degrees, int power) -> std::optional<int> {
+    if (power < 0 || power > 1000 || done()) return std::nullopt;
     ++probes;
     const std::string keys = ShotKeys(me, weapon, degrees, power);
     Json after = run.Probe(keys);
     if (after.IsNull()) return std::nullopt;
     if (wanted(after)) {
-      found = FoundShot{FireKeys(me, weapon, degrees, power), keys, after};
+      found = FoundShot{FireKeys(me, weapon, degrees, power), keys, after, true};
       return 0;
     }
+    if (score && score(after) > bestScore) {
+      bestScore = score(after);
+      best = FoundShot{FireKeys(me, weapon, degrees, power), keys, after, false};
+    }
     const auto crater = ChangedColumns(before, after);
-    if (getenv("AIMDEBUG")) std::cout << degrees << "/" << power << ": " << (crater ? (crater->first + crater->second) / 2 - tx : 9999) << " target " << PlayerNamed(after, target, players)["MaxPower"].Int() << "\n";
     if (!crater) return std::nullopt;
     return (crater->first + crater->second) / 2 - tx;
   };
-  for (int a : {45, 60, 35, 70, 25}) {
+  for (int a : {45, 60, 70, 35, 80, 25, 75}) {
     const int degrees = right ? a : 180 - a;
     std::vector<std::pair<int, int>> samples;  // power, offset
-    for (int power = 100; power <= 1000 && !found && probes < 150; power += 50) {
+    for (int power = 100; power <= 1000 && !done(); power += 50) {
       if (auto off = attempt(degrees, power)) samples.emplace_back(power, *off);
     }
-    for (std::size_t i = 1; i < samples.size() && !found && probes < 150; ++i) {
-      int lo = samples[i - 1].first, hi = samples[i].first;
-      int loOff = samples[i - 1].second;
-      if ((loOff < 0) == (samples[i].second < 0)) continue;
-      while (hi - lo > 1 && !found && probes < 150) {
+    // Where the crater crosses the target: bisect, then try the powers just around it.
+    for (std::size_t i = 1; i < samples.size() && !done(); ++i) {
+      int lo = samples[i - 1].first, hi = samples[i].first, loOff = samples[i - 1].second;
+      if (hi - lo > 50 || (loOff < 0) == (samples[i].second < 0)) continue;
+      while (hi - lo > 1 && !done()) {
         const int mid = (lo + hi) / 2;
         const auto off = attempt(degrees, mid);
         if (!off) break;
@@ -336,20 +347,88 @@ std::optional<FoundShot> SearchShot(MatchRun& run, const Json& before, int weapo
           hi = mid;
         }
       }
-      // The crossing itself may miss what is wanted (a direct hit where a graze was wanted):
-      // try the powers just around it.
-      for (int d = 1; d <= 4 && !found; ++d) {
+      for (int d = 1; d <= 4 && !done(); ++d) {
         attempt(degrees, lo - d);
-        if (!found) attempt(degrees, hi + d);
+        attempt(degrees, hi + d);
       }
     }
-    if (found) break;
+    // The nearest crater of the scan, if it came close: its neighbourhood more finely.
+    auto nearest = std::min_element(samples.begin(), samples.end(), [](auto& x, auto& y) {
+      return std::abs(x.second) < std::abs(y.second);
+    });
+    if (nearest != samples.end() && std::abs(nearest->second) < 60 && !done()) {
+      int centre = nearest->first, off = std::abs(nearest->second);
+      for (int p = nearest->first - 45; p <= nearest->first + 45 && !done(); p += 5) {
+        if (p == nearest->first) continue;
+        if (auto o = attempt(degrees, p); o && std::abs(*o) < off) {
+          off = std::abs(*o);
+          centre = p;
+        }
+      }
+      for (int d = 1; d <= 4 && !done(); ++d) {
+        attempt(degrees, centre - d);
+        attempt(degrees, centre + d);
+      }
+    }
+    if (done()) break;
   }
-  std::cout << "[ aim ] " << me["Name"].text << " at " << target << ": " << probes
-            << " shots tried" << (found ? "" : ", none did") << "\n";
-  return found;
+  std::cout << "[ aim ] " << me["Name"].text << " at " << target << " with weapon " << weapon
+            << ": " << probes << " shots tried"
+            << (found  ? ""
+                : best ? ", kept the best"
+                       : ", none did")
+            << "\n";
+  return found ? found : best;
 }
 
+// `shooter` fires at `target` until it is destroyed: each turn the shot that destroys it, or
+// else the one that hurts it most (the heavy shell while there is one); the target answers each
+// time with a shot that touches nobody. Returns the state on the statistics screen, the keys
+// joined to the run, and the strength of the target before the last shot.
+struct Kill {
+  Json before;  // before the last shot
+  Json after;
+  int shots = 0;
+  int strengthBefore = 0;
+  int damageBefore = 0;
+};
+std::optional<Kill> Destroy(MatchRun& run, const std::string& shooter, const std::string& target) {
+  Kill kill;
+  for (int turn = 0; turn < 4; ++turn) {
+    const Json before = run.Probe();
+    if (before.IsNull() || Current(before)["Name"].text != shooter) return std::nullopt;
+    const Json& me = Current(before);
+    const int weapon = CountOf(me, 3) > 0 ? 3 : 1;
+    auto strength = [&](const Json& s, const std::string& name) {
+      return PlayerNamed(s, name, 2)["MaxPower"].Int();
+    };
+    const int mine = strength(before, shooter), theirs = strength(before, target);
+    kill.strengthBefore = theirs;
+    kill.damageBefore = me["RoundStats"]["DamageGiven"].Int();
+    auto shot = SearchShot(
+        run, before, weapon, target,
+        [&](const Json& s) { return strength(s, target) <= 0 && strength(s, shooter) > 0; },
+        [&](const Json& s) {
+          if (s["TanksAlive"].Int() != 2 || strength(s, shooter) < mine) return 0;
+          return theirs - strength(s, target);
+        });
+    if (!shot) return std::nullopt;
+    run.Add(shot->keys);
+    ++kill.shots;
+    if (shot->wanted) {
+      kill.before = before;
+      kill.after = shot->after;
+      return kill;
+    }
+    const int left = strength(shot->after, target);
+    if (FireHarmlessly(run, 1, "", [&](const Json& s) {
+          return strength(s, target) == left && strength(s, shooter) == mine;
+        }).IsNull()) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
 // ---------------------------------------------------------------------------------------------
 // A three-round match at each resolution: every weapon class fired, purchases and sales in the
 // shop, both statistics pages, the winner screen, then the options screen and Quit.
@@ -457,8 +536,9 @@ TEST_P(FullMatch, EveryWeaponClassShopStatisticsWinnerAndQuit) {
   ASSERT_TRUE(fire(4));
   ASSERT_TRUE(fire(5));
   ASSERT_TRUE(fire(7));
-  run.Add(MassKill + "state:stats2.json Esc wait:3000 Space Esc \"n\" Esc \"y\" wait:3000 "
-                     "state:banner3.json \"x\"");
+  run.Add(MassKill +
+          "state:stats2.json Esc wait:3000 Space Esc \"n\" Esc \"y\" wait:3000 "
+          "state:banner3.json \"x\"");
   run.Probe();
   const Json stats2 = run.State("stats2.json");
   const Json banner3 = run.State("banner3.json");
@@ -466,13 +546,28 @@ TEST_P(FullMatch, EveryWeaponClassShopStatisticsWinnerAndQuit) {
   checkStatistics(stats2, &banner2);
   checkRoundStart(banner3, 3);
   // A shop in which nobody buys or sells changes no kit and no balance.
-  for (const std::string& name : names) ExpectSameKit(PlayerNamed(stats2, name, 2), PlayerNamed(banner3, name, 2));
+  for (const std::string& name : names)
+    ExpectSameKit(PlayerNamed(stats2, name, 2), PlayerNamed(banner3, name, 2));
 
   // Round 3: piercing, and the guided missile steered a little on its way.
   ASSERT_TRUE(fire(8));
-  ASSERT_TRUE(fire(13, "Left Left Left"));
-  run.Add(MassKill + "state:stats3.json Esc wait:3000 state:winner.json shot:winner.png \"x\" "
-                     "wait:3000 state:menu.json");
+  {
+    // The same shot unsteered, from a copy of the run before it: the steering moved the crater.
+    MatchRun unsteered = run;
+    std::string keys;
+    const Json steered = FireHarmlessly(run, 13, "Left Left Left", nullptr, &keys);
+    ASSERT_FALSE(steered.IsNull());
+    classes.push_back(Guiding);
+    const std::size_t at = keys.find("Space Left Left Left");
+    ASSERT_NE(at, std::string::npos);
+    const Json straight = unsteered.Probe(keys.replace(at, 20, "Space"));
+    ASSERT_FALSE(straight.IsNull());
+    EXPECT_EQ(straight["CurrentPlayer"].Int(), steered["CurrentPlayer"].Int());
+    EXPECT_TRUE(ChangedColumns(straight, steered).has_value());
+  }
+  run.Add(MassKill +
+          "state:stats3.json Esc wait:3000 state:winner.json shot:winner.png \"x\" "
+          "wait:3000 state:menu.json");
   run.Probe();
   const Json stats3 = run.State("stats3.json");
   const Json winner = run.State("winner.json");
@@ -495,7 +590,8 @@ TEST_P(FullMatch, EveryWeaponClassShopStatisticsWinnerAndQuit) {
   EXPECT_EQ(menu["MenuChoice"].Int(), 1);
 
   std::sort(classes.begin(), classes.end());
-  EXPECT_EQ(classes, (std::vector<int>{Missile, Roller, Leap, Nitro, Multishot, Piercing, Guiding}));
+  EXPECT_EQ(classes,
+            (std::vector<int>{Missile, Roller, Leap, Nitro, Multishot, Piercing, Guiding}));
 
   // The options screen, entered and left with Esc, then Quit from the menu.
   run.Add("Down Enter wait:1000 state:options.json Esc wait:1000 state:menu2.json");
@@ -515,13 +611,12 @@ TEST_P(FullMatch, EveryWeaponClassShopStatisticsWinnerAndQuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, FullMatch,
-                         ::testing::Values(Mode{2, 640, 480}, Mode{3, 800, 600},
-                                           Mode{4, 1024, 768}, Mode{6, 1280, 1024}),
+                         ::testing::Values(Mode{2, 640, 480}, Mode{3, 800, 600}, Mode{4, 1024, 768},
+                                           Mode{6, 1280, 1024}),
                          [](const ::testing::TestParamInfo<Mode>& p) {
                            return std::to_string(p.param.width) + "x" +
                                   std::to_string(p.param.height);
                          });
-
 
 // ---------------------------------------------------------------------------------------------
 // A two-round match decided by aimed shots: a hit that the victim survives (with its comment on
@@ -531,11 +626,10 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, FullMatch,
 std::string Verb(int total, int headshots) {
   if (headshots == 1) return "made a HEADSHOT on ";
   static const std::pair<int, const char*> steps[] = {
-      {2000, "vaporized "},    {1800, "atomized "},  {1600, "annihilated "},
-      {1400, "obliterated "},  {1200, "massacred "}, {1000, "butchered "},
-      {800, "slaughtered "},   {600, "smashed "},    {500, "shredded "},
-      {400, "fractured "},     {300, "cracked "},    {250, "wounded "},
-      {200, "injured "},       {150, "bruised "},    {100, "scratched "}};
+      {2000, "vaporized "}, {1800, "atomized "},  {1600, "annihilated "}, {1400, "obliterated "},
+      {1200, "massacred "}, {1000, "butchered "}, {800, "slaughtered "},  {600, "smashed "},
+      {500, "shredded "},   {400, "fractured "},  {300, "cracked "},      {250, "wounded "},
+      {200, "injured "},    {150, "bruised "},    {100, "scratched "}};
   for (const auto& [above, verb] : steps) {
     if (total > above) return verb;
   }
@@ -615,7 +709,8 @@ TEST(AimedMatch, HitsCommentsAndKillsDecideTwoRounds) {
   }
   ASSERT_GT(shown, 0) << "no comment on the screen in 8 s after the shot";
   const std::string file = "c" + std::to_string(shown) + ".png";
-  const std::filesystem::path kept = std::filesystem::temp_directory_path() / "brunok_e2e_comment.png";
+  const std::filesystem::path kept =
+      std::filesystem::temp_directory_path() / "brunok_e2e_comment.png";
   std::filesystem::copy_file(game.File(file), kept,
                              std::filesystem::copy_options::overwrite_existing);
   std::cout << "[ comment ] " << 50 * shown << " ms after the shot, kept as " << kept.string()
@@ -625,15 +720,17 @@ TEST(AimedMatch, HitsCommentsAndKillsDecideTwoRounds) {
   // "Ann", the verb, "Bob": the names in their tanks' colours, the verb in the light colour.
   EXPECT_TRUE(TextDrawn(comment, left, 24, "Ann", 5));
   const std::string verb = Verb(damage, ann1["RoundStats"]["Headshots"].Int());
-  if (bob1["Y"].Int() == bob0["Y"].Int()) {  // no fall: the damage was all blast
+  // The verb goes by blast and fall together once there was blast damage at all, which is
+  // certain when the damage is more than the 5 points per pixel of Bob's fall could give.
+  if (damage > 5 * (std::abs(bob1["Y"].Int() - bob0["Y"].Int()) + 2)) {
     EXPECT_TRUE(TextDrawn(comment, left + 8 + 8 * 3, 24, verb, 215)) << verb << damage;
   }
-  EXPECT_TRUE(TextDrawn(comment, left + 8 + 8 * (3 + static_cast<int>(verb.size())), 24, "Bob",
-                        30))
+  EXPECT_TRUE(TextDrawn(comment, left + 8 + 8 * (3 + static_cast<int>(verb.size())), 24, "Bob", 30))
       << verb << damage;
   // Two seconds later the strip under it is back.
   IndexedImage later;
-  ASSERT_TRUE(ReadIndexedPng(game.File("c" + std::to_string(std::min(160, shown + 45)) + ".png").string(), later));
+  ASSERT_TRUE(ReadIndexedPng(
+      game.File("c" + std::to_string(std::min(160, shown + 45)) + ".png").string(), later));
   EXPECT_FALSE(CommentLeft(later).has_value());
   run.Add(hit->keys);
 
@@ -647,19 +744,21 @@ TEST(AimedMatch, HitsCommentsAndKillsDecideTwoRounds) {
   EXPECT_EQ(bobMiss["Misses"].Int(), 1);
   EXPECT_EQ(bobMiss["DamageGiven"].Int(), 0);
 
-  // Ann finishes Bob with her heavy shell. The state after it is the statistics screen's.
-  const auto kill = SearchShot(run, afterMiss, 3, "Bob",
-                               [&](const Json& s) { return strength(s, "Bob") <= 0; });
+  // Ann finishes Bob, her heavy shell first. The state after it is the statistics screen's.
+  const auto kill = Destroy(run, "Ann", "Bob");
   ASSERT_TRUE(kill.has_value());
   {
     const Json& s = kill->after;
     const Json& ann = PlayerNamed(s, "Ann", 2);
     const Json& bob = PlayerNamed(s, "Bob", 2);
     EXPECT_EQ(s["TanksAlive"].Int(), 1);
-    EXPECT_EQ(ann["RoundStats"]["Shots"].Int(), 2);
+    // The turn went on to the destroyed tank, whose strength below 0 is set to 0.
+    EXPECT_EQ(bob["MaxPower"].Int(), 0);
+    EXPECT_EQ(ann["RoundStats"]["Shots"].Int(), 1 + kill->shots);
     EXPECT_EQ(ann["RoundStats"]["Misses"].Int(), 0);
     EXPECT_EQ(ann["RoundStats"]["Frags"].Int(), 1);
-    EXPECT_EQ(ann["RoundStats"]["DamageGiven"].Int(), 1000 - bob["MaxPower"].Int());
+    EXPECT_GE(ann["RoundStats"]["DamageGiven"].Int() - kill->damageBefore, kill->strengthBefore);
+    EXPECT_EQ(bob["RoundStats"]["Shots"].Int(), kill->shots);
     EXPECT_EQ(ann["RoundStats"]["Place"].Int(), 1);
     EXPECT_EQ(bob["RoundStats"]["Place"].Int(), 2);
     EXPECT_EQ(CountOf(ann, 3), 0);  // the one heavy shell is spent and its slot gone
@@ -670,45 +769,161 @@ TEST(AimedMatch, HitsCommentsAndKillsDecideTwoRounds) {
     EXPECT_EQ(ann["RoundStats"]["Money"].Int(), Income(ann["RoundStats"], 1, 2, 2));
     EXPECT_EQ(bob["RoundStats"]["Money"].Int(), Income(bob["RoundStats"], 2, 2, 2));
     EXPECT_EQ(ann["MatchStats"]["Money"].Int(), ann["RoundStats"]["Money"].Int());
-    const auto hole = ChangedColumns(afterMiss, s);
+    EXPECT_EQ(ann["MatchStats"]["Frags"].Int(), 1);
+    const auto hole = ChangedColumns(kill->before, s);
     ASSERT_TRUE(hole.has_value());
-    EXPECT_LE(std::abs((hole->first + hole->second) / 2 - PlayerNamed(afterMiss, "Bob", 2)["X"].Int()),
-              Weapon(s, 3)["dam"].Int() + 4);
+    EXPECT_LE(
+        std::abs((hole->first + hole->second) / 2 - PlayerNamed(kill->before, "Bob", 2)["X"].Int()),
+        Weapon(s, 3)["dam"].Int() + 4);
   }
-  run.Add(kill->keys + " Esc wait:3000 Esc \"y\" wait:3000 state:round2.json \"x\"");
+  run.Add("Esc wait:3000 Esc \"y\" wait:3000 state:round2.json \"x\"");
 
   // Round 2: losers first, so Bob moves first, and he returns the favour.
   const Json round2 = run.Probe();
   ASSERT_FALSE(round2.IsNull());
   EXPECT_EQ(round2["CurrentRound"].Int(), 2);
   ASSERT_EQ(Current(round2)["Name"].text, "Bob");
-  const auto revenge = SearchShot(run, round2, 3, "Ann",
-                                  [&](const Json& s) { return strength(s, "Ann") <= 0; });
+  EXPECT_EQ(CountOf(Current(round2), 3), 1);
+  const auto revenge = Destroy(run, "Bob", "Ann");
   ASSERT_TRUE(revenge.has_value());
   {
     const Json& s = revenge->after;
     const Json& ann = PlayerNamed(s, "Ann", 2);
     const Json& bob = PlayerNamed(s, "Bob", 2);
     EXPECT_EQ(s["CurrentRound"].Int(), 2);
+    EXPECT_EQ(s["TanksAlive"].Int(), 1);
+    EXPECT_EQ(ann["MaxPower"].Int(), 0);
     EXPECT_EQ(bob["RoundStats"]["Frags"].Int(), 1);
-    EXPECT_EQ(bob["RoundStats"]["Shots"].Int(), 1);
-    EXPECT_EQ(bob["RoundStats"]["DamageGiven"].Int(), 1000 - ann["MaxPower"].Int());
+    EXPECT_EQ(bob["RoundStats"]["Shots"].Int(), revenge->shots);
+    EXPECT_EQ(ann["RoundStats"]["Shots"].Int(), revenge->shots - 1);
+    EXPECT_GE(bob["RoundStats"]["DamageGiven"].Int() - revenge->damageBefore,
+              revenge->strengthBefore);
     EXPECT_EQ(ann["RoundStats"]["Place"].Int(), 2);
-    // The match so far: one frag each, two shots each.
+    EXPECT_EQ(bob["RoundStats"]["Place"].Int(), 1);
+    // The match so far: one frag and one round's rank point each, every shot counted.
     EXPECT_EQ(ann["MatchStats"]["Frags"].Int(), 1);
     EXPECT_EQ(bob["MatchStats"]["Frags"].Int(), 1);
-    EXPECT_EQ(ann["MatchStats"]["Shots"].Int(), 2);
-    EXPECT_EQ(bob["MatchStats"]["Shots"].Int(), 2);
+    EXPECT_EQ(ann["MatchStats"]["Shots"].Int(), 1 + kill->shots + revenge->shots - 1);
+    EXPECT_EQ(bob["MatchStats"]["Shots"].Int(), kill->shots + revenge->shots);
     EXPECT_EQ(ann["MatchStats"]["RankPoints"].Int(), 1);
     EXPECT_EQ(bob["MatchStats"]["RankPoints"].Int(), 1);
   }
-  run.Add(revenge->keys + " Esc wait:3000 state:winner.json \"x\" wait:3000 state:menu.json Esc");
+  run.Add("Esc wait:3000 state:winner.json \"x\" wait:3000 state:menu.json Esc");
   const RunResult r = run.Run();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, CleanOutput(640, 480));
   EXPECT_EQ(run.State("winner.json")["CurrentRound"].Int(), 3);
   EXPECT_TRUE(run.State("menu.json")["MatchOver"].flag);
   std::cout << "[ match ] " << run.Runs() << " runs of the program\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pause menu of a three-player match: Continue and Controls change nothing, Mass kill ends
+// the round with every tank in one place, End game goes back to the menu without statistics.
+
+// The state dump without LastKey, which the key that closed a window leaves behind.
+std::string WithoutLastKey(std::string state) {
+  const std::size_t at = state.find("\"LastKey\":");
+  if (at != std::string::npos) state.erase(at, state.find(',', at) + 1 - at);
+  return state;
+}
+
+TEST(PauseMenuProgram, ContinueControlsMassKillAndEndGame) {
+  GameFolder game;
+  game.Write("brunok.cfg", e2e::SettingsText({{"Players", "3"}, {"StartOrder", "4"}}));
+  MatchRun run(game, 3);
+  // W = 639, H = 479: the menu from (260, 170), the help window from (134, 170) to (504, 287).
+  constexpr int menuLeft = 260, menuTop = 170, helpLeft = 134, helpTop = 170;
+  run.Add(
+      "Enter Enter \"Ann\" Enter \"Bob\" Enter \"Cy\" Enter \"x\" state:a.json shot:a.png "
+      // Continue, after Down four times has come round to it again.
+      "Esc shot:menu1.png Down Down Down Down shot:menu2.png Enter state:b.json shot:b.png "
+      // Controls: scrolled to its last page (Down stops there) and closed with Esc.
+      "Esc Down Down Enter shot:help1.png Down Down Down shot:help2.png " +
+      Repeat("Down", 6) + "shot:help3.png Enter Space Esc state:c.json shot:c.png");
+  run.Probe();
+  const std::string a = game.Read("a.json");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(WithoutLastKey(game.Read("b.json")), WithoutLastKey(a));
+  EXPECT_EQ(WithoutLastKey(game.Read("c.json")), WithoutLastKey(a));
+  // The windows put back what they covered, pixel for pixel.
+  const IndexedImage before = Picture(game, "a.png");
+  EXPECT_EQ(Picture(game, "b.png").pixels, before.pixels);
+  EXPECT_EQ(Picture(game, "c.png").pixels, before.pixels);
+
+  const IndexedImage menu1 = Picture(game, "menu1.png"), menu2 = Picture(game, "menu2.png");
+  EXPECT_TRUE(TextDrawn(menu1, 319 - 20, menuTop + 6, "Pause", 43));
+  const char* entries[] = {"Continue", "Mass kill", "Controls", "End game"};
+  for (int i = 1; i <= 4; ++i) {
+    const std::string text = entries[i - 1];
+    EXPECT_TRUE(
+        TextDrawn(menu1, 319 - static_cast<int>(4 * text.size()), menuTop + 20 * i + 21, text, 215))
+        << text;
+    const int bar = i == 1 ? 72 : 0;
+    EXPECT_EQ(menu1.At(menuLeft + 14, menuTop + 20 * i + 19), bar) << text;
+    EXPECT_EQ(menu2.At(menuLeft + 14, menuTop + 20 * i + 19), bar) << text;
+  }
+  const IndexedImage help1 = Picture(game, "help1.png"), help2 = Picture(game, "help2.png"),
+                     help3 = Picture(game, "help3.png");
+  EXPECT_TRUE(TextDrawn(help1, helpLeft + 3, helpTop + 4, "Controls:", 43));
+  EXPECT_TRUE(
+      TextDrawn(help1, helpLeft + 10, helpTop + 20, "Up     : Increase Power, rough (+25)", 215));
+  EXPECT_TRUE(TextDrawn(help2, helpLeft + 10, helpTop + 20,
+                        "Right  : Adjust Angle, rough (4 deg. right)", 215));
+  // The last page: lines 8 to 16, the pass key enabled.
+  EXPECT_TRUE(TextDrawn(help3, helpLeft + 10, helpTop + 20,
+                        "Num 6  : Adjust Angle, fine (1 deg. right)", 215));
+  EXPECT_TRUE(
+      TextDrawn(help3, helpLeft + 10, helpTop + 90, "P      : Pass turn to next player.", 215));
+  EXPECT_TRUE(TextDrawn(help3, helpLeft + 10, helpTop + 100, "Esc    : Pause/Quit", 215));
+
+  // Mass kill: all three tanks go at once and share the last place; nobody scores a frag.
+  run.Add(MassKill + "state:killed.json Esc wait:3000 Esc \"y\" wait:3000 \"x\"");
+  run.Probe();
+  const Json killed = run.State("killed.json");
+  ASSERT_FALSE(killed.IsNull());
+  EXPECT_EQ(killed["TanksAlive"].Int(), 0);
+  EXPECT_EQ(killed["CurrentRound"].Int(), 1);
+  for (int i = 0; i < 3; ++i) {
+    const Json& p = Record(killed, i);
+    EXPECT_EQ(p["MaxPower"].Int(), 0) << i;
+    EXPECT_EQ(p["RoundStats"]["Place"].Int(), 3) << i;
+    EXPECT_EQ(p["RoundStats"]["Frags"].Int(), 0) << i;
+    EXPECT_EQ(p["RoundStats"]["DamageGiven"].Int(), 0) << i;
+    EXPECT_EQ(p["RoundStats"]["RankPoints"].Int(), 0) << i;
+    EXPECT_EQ(p["RoundStats"]["Money"].Int(), 2000) << i;  // the third place's bonus
+    EXPECT_EQ(p["MatchStats"]["Money"].Int(), 2000) << i;
+  }
+
+  // Round 2: one shot, then End game (Up from Continue wraps to it).
+  ASSERT_FALSE(FireHarmlessly(run, 1).IsNull());
+  run.Add("state:round2.json Esc Up Enter wait:3000 state:menu.json");
+  run.Probe();
+  const Json round2 = run.State("round2.json");
+  const Json menu = run.State("menu.json");
+  ASSERT_FALSE(menu.IsNull());
+  EXPECT_TRUE(menu["MatchOver"].flag);
+  EXPECT_EQ(menu["MenuChoice"].Int(), 1);
+  EXPECT_EQ(menu["CurrentRound"].Int(), 2);
+  EXPECT_EQ(menu["TanksAlive"].Int(), 3);
+  int shots = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Json& was = Record(round2, i);
+    const Json& now = Record(menu, i);
+    EXPECT_EQ(now["Name"].text, was["Name"].text);
+    shots += now["RoundStats"]["Shots"].Int();
+    // The round was never scored: nothing of it reached the match totals.
+    for (const char* field :
+         {"Shots", "Headshots", "Misses", "DamageGiven", "Frags", "Place", "RankPoints", "Money"}) {
+      EXPECT_EQ(now["MatchStats"][field].Int(), was["MatchStats"][field].Int())
+          << was["Name"].text << " " << field;
+    }
+  }
+  EXPECT_EQ(shots, 1);
+  // On the menu Esc quits.
+  const RunResult r = run.Run("Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, CleanOutput(640, 480));
 }
 
 }  // namespace

@@ -159,12 +159,15 @@ bool ParseJson(const std::string& text, Json& value) {
 
 std::string SettingsText(const std::map<std::string, std::string>& changes) {
   static const std::pair<const char*, const char*> defaults[] = {
-      {"NoWind", "false"},    {"FastShot", "false"},     {"Tracers", "true"},
-      {"TraceColAsTank", "false"}, {"SoundOn", "true"},  {"Players", "2"},
-      {"Rounds", "2"},        {"LandComplex", "20"},     {"LandSmooth", "8"},
-      {"Resolution", "2"},    {"CommentDelay", "1000"},  {"StartOrder", "1"},
-      {"FStartOrder", "false"}, {"Economy", "2"},        {"WinCondit", "1"},
-      {"PBut", "false"},      {"Fading", "true"}};
+      {"NoWind", "false"},      {"FastShot", "false"},
+      {"Tracers", "true"},      {"TraceColAsTank", "false"},
+      {"SoundOn", "true"},      {"Players", "2"},
+      {"Rounds", "2"},          {"LandComplex", "20"},
+      {"LandSmooth", "8"},      {"Resolution", "2"},
+      {"CommentDelay", "1000"}, {"StartOrder", "1"},
+      {"FStartOrder", "false"}, {"Economy", "2"},
+      {"WinCondit", "1"},       {"PBut", "false"},
+      {"Fading", "true"}};
   std::string text;
   for (const auto& [key, value] : defaults) {
     auto it = changes.find(key);
