@@ -8,6 +8,7 @@
 # the statistics, Esc "y" the shop, a key the next banner; after the last round a key leaves the
 # winner screen and Esc on the menu quits. Prints key=value lines:
 #   user_s sys_s cpu_s maxrss_kib wall_s status rounds_played match_over shots (from the state)
+# MATCH_KEEP=1 keeps the folder in /tmp (key script, state files, output) to look at.
 set -uo pipefail
 
 build=${1:-build}

@@ -34,10 +34,10 @@ else
   echo "headless_menu_kib_reason=exit status $status"
 fi
 
-if ! command -v xvfb-run > /dev/null; then
-  echo "sdl_menu_640_kib_reason=no xvfb-run"
-  echo "sdl_menu_1280_kib_reason=no xvfb-run"
-  echo "sdl_menu_640_nogl_kib_reason=no xvfb-run"
+if ! command -v xvfb-run > /dev/null || [ -n "${BENCH_NO_DISPLAY:-}" ]; then
+  echo "sdl_menu_640_kib_reason=no display (no xvfb-run, or BENCH_NO_DISPLAY)"
+  echo "sdl_menu_1280_kib_reason=no display (no xvfb-run, or BENCH_NO_DISPLAY)"
+  echo "sdl_menu_640_nogl_kib_reason=no display (no xvfb-run, or BENCH_NO_DISPLAY)"
   exit 0
 fi
 # Under SDL: two seconds on the menu, a screenshot to show it got there, then Esc.

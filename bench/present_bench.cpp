@@ -70,7 +70,9 @@ void BM_PresentFrame(benchmark::State& state) {
   if (!SizeOf(state, width, height)) return;
   SetHost(MakeSdlHost());
   if (OpenGraphics(static_cast<int>(state.range(0))) != grOk) {
-    state.SkipWithError("no display (run under xvfb-run)");
+    // Without a display SDL says so; with one, this is why the window could not be made.
+    const std::string why = std::string("no display (run under xvfb-run); SDL: ") + SDL_GetError();
+    state.SkipWithError(why.c_str());
     SetHost(nullptr);
     return;
   }

@@ -9,6 +9,7 @@
 #                     $(( $(nproc) - 1 )) to keep all cores but one busy)
 #   BENCH_IDLE_SECONDS  how long idle_cpu.sh watches the menu (default 10)
 #   BENCH_XVFB_SCREEN   the Xvfb screen (default 1920x1080x24)
+#   BENCH_NO_DISPLAY    when set, no Xvfb is started (the rows that need one say n/a)
 set -u
 set -o pipefail
 
@@ -32,6 +33,7 @@ say() { echo "[bench] $*" >&2; }
 
 have_xvfb=false
 command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && have_xvfb=true
+[ -n "${BENCH_NO_DISPLAY:-}" ] && have_xvfb=false
 on_display() {  # command...: runs it on a fresh Xvfb server
   # A server number of our own: other programs on the machine may be starting servers too.
   xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 $screen" "$@"
@@ -102,7 +104,7 @@ started=$(date '+%Y-%m-%d %H:%M %Z')
 if [ ! -x "$bin/bench_delay" ]; then
   say "no benchmarks in $bin: configure with -DCMAKE_BUILD_TYPE=Release -DBRUNOK_BENCH=ON and build"
 fi
-$have_xvfb || say "no xvfb-run: the rows that need a display say n/a"
+$have_xvfb || say "no display (no xvfb-run, or BENCH_NO_DISPLAY): the rows that need one say n/a"
 
 # --- Delay accuracy ----------------------------------------------------------------------------
 
@@ -128,7 +130,8 @@ delay_rows() {  # file condition limit
             "within $limit %" "$(verdict "$worst" "$limit" abs)"
       else
         reason=$(bench_field "$file" "$bench/$ms/" error)
-        [ -n "$reason" ] || { $have_xvfb || [ "$bench" = BM_Delay ] || reason="no xvfb-run"; }
+        [ -n "$reason" ] || { $have_xvfb || [ "$bench" = BM_Delay ] || reason="no display"; }
+        [ -x "$bin/bench_delay" ] || reason="bench_delay not built"
         na "$what" "${reason:-not measured}" "within $limit %"
       fi
     done
@@ -188,7 +191,8 @@ present_rows() {  # file what
           "$(frame_target "$m")" "$(frame_verdict "$m" "$mean")"
     else
       reason=$(bench_field "$file" "BM_PresentFrame/$m/" error)
-      $have_xvfb || reason="no xvfb-run"
+      $have_xvfb || reason="no display"
+      [ -x "$bin/bench_present" ] || reason="bench_present not built"
       na "Present $(size_of "$m") through the SDL host, $what" "${reason:-not measured}" \
          "$(frame_target "$m")"
     fi
@@ -276,7 +280,7 @@ if $have_xvfb; then
     na "$what" "idle_cpu.sh: $(tail -n 1 "$work/errors.txt" 2>/dev/null)" "< 1 %"
   fi
 else
-  na "$what" "no xvfb-run" "< 1 %"
+  na "$what" "no display" "< 1 %"
 fi
 
 # --- Peak memory -------------------------------------------------------------------------------

@@ -48,9 +48,9 @@ if [ -s "$work/headless.txt" ]; then
 fi
 
 # Under SDL on Xvfb. The Xvfb start is not counted: one server for all the runs.
-if ! command -v xvfb-run > /dev/null; then
-  echo "sdl_ms_reason=no xvfb-run"
-  echo "sdl_nofade_ms_reason=no xvfb-run"
+if ! command -v xvfb-run > /dev/null || [ -n "${BENCH_NO_DISPLAY:-}" ]; then
+  echo "sdl_ms_reason=no display (no xvfb-run, or BENCH_NO_DISPLAY)"
+  echo "sdl_nofade_ms_reason=no display (no xvfb-run, or BENCH_NO_DISPLAY)"
   exit 0
 fi
 export STARTUP_WORK=$work STARTUP_RUNS=$runs
