@@ -163,10 +163,10 @@ if [ -x "$bin/bench_present" ]; then
   "$bin/bench_present" --benchmark_filter='BM_ConvertFrame' \
     --benchmark_out="$work/convert.json" --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
   if $have_xvfb; then
-    say "present through the SDL host on Xvfb, SDL's default renderer"
-    bench_on_display "$work/present.json" "$bin/bench_present" --benchmark_filter='BM_PresentFrame' 
-    say "present through the SDL host on Xvfb, software renderer"
-    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    say "present through the SDL host on Xvfb, as the game starts it (software path)"
+    bench_on_display "$work/present.json" "$bin/bench_present" --benchmark_filter='BM_PresentFrame'
+    say "present through the SDL host on Xvfb, SDL's OpenGL renderer"
+    SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1 \
       bench_on_display "$work/present_sw.json" "$bin/bench_present" --benchmark_filter='BM_PresentFrame' 
   fi
 fi
@@ -179,27 +179,29 @@ for m in "${modes[@]}"; do
     na "ConvertFrame $(size_of "$m")" "bench_present not built" "$(frame_target "$m")"
   fi
 done
-present_rows() {  # file what
-  local file=$1 what=$2 m mean worst label reason
+present_rows() {  # file what [compare: the row is for comparison, with no target]
+  local file=$1 what=$2 compare=${3:-} m mean worst label reason target
   for m in "${modes[@]}"; do
+    target=$(frame_target "$m")
+    [ -n "$compare" ] && target="-"
     mean=$(bench_field "$file" "BM_PresentFrame/$m/" mean_ms)
     if [ -n "$mean" ]; then
       worst=$(bench_field "$file" "BM_PresentFrame/$m/" worst_ms)
       label=$(bench_field "$file" "BM_PresentFrame/$m/" label)
       row "Present $(size_of "$m") through the SDL host, $what (${label#* })" \
           "$(fmt "$mean" '%.2f') ms (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
-          "$(frame_target "$m")" "$(frame_verdict "$m" "$mean")"
+          "$target" "$([ -n "$compare" ] && echo "-" || frame_verdict "$m" "$mean")"
     else
       reason=$(bench_field "$file" "BM_PresentFrame/$m/" error)
       $have_xvfb || reason="no display"
       [ -x "$bin/bench_present" ] || reason="bench_present not built"
       na "Present $(size_of "$m") through the SDL host, $what" "${reason:-not measured}" \
-         "$(frame_target "$m")"
+         "$target"
     fi
   done
 }
-present_rows "$work/present.json" "SDL's default renderer"
-present_rows "$work/present_sw.json" "software renderer"
+present_rows "$work/present.json" "as the game starts it (software path)"
+present_rows "$work/present_sw.json" "SDL's OpenGL renderer (Mesa llvmpipe here), for comparison" compare
 
 # --- The ground --------------------------------------------------------------------------------
 
@@ -286,8 +288,9 @@ fi
 # --- Peak memory -------------------------------------------------------------------------------
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-memory_row() {  # what kib reason
-  if [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "< 64 MiB" "$(verdict "$(mib "$2")" 64)"
+memory_row() {  # what kib reason [compare]
+  if [ -n "${4:-}" ] && [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "-" "-"
+  elif [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "< 64 MiB" "$(verdict "$(mib "$2")" 64)"
   else na "$1" "${3:-not measured}" "< 64 MiB"; fi
 }
 for res in 2 6; do
@@ -296,16 +299,18 @@ for res in 2 6; do
 done
 say "peak memory on the menu"
 "$here/peak_memory.sh" "$build" > "$work/memory.txt" 2>>"$work/errors.txt"
-for key in headless_menu sdl_menu_640 sdl_menu_1280 sdl_menu_640_nogl; do
+for key in headless_menu sdl_menu_640 sdl_menu_1280 sdl_menu_640_gl; do
   case $key in
     headless_menu) what="Peak memory (max RSS), headless, start to the menu and quit" ;;
     sdl_menu_640) what="Peak memory (max RSS), SDL on Xvfb, 2 s on the menu at 640x480" ;;
     sdl_menu_1280) what="Peak memory (max RSS), SDL on Xvfb, 2 s on the menu at 1280x1024" ;;
-    sdl_menu_640_nogl) what="Peak memory (max RSS), SDL on Xvfb, menu at 640x480, software renderer, no GL loaded" ;;
+    sdl_menu_640_gl) what="Peak memory (max RSS), SDL on Xvfb, menu at 640x480, with SDL's OpenGL renderer, for comparison" ;;
   esac
   reason=$(kv "$work/memory.txt" "${key}_kib_reason")
   [ -n "$reason" ] || reason=$(kv "$work/memory.txt" reason)
-  memory_row "$what" "$(kv "$work/memory.txt" "${key}_kib")" "$reason"
+  compare=""
+  [ "$key" = sdl_menu_640_gl ] && compare=yes
+  memory_row "$what" "$(kv "$work/memory.txt" "${key}_kib")" "$reason" "$compare"
 done
 
 # --- Out ---------------------------------------------------------------------------------------
