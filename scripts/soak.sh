@@ -22,8 +22,10 @@ wait || true
 run=$(cat "$log"/shard*.txt | grep -c '^\[ soak \] match' || true)
 keys=$(cat "$log"/shard*.txt | sed -n 's/^\[ soak \] match [0-9]*: \([0-9]*\) keys.*/\1/p' |
   awk '{s += $1} END {print s + 0}')
+rounds=$(cat "$log"/shard*.txt | sed -n 's/^\[ soak \] match .*, round \([0-9]*\)$/\1/p' |
+  awk '{ if ($1 > 1) past++; if ($1 > most) most = $1 } END { printf "%d reached round 2 or later (at most round %d)", past, most }')
 failed=$(cat "$log"/shard*.txt | grep '^\[  FAILED  \] Matches/Soak' | sed 's/ (.*//' | sort -u | wc -l)
-echo "soak ($build): $run matches run, $keys keys sent, $failed failures"
+echo "soak ($build): $run matches run, $keys keys sent, $failed failures; $rounds"
 if [ "$failed" -gt 0 ]; then
   cat "$log"/shard*.txt | grep '^\[  FAILED  \] Matches/Soak' | sed 's/ (.*//' | sort -u
   echo "logs in $log"

@@ -63,26 +63,69 @@ SoakRun MakeRun(int index) {
       << "Fading=" << Flag(rng) << "\r\n";
   run.settings = cfg.str();
 
-  // Keys a player would press, weighted towards aiming and firing.
-  static const std::vector<std::string> keys = {
-      "Up",    "Down", "Left",  "Right", "Home", "End", "PgUp", "PgDn", "Tab",  "Space",
-      "Space", "Space", "Enter", "Esc",  "\"p\"", "\"P\"", "\"4\"", "\"6\"", "\"8\"", "\"2\"",
-      "\"y\"", "\"n\"", "\"Y\"", "Backspace", "\"q\"", "#134", "Up", "Left", "Space", "Enter"};
+  // The keys come in phrases a player would type: aiming and firing, the weapon list, the
+  // pause menu, the statistics and the shop, and now and then any key at all. Each phrase may
+  // land on another screen than the one it suits; that is the point.
+  static const std::vector<std::string> aim = {"Up", "Down", "Left", "Right", "Home", "End",
+                                               "PgUp", "PgDn", "\"4\"", "\"6\"", "\"8\"",
+                                               "\"2\"", "\"P\"", "\"p\""};
+  static const std::vector<std::string> anyKey = {
+      "Up",     "Down",  "Left",  "Right", "Home",  "End",  "PgUp", "PgDn",     "Tab",
+      "Space",  "Enter", "Esc",   "\"p\"", "\"P\"", "\"4\"", "\"y\"", "\"n\"", "\"Y\"",
+      "\"q\"", "#134",  "#155",  "Backspace"};
+  static const std::vector<std::string> list = {"Up", "Down", "PgUp", "PgDn", "Home", "End"};
+  static const std::vector<std::string> closeList = {"Enter", "Esc", "Tab", "Space"};
+  static const std::vector<std::string> shop = {"Up",   "Down", "PgUp",  "PgDn", "Home",
+                                                "End",  "Left", "Right", "Enter", "Enter"};
   std::ostringstream s;
   auto key = [&](const std::string& k) {
     s << k << "\n";
     ++run.keyCount;
   };
+  auto wait = [&](int most) { s << "wait:" << Between(rng, 0, most) << "\n"; };
   key("Enter");  // Start Game
-  for (int i = Between(rng, 0, 6); i > 0; --i) key(Pick(rng, keys));
+  for (int i = Between(rng, 0, 6); i > 0; --i) key(Pick(rng, aim));
   key("Enter");
   for (int i = 0; i < 8; ++i) {  // names; the surplus lands in the match as keys
     key("\"P" + std::to_string(i + 1) + "\"");
     key("Enter");
   }
-  for (int i = Between(rng, 150, 900); i > 0; --i) {
-    if (Between(rng, 0, 9) == 0) s << "wait:" << Between(rng, 1, 3000) << "\n";
-    key(Pick(rng, keys));
+  for (int phrase = Between(rng, 20, 120); phrase > 0; --phrase) {
+    s << "state:state.json\n";  // the last one written tells how far the run got
+    const int kind = Between(rng, 0, 99);
+    if (kind < 45) {  // aim and fire
+      for (int i = Between(rng, 0, 8); i > 0; --i) key(Pick(rng, aim));
+      key("Space");
+      wait(20000);
+    } else if (kind < 55) {  // the weapon list
+      key("Tab");
+      for (int i = Between(rng, 0, 6); i > 0; --i) key(Pick(rng, list));
+      key(Pick(rng, closeList));
+    } else if (kind < 63) {  // the pause menu: continue, the controls, or a mass kill
+      key("Esc");
+      const int entry = Between(rng, 0, 2);
+      if (entry == 1) {
+        key("Down");
+        key("Down");
+        key("Enter");
+        for (int i = Between(rng, 0, 10); i > 0; --i) key(Pick(rng, list));
+        key("Esc");
+      } else if (entry == 2) {
+        key("Down");
+      }
+      key("Enter");
+      wait(5000);
+    } else if (kind < 70) {  // the statistics
+      for (int i = Between(rng, 0, 3); i > 0; --i) key("Space");
+      key("Esc");
+    } else if (kind < 85) {  // a turn in the shop
+      for (int i = Between(rng, 0, 12); i > 0; --i) key(Pick(rng, shop));
+      key(Between(rng, 0, 2) == 0 ? "Space" : "Esc");
+      key(Between(rng, 0, 3) == 0 ? "\"n\"" : "\"y\"");
+      wait(1000);
+    } else {  // anything
+      for (int i = Between(rng, 1, 10); i > 0; --i) key(Pick(rng, anyKey));
+    }
   }
   // A way back from wherever the keys have left the game: Esc "y" Up Enter ends a match from
   // the battlefield (the pause menu's "End game"), finishes a shop ("y" to the question) and
@@ -111,9 +154,13 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
       << "\nkeys:\n" << run.keys;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  // How far the match got, from the last state written.
+  const std::string state = game.Read("state.json");
+  const std::size_t at = state.find("\"CurrentRound\":");
+  const int round = at == std::string::npos ? 0 : std::atoi(state.c_str() + at + 15);
   RecordProperty("keys", run.keyCount);
   std::cout << "[ soak ] match " << GetParam() << ": " << run.keyCount << " keys, status "
-            << r.status << "\n";
+            << r.status << ", round " << round << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, Soak, ::testing::Range(0, SoakMatches()));
