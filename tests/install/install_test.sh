@@ -122,6 +122,15 @@ contains "$tmp/second.out" "$farewell"
 contains "$folder/brunok.cfg" "Rounds=7"
 contains "$folder/second.json" '"Rounds":7'
 
+# Settings saved by the options screen (Economy one step up, Enter saves) stay the player's too.
+run options 'Down Enter Down Down Right Enter wait:1000 Esc'
+[ $status -eq 0 ] || fail "options: exit status $status; $(cat "$tmp/options.err")"
+contains "$folder/brunok.cfg" "Economy=3"
+contains "$folder/brunok.cfg" "Rounds=7"
+run after 'state:after.json Esc'
+[ $status -eq 0 ] || fail "start after the options: exit status $status"
+contains "$folder/after.json" '"Economy":3'
+
 # Arguments reach the game: a resolution switch, the help text.
 run mode 'state:mode.json Esc' -m2
 [ $status -eq 0 ] || fail "-m2: exit status $status"
