@@ -166,7 +166,9 @@ bool GameSetupScreen() {
 
   const bool start = LastKey == KeyEnter;
   if (start) {
-    Players = SetupTable[1].Value;
+    // A hand-edited settings file may hold more players than there are records; the match
+    // never gets more than the table holds.
+    Players = SetupTable[1].Value < MaxPlayers ? SetupTable[1].Value : Int{MaxPlayers};
     Rounds = SetupTable[2].Value;
     WinCondit = SetupTable[3].Value;
     EnterPlayerNames();

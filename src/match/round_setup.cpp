@@ -88,7 +88,7 @@ void ResetMatchState() {
   Randomize();
   Wind = NoWind ? Int{0} : static_cast<Int>(Random(41) - 20);
   for (int x = 2; x <= MaxColumns; ++x) SettleFlags[x] = 0;
-  TanksAlive = static_cast<Byte>(Players);
+  TanksAlive = static_cast<Byte>(PlayersInUse());
   CurrentRound = 1;
 
   for (int i = 1; i <= PlayersInUse(); ++i) {
@@ -113,7 +113,7 @@ void ResetMatchState() {
 }
 
 void ResetRoundState() {
-  TanksAlive = static_cast<Byte>(Players);
+  TanksAlive = static_cast<Byte>(PlayersInUse());
   for (int i = 1; i <= PlayersInUse(); ++i) {
     PlayerRecord& p = PlayerTable[i];
     p.Y = StandingRow(p.X, 2);

@@ -230,6 +230,23 @@ TEST_F(ShopScreenTest, LongInventoryScrollsWithMarks) {
   EXPECT_EQ(MarkPixels(g.Lx2 - 20, InvRowY(20)), 0);
 }
 
+TEST_F(ShopScreenTest, SaleThatPaysNothingLeavesNoRowPastTheEnd) {
+  PlayerRecord& p = PlayerTable[1];
+  p.SlotCount = 18;
+  for (int i = 1; i <= 18; ++i) p.Inventory[i] = {1, static_cast<Int>(i)};
+  WeaponTable[18].cost = 1;  // half of 1 rounds to 0: the sale pays and redraws nothing
+  WeaponTable[18].qua = 1;
+  // The window shows rows 2 ... 18 when the last slot goes; the next redraw must fit it to the
+  // 17 rows that are left instead of showing an empty row 18.
+  RunWith("Right End Enter Up Esc \"y\"");
+  EXPECT_EQ(p.SlotCount, 17);
+  EXPECT_EQ(ShopState.InvCursor, 16);
+  EXPECT_EQ(ShopState.InvTop, 1);
+  EXPECT_EQ(ShopState.InvBottom, 17);
+  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(1), WeaponTable[1].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(17), WeaponTable[17].name.view(), 215));
+}
+
 TEST_F(ShopScreenTest, ArrowPointsAtTheActiveList) {
   auto arrow = [&] {
     std::vector<int> px;

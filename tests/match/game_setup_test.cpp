@@ -95,6 +95,18 @@ TEST_F(MatchSetupTest, OutOfRangeValueIsStoredUnchangedWhenNotMoved) {
   EXPECT_EQ(Rounds, 150);
 }
 
+TEST_F(MatchSetupTest, NeverMorePlayersThanTheTableHolds) {
+  // Shown as 12 and moved to 11, but a match has eight records to play with.
+  Players = 12;
+  ScriptKeys keys;
+  keys.Ext(ScanLeft).Text("\r");
+  Names(keys, 8);
+  keys.Start();
+  EXPECT_TRUE(GameSetupScreen());
+  EXPECT_EQ(Players, 8);
+  EXPECT_FALSE(KeyScriptActive());
+}
+
 TEST_F(MatchSetupTest, EscStoresNothingAndClearsTheScreen) {
   PlayerTable[1].Name = "Kept";
   PlayerTable[1].Color = 77;

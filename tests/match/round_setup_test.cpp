@@ -294,6 +294,24 @@ TEST_F(MatchResetTest, FirstRoundOrderIsShuffledOnlyWithFStartOrder) {
   EXPECT_TRUE(moved);
 }
 
+TEST_F(MatchResetTest, TanksAliveCountsOnlyTanksThatExist) {
+  // A hand-edited player count must not leave a round that can never end: a negative one
+  // would wrap to 255 living tanks, one above the table to tanks without records.
+  struct {
+    Int players;
+    int alive;
+  } cases[] = {{Int{-1}, 0}, {Int{12}, 8}};
+  for (const auto& c : cases) {
+    Players = c.players;
+    TanksAlive = 99;
+    ResetMatchState();
+    EXPECT_EQ(TanksAlive, c.alive) << c.players;
+    TanksAlive = 99;
+    ResetRoundState();
+    EXPECT_EQ(TanksAlive, c.alive) << c.players;
+  }
+}
+
 TEST_F(MatchResetTest, NextRoundKeepsTheShopsAndTheMatchsFields) {
   LandHeight[100] = 479 - 18;
   TanksAlive = 1;
