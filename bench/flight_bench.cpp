@@ -1,5 +1,5 @@
 // The pace of a shot on the real clock: 2000 steps of one projectile last 4.0 s (2 ms a step,
-// within 3 %), and settling the ground under a 200-pixel crater at 1280x1024 costs under 5 ms.
+// within 3 %). (Settling the ground is timed at every resolution in settle_bench.)
 // The framebuffer needs no window: a host that keeps the SDL host's clock and sleeps draws into
 // memory only. With a display (run under xvfb-run) the window variant also presents frames
 // while it flies, as the game does.
@@ -101,50 +101,10 @@ void Flights(benchmark::State& state, bool window) {
 void BM_Flight2000Steps(benchmark::State& state) { Flights(state, false); }
 void BM_Flight2000StepsWindowOpen(benchmark::State& state) { Flights(state, true); }
 
-// A hill across the screen with a crater of radius 100 cut into its side, the columns marked as
-// the blast marks them; only SettleLand is timed.
-void BM_SettleCrater(benchmark::State& state) {
-  SetHost(std::unique_ptr<Host>(new RealClockHost));
-  if (OpenGraphics(6) != grOk) {
-    state.SkipWithError("no screen");
-    return;
-  }
-  ClearBattlefield();
-  const int W = GetMaxX(), H = GetMaxY();
-  constexpr int cx = 640, cy = 560, r = 100;
-  double worst = 0.0, total = 0.0;
-  int runs = 0;
-  for (auto _ : state) {
-    for (int x = 2; x <= W - 2; ++x) {
-      for (int y = 500; y <= H - 19; ++y) PutPixel(x, y, (x * 7 + y * 13) % 11 ? 90 : 48);
-      PutPixel(x, 500, 48);
-      LandHeight[x] = 500;
-    }
-    SetColor(1);
-    SetFillStyle(SolidFill, 1);
-    FillEllipse(cx, cy, r, r);
-    for (int x = cx - r - 1; x <= cx + r + 1; ++x) SettleFlags[x] = 1;
-    const auto start = std::chrono::steady_clock::now();
-    SettleLand();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    worst = std::max(worst, seconds);
-    total += seconds;
-    ++runs;
-  }
-  CloseGraph();
-  SetHost(nullptr);
-  state.counters["columns"] = 2 * r + 3;
-  state.counters["mean_ms"] = total / runs * 1000.0;
-  state.counters["worst_ms"] = worst * 1000.0;
-}
-
 }  // namespace
 
 BENCHMARK(BM_Flight2000Steps)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Flight2000StepsWindowOpen)
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SettleCrater)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

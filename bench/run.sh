@@ -227,8 +227,37 @@ ground_rows() {  # benchmark what target-at-1280 (ms)
   done
 }
 ground_rows BM_DrawLand "DrawLand of a generated battlefield," 30
+ground_rows BM_DrawLandDeepest "DrawLand of the deepest ground (flat at row 75)," ""
 ground_rows BM_SettleCrater "SettleLand under a 200-pixel crater," 5
 ground_rows BM_SettleEveryColumn "SettleLand with every column marked," ""
+
+# --- The pace of a shot ------------------------------------------------------------------------
+
+if [ -x "$bin/bench_flight" ]; then
+  say "a 2000-step flight on the real clock"
+  "$bin/bench_flight" --benchmark_filter='BM_Flight2000Steps/' --benchmark_out="$work/flight.json" \
+    --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
+  if $have_xvfb; then
+    bench_on_display "$work/flight_window.json" "$bin/bench_flight" \
+      --benchmark_filter='BM_Flight2000StepsWindowOpen'
+  fi
+fi
+flight_row() {  # file benchmark what
+  local mean worst reason
+  mean=$(bench_field "$1" "$2" mean_s)
+  worst=$(bench_field "$1" "$2" worst_error_pct)
+  if [ -n "$mean" ]; then
+    row "$3" "$(fmt "$mean" '%.4f') s, worst error $(fmt "$worst" '%.3f') % (3 runs)" \
+        "4.0 s within 3 %" "$(verdict "$worst" 3 abs)"
+  else
+    reason=$(bench_field "$1" "$2" error)
+    [ -x "$bin/bench_flight" ] || reason="bench_flight not built"
+    na "$3" "${reason:-not measured}" "4.0 s within 3 %"
+  fi
+}
+flight_row "$work/flight.json" "BM_Flight2000Steps" "2000 projectile steps at 2 ms, real clock"
+flight_row "$work/flight_window.json" "BM_Flight2000StepsWindowOpen" \
+  "2000 projectile steps at 2 ms, real clock, presenting in an SDL window"
 
 # --- A whole headless match --------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// The ground at every resolution: painting a generated battlefield (DrawLand) and letting the
+// The ground at every resolution: painting a generated battlefield and the deepest one
+// (DrawLand), and letting the
 // loosened ground fall (SettleLand), once under a 200-pixel crater and once with every column
 // marked, the most a single settling pass can be asked to do. The argument is the mode number
 // (2 640x480, 3 800x600, 4 1024x768, 6 1280x1024). No window: a host whose clock stands still,
@@ -82,6 +83,25 @@ void BM_DrawLand(benchmark::State& state) {
   Finish(state, total, worst, runs);
 }
 
+// The deepest ground there can be, a flat surface at the highest row: the most DrawLand paints.
+void BM_DrawLandDeepest(benchmark::State& state) {
+  if (!OpenBattlefield(state)) return;
+  for (int x = 0; x < MaxColumns; ++x) LandHeight[x] = 75;
+  double total = 0.0, worst = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    ClearSky();
+    const auto start = std::chrono::steady_clock::now();
+    DrawLand();
+    const double seconds = Since(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    worst = std::max(worst, seconds);
+    ++runs;
+  }
+  Finish(state, total, worst, runs);
+}
+
 // The generated battlefield with a crater of radius 100 blown into the middle of it, 40 pixels
 // below the surface, so ground hangs over the hole; the blast marks the columns it touched.
 void BM_SettleCrater(benchmark::State& state) {
@@ -148,6 +168,7 @@ void Modes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_DrawLand)->Apply(Modes)->Iterations(200);
+BENCHMARK(BM_DrawLandDeepest)->Apply(Modes)->Iterations(50);
 BENCHMARK(BM_SettleCrater)->Apply(Modes)->Iterations(100);
 BENCHMARK(BM_SettleEveryColumn)->Apply(Modes)->Iterations(50);
 
