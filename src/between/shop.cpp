@@ -47,11 +47,6 @@ void ColumnHead(int x, int y, int shadowX, int shadowY, const char* text) {
   OutTextXY(x, y, text);
 }
 
-void Fill(int x1, int y1, int x2, int y2, int color) {
-  SetFillStyle(SolidFill, color);
-  Bar(x1, y1, x2, y2);
-}
-
 // Moves a list window so that the cursor is inside it.
 void ScrollToCursor(Int cursor, Int& top, Int& bottom, int page) {
   if (cursor < top) {
@@ -254,8 +249,8 @@ void DrawShopFrame() {
   SunkenBox(g.Lx2 - 260, g.Ly1 + 40, g.Lx2 - 10, g.Ly1 + 222);    // inventory
   SunkenBox(g.Lx2 - 260, g.Ly1 + 230, g.Lx2 - 10, g.Ly1 + 242);   // armour line
 
-  Fill(g.Lx1 + 11, g.Ly1 + 41, g.Lx1 + 259, g.Ly1 + 50, HeaderStripe);
-  Fill(g.Lx2 - 259, g.Ly1 + 41, g.Lx2 - 11, g.Ly1 + 50, HeaderStripe);
+  SolidBar(g.Lx1 + 11, g.Ly1 + 41, g.Lx1 + 259, g.Ly1 + 50, HeaderStripe);
+  SolidBar(g.Lx2 - 259, g.Ly1 + 41, g.Lx2 - 11, g.Ly1 + 50, HeaderStripe);
   const int hy = g.Ly1 + 42;
   ColumnHead(g.Lx1 + 12, hy, g.Lx1 + 13, hy + 1, "Item");
   ColumnHead(g.Lx1 + 190, hy, g.Lx1 + 189, hy + 1, "#");  // its shadow falls to the left
@@ -274,7 +269,7 @@ void DrawShopFrame() {
 void DrawPlayerStrip(int player) {
   const ShopGeometry& g = ShopRects;
   const PlayerRecord& p = PlayerTable[player];
-  Fill(g.W - 108, g.Ly1 + 15, g.W + 108, g.Ly1 + 23, 0);
+  SolidBar(g.W - 108, g.Ly1 + 15, g.W + 108, g.Ly1 + 23, 0);
   SetColor(p.Color);
   OutTextXY(g.W - 107, g.Ly1 + 16, p.Name.view());
   SetColor(Light);
@@ -294,7 +289,7 @@ void DrawSaleList(int player) {
   const Long balance = PlayerTable[player].MatchStats.Money;
   for (int r = s.SaleTop; r <= s.SaleBottom; ++r) {
     const int y = g.Ly1 + 53 + 10 * (r - s.SaleTop);
-    Fill(g.Lx1 + 13, y - 1, g.Lx1 + 257, y + 7, r == s.SaleCursor && s.SaleActive ? Selected : 0);
+    SolidBar(g.Lx1 + 13, y - 1, g.Lx1 + 257, y + 7, r == s.SaleCursor && s.SaleActive ? Selected : 0);
     const CatalogueEntry& e = ShopCatalogue[r];
     const Int cost = EntryCost(e);
     SetColor(cost > balance ? Unaffordable : Light);
@@ -323,8 +318,8 @@ void DrawInventoryList(int player) {
   const ShopGeometry& g = ShopRects;
   ShopStateRecord& s = ShopState;
   const PlayerRecord& p = PlayerTable[player];
-  Fill(g.Lx2 - 259, g.Ly1 + 51, g.Lx2 - 11, g.Ly1 + 221, 0);
-  Fill(g.Lx2 - 259, g.Ly1 + 231, g.Lx2 - 11, g.Ly1 + 241, 0);
+  SolidBar(g.Lx2 - 259, g.Ly1 + 51, g.Lx2 - 11, g.Ly1 + 221, 0);
+  SolidBar(g.Lx2 - 259, g.Ly1 + 231, g.Lx2 - 11, g.Ly1 + 241, 0);
 
   SetColor(Light);
   const int ay = g.Ly1 + 233;
@@ -343,7 +338,7 @@ void DrawInventoryList(int player) {
   const bool active = !s.SaleActive;
   for (int r = s.InvTop; r <= s.InvBottom && r <= s.InvCount; ++r) {
     const int y = g.Ly1 + 53 + 10 * (r - s.InvTop);
-    Fill(g.Lx2 - 258, y - 1, g.Lx2 - 13, y + 8, r == s.InvCursor && active ? Selected : 0);
+    SolidBar(g.Lx2 - 258, y - 1, g.Lx2 - 13, y + 8, r == s.InvCursor && active ? Selected : 0);
     SetColor(Light);
     if (r <= p.SlotCount) {
       const InventorySlot& slot = p.Inventory[r];

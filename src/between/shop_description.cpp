@@ -15,11 +15,6 @@ constexpr int Caption = 172;
 constexpr int FrameColor = 43;
 constexpr int UnknownColor = 30;
 
-void Fill(int x1, int y1, int x2, int y2, int color) {
-  SetFillStyle(SolidFill, color);
-  Bar(x1, y1, x2, y2);
-}
-
 void Write(int color, int x, int y, std::string_view text) {
   SetColor(color);
   OutTextXY(x, y, text);
@@ -27,12 +22,12 @@ void Write(int color, int x, int y, std::string_view text) {
 
 void ClearDescriptionBox() {
   const ShopGeometry& g = ShopRects;
-  Fill(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7, 0);
+  SolidBar(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7, 0);
 }
 
 void ClearTechnicalBox() {
   const ShopGeometry& g = ShopRects;
-  Fill(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7, 0);
+  SolidBar(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7, 0);
 }
 
 // The 50 x 50 icon in the technical data box, framed.

@@ -57,6 +57,11 @@ void CenteredText(int cx, int y, std::string_view text) {
   OutTextXY(cx - TextWidth(text) / 2, y, text);
 }
 
+void SolidBar(int x1, int y1, int x2, int y2, int colour) {
+  SetFillStyle(SolidFill, colour);
+  Bar(x1, y1, x2, y2);
+}
+
 void SunkenBox(int x1, int y1, int x2, int y2) {
   RecessedBox(x1, y1, x2, y2, Black, LightEdge, DarkEdge);
 }

@@ -6,6 +6,7 @@
 
 void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
 void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box
+void SolidBar(int x1, int y1, int x2, int y2, int colour);  // a bar of one colour
 // The raised edges of a box: light top and left, dark bottom and right.
 void RaisedEdges(int x1, int y1, int x2, int y2, int light, int dark);
 // A recessed box: filled inside, the dark edge top and left, the light one bottom and right.

@@ -34,18 +34,13 @@ constexpr std::string_view Entries[EntryCount] = {"Start Game", "Options", "Abou
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEsc = 27;
 
-void FillBar(int x1, int y1, int x2, int y2, int color) {
-  SetFillStyle(SolidFill, color);
-  Bar(x1, y1, x2, y2);
-}
-
 // A box of the menu picture (or plain fill without it), light edges top and left, dark ones
 // bottom and right.
 void MenuBox(int x1, int y1, int x2, int y2) {
   if (FileExists(BoxPicture)) {
     DrawPicture(BoxPicture, x1, y1, x2 - x1, y2 - y1);
   } else {
-    FillBar(x1, y1, x2, y2, BoxFill);
+    SolidBar(x1, y1, x2, y2, BoxFill);
   }
   RaisedEdges(x1, y1, x2, y2, BoxLight, DarkEdge);
 }
@@ -85,7 +80,7 @@ void RunMainMenu(Int& menuChoice) {
   const int y1 = cy - 70;
   const int x2 = x1 + 159;
   const int y2 = y1 + 193;
-  FillBar(x1 + 2, y1 + 2, x2 + 2, y2 + 2, Shadow);
+  SolidBar(x1 + 2, y1 + 2, x2 + 2, y2 + 2, Shadow);
   MenuBox(x1, y1, x2, y2);
   SetColor(Shadow);
   OutTextXY(cx - 68, y1 + 10, "M A I N   M E N U");
@@ -96,7 +91,7 @@ void RunMainMenu(Int& menuChoice) {
   for (;;) {
     for (int i = 1; i <= EntryCount; ++i) {
       const int top = y1 + 30 * i;
-      FillBar(x1 + 19, top + 23, x2 - 20, top + 35, i == menuChoice ? EntryHighlight : EntryBack);
+      SolidBar(x1 + 19, top + 23, x2 - 20, top + 35, i == menuChoice ? EntryHighlight : EntryBack);
       const std::string_view entry = Entries[i - 1];
       const int left = cx - TextWidth(entry) / 2;
       // The shadow is in the entry background's colour, so it shows only on the highlight.

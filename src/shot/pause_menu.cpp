@@ -82,11 +82,6 @@ Box HelpBox() {
   return Box{cx - 185, cy - 69, cx + 185, cy + 48};
 }
 
-void FillBar(int x1, int y1, int x2, int y2, int color) {
-  SetFillStyle(SolidFill, color);
-  Bar(x1, y1, x2, y2);
-}
-
 // The screen under a window, kept until the window closes.
 class SavedScreen {
  public:
@@ -114,7 +109,7 @@ void DrawMenuEntries(int selected) {
   const int cx = GetMaxX() / 2;
   for (int i = 1; i <= EntryCount; ++i) {
     const int y = b.top + 20 * i;
-    FillBar(b.left + 13, y + 19, b.right - 13, y + 31, i == selected ? Selected : Black);
+    SolidBar(b.left + 13, y + 19, b.right - 13, y + 31, i == selected ? Selected : Black);
     const int x = cx - TextWidth(Entries[i]) / 2;
     SetColor(Black);
     OutTextXY(x + 2, y + 23, Entries[i]);
@@ -131,7 +126,7 @@ void PauseMenu() {
   if (FileExists(MenuPicture)) {
     DrawPicture(MenuPicture, b.left, b.top, 119, 139);
   } else {
-    FillBar(b.left, b.top, b.right, b.bottom, PlainFill);
+    SolidBar(b.left, b.top, b.right, b.bottom, PlainFill);
   }
   SunkenBox(b.left + 10, b.top + 20, b.right - 10, b.bottom - 10);
   SetColor(Label);
@@ -176,7 +171,7 @@ void DrawControlsLines(int first) {
   Beep(450, 2);  // a click at every redraw
   for (int i = first; i < first + VisibleLines; ++i) {
     const int r = i - first;
-    FillBar(b.left + 9, b.top + 19 + 10 * r, b.right - 9, b.top + 29 + 10 * r,
+    SolidBar(b.left + 9, b.top + 19 + 10 * r, b.right - 9, b.top + 29 + 10 * r,
             i % 2 != 0 ? Label : Black);
     SetColor(Light);
     OutTextXY(b.left + 10, b.top + 20 + 10 * r, ControlsLine(i));
@@ -191,7 +186,7 @@ void ShowControls() {
   const Box b = HelpBox();
   const SavedScreen under(b);
 
-  FillBar(b.left, b.top, b.right, b.bottom, PlainFill);
+  SolidBar(b.left, b.top, b.right, b.bottom, PlainFill);
   SunkenBox(b.left + 8, b.top + 18, b.right - 8, b.bottom - 8);
   RaisedEdges(b.left, b.top, b.right, b.bottom, Light, Dark);
   SetColor(Label);
