@@ -52,15 +52,9 @@ void BarBackground(int top, int bottom) {
   if (FileExists(BarPicture)) {
     DrawPicture(BarPicture, 0, top, w, 16);
   } else {
-    SetFillStyle(SolidFill, PlainFill);
-    Bar(0, top, w, bottom);
+    SolidBar(0, top, w, bottom, PlainFill);
   }
-  SetColor(Light);
-  Line(0, top, w, top);
-  Line(0, top, 0, bottom);
-  SetColor(Dark);
-  Line(0, bottom, w, bottom);
-  Line(w, bottom, w, top);
+  RaisedEdges(0, top, w, bottom, Light, Dark);
 }
 
 void WindGauge() {

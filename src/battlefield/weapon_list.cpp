@@ -63,15 +63,9 @@ void Background(int x1, int y1, int x2, int y2) {
   if (FileExists(ListPicture)) {
     DrawPicture(ListPicture, x1, y1, x2 - x1, y2 - y1);
   } else {
-    SetFillStyle(SolidFill, PlainFill);
-    Bar(x1, y1, x2, y2);
+    SolidBar(x1, y1, x2, y2, PlainFill);
   }
-  SetColor(Light);
-  Line(x1, y1, x1, y2);
-  Line(x1, y1, x2, y1);
-  SetColor(Dark);
-  Line(x2, y1, x2, y2);
-  Line(x1, y2, x2, y2);
+  RaisedEdges(x1, y1, x2, y2, Light, Dark);
 }
 
 struct ListState {
