@@ -52,7 +52,23 @@ void ClearSky() {
   Bar(0, 0, GetMaxX(), GetMaxY());
 }
 
-void Finish(benchmark::State& state, double total, double worst, int runs) {
+// Runs prepare untimed and then step timed, once an iteration, and reports the mean and the
+// worst step; closes the screen afterwards.
+template <class Prepare, class Step>
+void Measure(benchmark::State& state, Prepare prepare, Step step) {
+  double total = 0.0, worst = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    worst = std::max(worst, seconds);
+    ++runs;
+  }
   CloseGraph();
   SetHost(nullptr);
   if (runs == 0) return;
@@ -60,46 +76,18 @@ void Finish(benchmark::State& state, double total, double worst, int runs) {
   state.counters["worst_ms"] = worst * 1000.0;
 }
 
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A generated surface painted onto the cleared sky; only DrawLand is timed.
 void BM_DrawLand(benchmark::State& state) {
   if (!OpenBattlefield(state)) return;
   GenerateLand();
-  double total = 0.0, worst = 0.0;
-  int runs = 0;
-  for (auto _ : state) {
-    ClearSky();
-    const auto start = std::chrono::steady_clock::now();
-    DrawLand();
-    const double seconds = Since(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    worst = std::max(worst, seconds);
-    ++runs;
-  }
-  Finish(state, total, worst, runs);
+  Measure(state, ClearSky, DrawLand);
 }
 
 // The deepest ground there can be, a flat surface at the highest row: the most DrawLand paints.
 void BM_DrawLandDeepest(benchmark::State& state) {
   if (!OpenBattlefield(state)) return;
   for (int x = 0; x < MaxColumns; ++x) LandHeight[x] = 75;
-  double total = 0.0, worst = 0.0;
-  int runs = 0;
-  for (auto _ : state) {
-    ClearSky();
-    const auto start = std::chrono::steady_clock::now();
-    DrawLand();
-    const double seconds = Since(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    worst = std::max(worst, seconds);
-    ++runs;
-  }
-  Finish(state, total, worst, runs);
+  Measure(state, ClearSky, DrawLand);
 }
 
 // The generated battlefield with a crater of radius 100 blown into the middle of it, 40 pixels
@@ -111,53 +99,40 @@ void BM_SettleCrater(benchmark::State& state) {
   constexpr int r = 100;
   const int cx = (W + 1) / 2;
   const int cy = LandHeight[cx] + 40;
-  double total = 0.0, worst = 0.0;
-  int runs = 0;
-  for (auto _ : state) {
-    ClearSky();
-    GenerateLand();
-    DrawLand();
-    SetColor(1);
-    SetFillStyle(SolidFill, 1);
-    FillEllipse(cx, cy, r, r);
-    for (int x = std::max(2, cx - r - 1); x <= std::min(W - 2, cx + r + 1); ++x) SettleFlags[x] = 1;
-    const auto start = std::chrono::steady_clock::now();
-    SettleLand();
-    const double seconds = Since(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    worst = std::max(worst, seconds);
-    ++runs;
-  }
   state.counters["columns"] = 2 * r + 3;
-  Finish(state, total, worst, runs);
+  Measure(
+      state,
+      [&] {
+        ClearSky();
+        GenerateLand();
+        DrawLand();
+        SetColor(1);
+        SetFillStyle(SolidFill, 1);
+        FillEllipse(cx, cy, r, r);
+        for (int x = std::max(2, cx - r - 1); x <= std::min(W - 2, cx + r + 1); ++x)
+          SettleFlags[x] = 1;
+      },
+      SettleLand);
 }
 
 // Every column marked, with a tunnel cut under the whole surface so that every column falls.
 void BM_SettleEveryColumn(benchmark::State& state) {
   if (!OpenBattlefield(state)) return;
   const int W = GetMaxX();
-  double total = 0.0, worst = 0.0;
-  int runs = 0;
-  for (auto _ : state) {
-    ClearSky();
-    GenerateLand();
-    DrawLand();
-    SetFillStyle(SolidFill, 1);
-    for (int x = 2; x <= W - 2; ++x) {
-      Bar(x, LandHeight[x] + 10, x, LandHeight[x] + 40);
-      SettleFlags[x] = 1;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    SettleLand();
-    const double seconds = Since(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    worst = std::max(worst, seconds);
-    ++runs;
-  }
   state.counters["columns"] = W - 3;
-  Finish(state, total, worst, runs);
+  Measure(
+      state,
+      [&] {
+        ClearSky();
+        GenerateLand();
+        DrawLand();
+        SetFillStyle(SolidFill, 1);
+        for (int x = 2; x <= W - 2; ++x) {
+          Bar(x, LandHeight[x] + 10, x, LandHeight[x] + 40);
+          SettleFlags[x] = 1;
+        }
+      },
+      SettleLand);
 }
 
 void Modes(benchmark::internal::Benchmark* b) {
