@@ -162,7 +162,9 @@ TEST_F(AssetGenerator, GamePaletteIsTheColourCubeWithAFireRamp) {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
       for (int b = 0; b < 6; ++b) {
-        const PaletteColour c = p[static_cast<std::size_t>(36 * r + 6 * g + b)];
+        const int i = 36 * r + 6 * g + b;
+        if (i == 5) continue;  // player 1's blue is lighter than the cube's, so names in it read
+        const PaletteColour c = p[static_cast<std::size_t>(i)];
         ASSERT_EQ(c.r, 51 * r);
         ASSERT_EQ(c.g, 51 * g);
         ASSERT_EQ(c.b, 51 * b);

@@ -37,6 +37,10 @@ Rgb8Palette GamePalette() {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
       for (int b = 0; b < 6; ++b) pal[static_cast<std::size_t>(36 * r + 6 * g + b)] = Entry(51 * r, 51 * g, 51 * b);
+  // Player 1's blue, lifted off the cube's pure blue: names are drawn in it on black boxes and on
+  // the dark grey 43 of the statistics rows and the comment box, where pure blue reads at 2.4:1
+  // and 1.5:1. This one keeps at least 3:1 (relative luminance) on both and stays plainly blue.
+  pal[5] = Entry(64, 128, 255);
 
   // 216 ... 231: cool steel greys between the cube's greys, for smooth metal textures.
   static constexpr int Steel[16] = {58, 70, 80, 92, 112, 122, 134, 144, 162, 170, 178, 186, 194, 212, 222, 234};
