@@ -71,7 +71,7 @@ run_target() {
   mkdir -p "$crashes"
   local args=("$root/corpus/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10
               -rss_limit_mb=2048 -max_len="$(max_len "$t")" -artifact_prefix="$crashes/")
-  [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="fuzz/dict/$t.dict")
+  [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="$PWD/fuzz/dict/$t.dict")
   "$root/fuzz/fuzz_$t" "${args[@]}" >"$root/fuzz_$t.log" 2>&1 || true
 }
 

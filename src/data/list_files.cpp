@@ -267,9 +267,9 @@ ListOutcome ParseItemText(std::string_view text, ItemRecord (&table)[MaxItems + 
 
 bool ReadDataFile(std::string_view dosName, std::size_t limit, std::string& bytes) {
   bytes.clear();
-  const std::string path = HostPath(dosName);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) IoError(dosName, std::strerror(errno));
+  std::string reason;
+  std::FILE* f = OpenDataFile(dosName, reason);
+  if (f == nullptr) IoError(dosName, reason);
   char buffer[16384];
   bool fits = true;
   for (;;) {

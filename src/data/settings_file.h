@@ -13,7 +13,9 @@
 void LoadSettings(Int& resolution);
 
 // Writes all seventeen settings to "brunok.cfg" in their fixed order. The old file is replaced
-// only once the new one is complete on disk.
+// only once the new one is complete on disk; the file keeps its mode, and a link is written
+// through to the file it leads to. A file the player may not write (or one without any write
+// permission) is an I/O error, and the old file stays as it was.
 void SaveSettings();
 
 // The pieces, for the tests: the file's text as SaveSettings writes it, and the reading of a

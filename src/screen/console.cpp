@@ -1,6 +1,7 @@
 // The text console. The line being written is kept here with its cursor; on a terminal it is
 // redrawn in place after every write (the loading percentage counts up and is then covered by
-// "done."), otherwise only finished lines are written, so a log shows just the final text.
+// "done."), otherwise only finished lines are written, each as soon as it ends, so a log shows
+// just the final text.
 #include "screen/console.h"
 
 #include <unistd.h>
@@ -50,6 +51,9 @@ void FinishLine() {
   } else {
     Emit(std::string_view(con.line).substr(std::min(con.written, con.line.size())));
     Emit("\n");
+    // A log or a pipe sees each line as soon as it is finished, not when the buffer fills: a
+    // start-up that stops at a step shows the steps before it.
+    if (!sink) std::fflush(stdout);
   }
   con.line.clear();
   con.drawn.clear();

@@ -2,7 +2,14 @@
 // state dumps, each taken when the game next reads or tests the keyboard with nothing waiting.
 #include "screen/keyscript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "screen/host/host.h"
@@ -78,6 +85,83 @@ bool ParseWord(const std::string& word, int line, std::vector<ScriptToken>& out)
   return false;
 }
 
+// The characters a text may hold beyond ASCII: the Nordic letters of the players' names, as the
+// game's character codes.
+struct GameLetter {
+  std::uint32_t unicode;
+  std::uint8_t code;
+};
+constexpr GameLetter GameLetters[] = {
+    {0xE5, 134}, {0xC5, 143}, {0xE6, 145}, {0xC6, 146}, {0xF8, 155}, {0xD8, 157},
+};
+
+// One UTF-8 character starting at text[at] (a lead byte of 0x80 or more): its code point and
+// length, or false when the bytes there are not UTF-8.
+bool DecodeUtf8(const std::string& text, std::size_t at, std::size_t end, std::uint32_t& cp,
+                std::size_t& length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::uint32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1Fu, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0Fu, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07u, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (end - at < length) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return false;
+    cp = cp << 6 | (byte(at + i) & 0x3Fu);
+  }
+  return cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+// The column of text[at] on its line, counted in characters from 1.
+std::size_t Utf8Column(const std::string& line, std::size_t at) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+  }
+  return column;
+}
+
+// The keys of a "text" token between line[from] and line[to]; false with the message when it
+// holds a character the game has no code for.
+bool TextKeys(const std::string& line, std::size_t from, std::size_t to, int lineNo,
+              std::vector<ScriptToken>& out, std::string& error) {
+  for (std::size_t k = from; k < to;) {
+    const auto b = static_cast<unsigned char>(line[k]);
+    if (b < 0x80) {
+      out.push_back({ScriptToken::Key, b, false, 0, {}, lineNo});
+      ++k;
+      continue;
+    }
+    std::uint32_t cp = 0;
+    std::size_t length = 0;
+    const std::string where = "key script line " + std::to_string(lineNo) + " column " +
+                              std::to_string(Utf8Column(line, k)) + ": ";
+    if (!DecodeUtf8(line, k, to, cp, length)) {
+      error = where + "the text is not UTF-8";
+      return false;
+    }
+    const GameLetter* letter = nullptr;
+    for (const GameLetter& g : GameLetters) {
+      if (g.unicode == cp) letter = &g;
+    }
+    if (letter == nullptr) {
+      error = where + "the game has no key for " + line.substr(k, length) +
+              " (a text holds ASCII and å Å æ Æ ø Ø)";
+      return false;
+    }
+    out.push_back({ScriptToken::Key, letter->code, false, 0, {}, lineNo});
+    k += length;
+  }
+  return true;
+}
+
 void WriteState(const std::string& file) {
   if (!stateWriter) return;
   std::string json = stateWriter();
@@ -111,10 +195,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
           error = "key script line " + std::to_string(lineNo) + ": unclosed text " + line.substr(i);
           return false;
         }
-        for (std::size_t k = i + 1; k < close; ++k) {
-          tokens.push_back({ScriptToken::Key, static_cast<std::uint8_t>(line[k]), false, 0, {},
-                            lineNo});
-        }
+        if (!TextKeys(line, i + 1, close, lineNo, tokens, error)) return false;
         i = close + 1;
         if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
           error = "key script line " + std::to_string(lineNo) + ": bad token " +
@@ -181,4 +262,62 @@ std::uint32_t PumpKeyScript() {
     }
   }
   return 0;
+}
+
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  const std::string name = "key script " + path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = name + " cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = name + " is a folder";
+    return false;
+  }
+  // A pipe is fine (a script may be made on the fly); a device that never ends is cut off by size.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = name + " cannot be read: " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > MaxKeyScriptBytes) {
+      ::close(fd);
+      text.clear();
+      error = name + " is larger than " + std::to_string(MaxKeyScriptBytes >> 20) + " MiB";
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool StartKeyScriptFromEnvironment(std::string& error) {
+  if (const char* seed = std::getenv("BRUNOK_SEED"); seed && *seed) {
+    std::uint32_t value = 0;
+    if (!ParseSeed(seed, value)) {
+      error = std::string("BRUNOK_SEED=") + seed + " is not a number from 0 to 4294967295";
+      return false;
+    }
+  }
+  if (const char* keys = std::getenv("BRUNOK_KEYS"); keys && *keys) {
+    std::string text;
+    if (!ReadKeyScriptFile(keys, text, error)) return false;
+    std::vector<ScriptToken> tokens;
+    if (!ParseKeyScript(text, tokens, error)) return false;
+    StartKeyScript(std::move(tokens));
+  } else if (const char* video = std::getenv("BRUNOK_VIDEO");
+             video && std::string(video) == "headless") {
+    StartKeyScript({});  // without a script a headless run ends at its first key
+  }
+  return true;
 }

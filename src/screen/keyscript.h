@@ -1,5 +1,6 @@
 #pragma once
 // Key scripts: a program run without a person reads its keys from a file (BRUNOK_KEYS).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,8 +15,20 @@ struct ScriptToken {
   int line = 0;           // where it stands in the script
 };
 
-// Parses a script; on a malformed token returns false with a message naming the line and token.
+// Parses a script (UTF-8 text); on a malformed token returns false with a message naming the
+// line and token. A "text" token gives its ASCII characters as they are and the letters
+// å Å æ Æ ø Ø as the game's codes 134 143 145 146 155 157; any other character refuses
+// the script with its line and column.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error);
+
+// No script is longer than this; a longer file (or a device that never ends) is refused.
+constexpr std::size_t MaxKeyScriptBytes = std::size_t{16} << 20;
+// Reads a script file whole; false with a one-line reason for a folder, a file that cannot be
+// read and one over MaxKeyScriptBytes.
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error);
+// Checks BRUNOK_SEED, reads and installs the script that BRUNOK_KEYS names (an empty one for a
+// headless run without it); false with a one-line reason, before anything of the game runs.
+bool StartKeyScriptFromEnvironment(std::string& error);
 
 // Installs a parsed script; the platform then takes its tokens whenever the game reads or tests
 // the keyboard and the key buffer is empty.

@@ -21,8 +21,9 @@ constexpr int FadeSteps = 63;
 
 void LoadPalette(std::string_view fileName) {
   const std::string name(fileName);
-  std::FILE* file = std::fopen(HostPath(fileName).c_str(), "rb");
-  if (!file) IoError(name, std::strerror(errno));
+  std::string reason;
+  std::FILE* file = OpenDataFile(fileName, reason);
+  if (!file) IoError(name, reason);
 
   std::uint8_t raw[Entries * BytesPerEntry];
   bool ok = std::fseek(file, RiffHeaderSize, SEEK_SET) == 0 &&

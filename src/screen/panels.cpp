@@ -115,7 +115,9 @@ std::string PadLeft(std::string_view text, int width) {
 bool FileExists(std::string_view fileName) {
   std::error_code ec;
   auto status = std::filesystem::status(HostPath(fileName), ec);
-  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+  // Only a plain file counts: a FIFO or a device in a file's place could never be read (its open
+  // would wait for ever), so it is as good as missing.
+  return !ec && std::filesystem::is_regular_file(status);
 }
 
 int DirectHitDamage() {

@@ -37,7 +37,8 @@ class PictureReader {
   PictureReader& operator=(const PictureReader&) = delete;
 
   void Draw(int x, int y, int lastColumn, int lastRow) {
-    file_ = std::fopen(HostPath(name_).c_str(), "rb");
+    std::string reason;
+    file_ = OpenDataFile(name_, reason);
     if (!file_) Fail(CantOpen);
     if (std::fread(header_, 1, pcx::HeaderSize, file_) != pcx::HeaderSize) Fail(ReadError);
 

@@ -1,8 +1,14 @@
 // The one way out of the program, and the platform's own report of an I/O failure.
 #include "screen/system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "screen/console.h"
@@ -48,4 +54,28 @@ std::string HostPath(std::string_view dosName) {
     if (c == '\\') c = '/';
   }
   return p;
+}
+
+std::FILE* OpenDataFile(std::string_view dosName, std::string& reason) {
+  const std::string path = HostPath(dosName);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer that never comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    reason = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Ending the program, and the platform's report of an unexpected input or output failure.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 
 // Tests install a handler that takes control instead of exiting (it must not return, it throws).
 void SetEndHandler(std::function<void(int code)> handler);
+
+// Opens a data file for reading. It never waits: a FIFO, a device or a folder in a data file's
+// place is refused ("not a regular file") rather than read. Null with the reason on failure.
+std::FILE* OpenDataFile(std::string_view dosName, std::string& reason);
 
 // Maps a DOS-style name ("Gfx\game.pal") to the host's file name ("Gfx/game.pal").
 std::string HostPath(std::string_view dosName);

@@ -1,9 +1,7 @@
-// Brunok Gorvex: the program entry. A key script (BRUNOK_KEYS) is read and checked before
-// anything else runs.
+// Brunok Gorvex: the program entry. A key script (BRUNOK_KEYS) and the headless seed
+// (BRUNOK_SEED) are read and checked before anything else runs.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,24 +10,9 @@
 #include "shell/state_json.h"
 
 int main(int argc, char** argv) {
-  if (const char* keys = std::getenv("BRUNOK_KEYS"); keys && *keys) {
-    std::ifstream in(keys, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "key script %s cannot be read\n", keys);
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptToken> tokens;
-    std::string error;
-    if (!ParseKeyScript(text.str(), tokens, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-    StartKeyScript(std::move(tokens));
-  } else if (const char* video = std::getenv("BRUNOK_VIDEO");
-             video && std::string(video) == "headless") {
-    StartKeyScript({});  // without a script a headless run ends at its first key
+  if (std::string error; !StartKeyScriptFromEnvironment(error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
   }
   SetStateWriter(GameStateJson);
   RunProgram(std::vector<std::string>(argv + 1, argv + argc));

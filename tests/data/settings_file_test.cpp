@@ -1,11 +1,14 @@
 #include "data/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -173,13 +176,99 @@ TEST_F(SettingsFileTest, WhatIsSavedLoadsBackTheSame) {
   EXPECT_EQ(SettingsText(), saved);
 }
 
-TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
+// The names in the folder other than the ones given: a save leaves no file of its own behind.
+std::vector<std::string> OtherNames(const std::filesystem::path& folder,
+                                    std::initializer_list<const char*> known) {
+  std::vector<std::string> others;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+  }
+  return others;
+}
+
+TEST_F(SettingsFileTest, NothingPlantedBesideTheFileIsWrittenTo) {
+  // Under the old temporary name: a link to a file outside the game folder, and a folder.
+  TempDir outside;  // made current; the game folder is made current again below
+  outside.Write("victim", "keep me\n");
+  std::filesystem::current_path(dir.path());
+  dir.Write("brunok.cfg", "Players=2\r\n");
+  std::filesystem::create_symlink(outside.path() / "victim", dir.path() / "brunok.cfg.new");
+  std::filesystem::create_directory(dir.path() / "brunok.cfg.tmp");
+  Players = 3;
+  SaveSettings();
+  EXPECT_EQ(outside.Read("victim"), "keep me\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "brunok.cfg.new"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "brunok.cfg.tmp"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "brunok.cfg"));
+  EXPECT_EQ(dir.Read("brunok.cfg"), SettingsText());
+  EXPECT_TRUE(OtherNames(dir.path(), {"brunok.cfg", "brunok.cfg.new", "brunok.cfg.tmp"}).empty());
+}
+
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughAndStaysALink) {
+  TempDir elsewhere;
+  elsewhere.Write("mine.cfg", "Players=2\r\n");
+  std::filesystem::permissions(elsewhere.path() / "mine.cfg", std::filesystem::perms(0640));
+  std::filesystem::current_path(dir.path());
+  std::filesystem::create_symlink(elsewhere.path() / "mine.cfg", dir.path() / "brunok.cfg");
+  Players = 5;
+  SaveSettings();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "brunok.cfg"));
+  EXPECT_EQ(elsewhere.Read("mine.cfg"), SettingsText());
+  EXPECT_EQ(std::filesystem::status(elsewhere.path() / "mine.cfg").permissions(),
+            std::filesystem::perms(0640));
+  // The new file was made beside the target and renamed there: nothing is left in either folder.
+  EXPECT_TRUE(OtherNames(dir.path(), {"brunok.cfg"}).empty());
+  EXPECT_TRUE(OtherNames(elsewhere.path(), {"mine.cfg"}).empty());
+}
+
+TEST_F(SettingsFileTest, TheFileKeepsItsMode) {
+  for (const auto mode : {0600, 0640, 0664}) {
+    dir.Write("brunok.cfg", "Players=2\r\n");
+    std::filesystem::permissions(dir.path() / "brunok.cfg", std::filesystem::perms(mode));
+    SaveSettings();
+    EXPECT_EQ(std::filesystem::status(dir.path() / "brunok.cfg").permissions(),
+              std::filesystem::perms(mode))
+        << std::oct << mode;
+  }
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsAnIoErrorAndStaysAsItWas) {
+  // No write permission for anyone: read-only even for root, as a DOS read-only file is.
   dir.Write("brunok.cfg", kSavedOrder);
-  // A folder where the new file would be written: the write fails before the old file is touched.
-  std::filesystem::create_directory(dir.path() / "brunok.cfg.new");
+  std::filesystem::permissions(dir.path() / "brunok.cfg", std::filesystem::perms(0444));
   Players = 2;
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunToEnd(SaveSettings), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "I/O error: brunok.cfg: Permission denied\n");
   EXPECT_EQ(dir.Read("brunok.cfg"), kSavedOrder);
+  EXPECT_EQ(std::filesystem::status(dir.path() / "brunok.cfg").permissions(),
+            std::filesystem::perms(0444));
+  EXPECT_TRUE(OtherNames(dir.path(), {"brunok.cfg"}).empty());
+}
+
+TEST_F(SettingsFileTest, WhatIsNotAPlainFileIsNotReplaced) {
+  std::filesystem::create_directory(dir.path() / "brunok.cfg");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunToEnd(SaveSettings), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "I/O error: brunok.cfg: not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "brunok.cfg"));
+}
+
+TEST_F(SettingsFileTest, AFileRemovedSinceTheStartIsMadeAnew) {
+  Players = 4;
+  SaveSettings();
+  EXPECT_EQ(dir.Read("brunok.cfg"), SettingsText());
+  EXPECT_TRUE(OtherNames(dir.path(), {"brunok.cfg"}).empty());
+}
+
+TEST_F(SettingsFileTest, AFifoInThePlaceOfTheFileIsAnIoErrorNotAWait) {
+  ASSERT_EQ(::mkfifo("brunok.cfg", 0644), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "I/O error: brunok.cfg: not a regular file\n");
 }
 
 TEST_F(SettingsFileTest, AMissingFileIsAnIoError) {

@@ -145,6 +145,21 @@ run help '' -h
 [ $status -eq 0 ] || fail "-h: exit status $status"
 contains "$tmp/help.out" "Having trouble with the graphics driver?"
 
+# Settings kept elsewhere behind a link (a dotfiles folder, say): the launcher leaves the link,
+# the options screen writes through it, and the file keeps its mode.
+mkdir -p "$tmp/dotfiles"
+mv "$folder/brunok.cfg" "$tmp/dotfiles/brunok.cfg"
+chmod 600 "$tmp/dotfiles/brunok.cfg"
+ln -s "$tmp/dotfiles/brunok.cfg" "$folder/brunok.cfg"
+run linked 'Down Enter Down Down Right Enter wait:1000 Esc'
+[ $status -eq 0 ] || fail "with brunok.cfg a link: exit status $status; $(cat "$tmp/linked.err")"
+[ -L "$folder/brunok.cfg" ] || fail "the linked brunok.cfg was replaced by a file"
+contains "$tmp/dotfiles/brunok.cfg" "Economy=4"
+[ "$(stat -c %a "$tmp/dotfiles/brunok.cfg")" = 600 ] || fail "the linked settings lost their mode"
+[ "$(ls -A "$tmp/dotfiles")" = brunok.cfg ] || fail "the save left files beside the linked settings"
+rm "$folder/brunok.cfg"
+mv "$tmp/dotfiles/brunok.cfg" "$folder/brunok.cfg"
+
 # A file the player put in place of a link is theirs: kept and used.
 rm "$folder/svga256.bgi"
 cp "$prefix/share/brunok/svga256.bgi" "$folder/svga256.bgi"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "screen/framebuffer.h"
 #include "screen/graphics.h"
@@ -69,6 +71,70 @@ TEST(KeyScriptParser, MalformedTokensNameTheirLine) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, tokens, error)) << c.script;
     EXPECT_NE(error.find(c.mention), std::string::npos) << c.script << " -> " << error;
+  }
+}
+
+TEST(KeyScriptParser, TextTakesTheNordicLettersAsTheGamesCodes) {
+  // UTF-8 in the script; the game's own codes for å Å æ Æ ø Ø.
+  auto t = Parse("\"a\xC3\xA5\xC3\x85\xC3\xA6\xC3\x86\xC3\xB8\xC3\x98z\"");
+  const std::uint8_t codes[] = {'a', 134, 143, 145, 146, 155, 157, 'z'};
+  ASSERT_EQ(t.size(), std::size(codes));
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(t[i].code, codes[i]) << i;
+    EXPECT_FALSE(t[i].extended);
+  }
+}
+
+TEST(KeyScriptParser, AnyOtherCharacterInATextIsRefusedWithItsLineAndColumn) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* mention;
+  };
+  const Case cases[] = {
+      {"a letter the game has no code for", "Esc\n\"S\xC3\xB6ren\"", "line 2 column 3: "},
+      {"columns count characters, not bytes", "\"\xC3\xA5\xC3\xA5\xE2\x82\xAC\"",
+       "line 1 column 4: the game has no key for \xE2\x82\xAC"},
+      {"a letter after a token", "Enter  \"\xC3\xA9\"", "line 1 column 9: "},
+      {"a lone byte that is not UTF-8", "\"a\xE5\"", "line 1 column 3: the text is not UTF-8"},
+      {"a sequence cut short", "\"\xC3\"", "line 1 column 2: the text is not UTF-8"},
+      {"an over-long form of a letter", "\"\xC1\xA5\"", "line 1 column 2: the text is not UTF-8"},
+      {"a four-byte character", "\"\xF0\x9F\x98\x80\"", "line 1 column 2: the game has no key"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptToken> tokens;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, tokens, error)) << c.what;
+    EXPECT_EQ(error.rfind("key script ", 0), 0u) << c.what << " -> " << error;
+    EXPECT_NE(error.find(c.mention), std::string::npos) << c.what << " -> " << error;
+  }
+}
+
+class KeyScriptFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(KeyScriptFile, ScriptsUpToTheLimitAreRead) {
+  dir.Write("k.txt", std::string(MaxKeyScriptBytes - 3, ' ') + "Esc");
+  std::string text, error;
+  ASSERT_TRUE(ReadKeyScriptFile("k.txt", text, error)) << error;
+  EXPECT_EQ(text.size(), MaxKeyScriptBytes);
+}
+
+TEST_F(KeyScriptFile, ALargerFileAFolderAndAnEndlessDeviceAreRefused) {
+  dir.Write("big.txt", std::string(MaxKeyScriptBytes + 1, ' '));
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::pair<const char*, const char*> cases[] = {
+      {"big.txt", "key script big.txt is larger than 16 MiB"},
+      {"folder", "key script folder is a folder"},
+      {"/dev/zero", "key script /dev/zero is larger than 16 MiB"},
+  };
+  for (const auto& [file, message] : cases) {
+    std::string text, error;
+    EXPECT_FALSE(ReadKeyScriptFile(file, text, error)) << file;
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(text.empty());
   }
 }
 

@@ -13,14 +13,28 @@ Host& CurrentHost() {
   if (!current) {
     const char* video = std::getenv("BRUNOK_VIDEO");
     if (video && std::strcmp(video, "headless") == 0) {
+      // The program checks the seed before it starts (a bad one is a script error).
       const char* seed = std::getenv("BRUNOK_SEED");
-      current = MakeHeadlessHost(seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))
-                                      : 0u);
+      std::uint32_t start = 0;
+      if (seed != nullptr && !ParseSeed(seed, start)) start = 0;
+      current = MakeHeadlessHost(start);
     } else {
       current = MakeSdlHost();
     }
   }
   return *current;
+}
+
+bool ParseSeed(std::string_view text, std::uint32_t& seed) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return false;
+  seed = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 void SetHost(std::unique_ptr<Host> host) { current = std::move(host); }

@@ -3,6 +3,7 @@
 // buffer, clock logic and tone queue are shared; the hosts only connect them to the machine.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class Host {
  public:
@@ -33,4 +34,6 @@ Host& CurrentHost();
 void SetHost(std::unique_ptr<Host> host);
 
 std::unique_ptr<Host> MakeHeadlessHost(std::uint32_t startMs);
+// BRUNOK_SEED's value: decimal digits only, 0 to 4294967295; false for anything else.
+bool ParseSeed(std::string_view text, std::uint32_t& seed);
 std::unique_ptr<Host> MakeSdlHost();
