@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     DrawPicture("fuzz.pcx", 0, 0, lastColumn, lastRow);
   } catch (const FuzzProgramEnded& end) {
-    if (end.code != 0) FuzzFail("a bad picture ended the program with code " + std::to_string(end.code));
+    if (end.code != 1) FuzzFail("a bad picture ended the program with code " + std::to_string(end.code));
   }
   return 0;
 }

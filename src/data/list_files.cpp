@@ -152,7 +152,7 @@ ListReader PlainTextReader(const std::string& encoded) {
 [[noreturn]] void RefuseListFile(std::string_view fileName) {
   WriteLine();
   WriteLine("Error reading or decrypting file: " + std::string(fileName));
-  EndProgram(0);
+  EndProgram(ExitError);
 }
 
 // Opens a list file for a loader: the bytes, and a reader that shows its progress at the cursor.

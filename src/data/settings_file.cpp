@@ -149,7 +149,7 @@ void LoadSettings(Int& resolution) {
   if (!good) {
     WriteLine("failed.");
     WriteLine("Error reading file: tank.cfg");
-    EndProgram(0);
+    EndProgram(ExitError);
   }
   WriteLine("done.");
 }

@@ -91,7 +91,7 @@ class PictureReader {
     if (file_) Close();
     TextMode(3);
     WriteText("PCX ERROR: " + std::string(message) + name_ + after);
-    EndProgram(0);
+    EndProgram(ExitError);
   }
 
   // The next byte of the image data; the read buffer is refilled whenever it is used up.

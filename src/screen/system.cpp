@@ -40,12 +40,12 @@ void IoError(std::string_view file, std::string_view reason) {
   std::string msg = "I/O error: " + std::string(file) + ": " + std::string(reason) + "\n";
   if (endHandler) {
     std::fputs(msg.c_str(), stderr);
-    endHandler(1);
+    endHandler(ExitError);
   }
   if (GraphicsActive()) CloseGraph();
   std::fflush(stdout);
   std::fputs(msg.c_str(), stderr);
-  std::exit(1);
+  std::exit(ExitError);
 }
 
 std::string HostPath(std::string_view dosName) {

@@ -5,9 +5,15 @@
 #include <string>
 #include <string_view>
 
+// The exit statuses: 0 for Quit and the help texts, ExitError for every error the game reports
+// (a missing file, a bad list or settings file, a broken picture, a graphics start that fails,
+// the platform's I/O errors), 2 for a key script that is refused and 3 when a headless run has
+// used its key script up.
+constexpr int ExitError = 1;
+
 // Ends the program: flushes the console, closes the host, exits with the code.
-[[noreturn]] void EndProgram(int code = 0);
-// "I/O error: " with the file name and the reason on standard error, then exit status 1.
+[[noreturn]] void EndProgram(int code);
+// "I/O error: " with the file name and the reason on standard error, then ExitError.
 [[noreturn]] void IoError(std::string_view file, std::string_view reason);
 
 // Tests install a handler that takes control instead of exiting (it must not return, it throws).

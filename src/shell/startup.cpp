@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "data/list_files.h"
 #include "data/settings_file.h"
@@ -60,15 +61,23 @@ void StartUp(const std::vector<std::string>& args) {
     case 3: WriteLine("800x600."); break;
     case 4: WriteLine("1024x768."); break;
     case 6: WriteLine("1280x1024."); break;
-    default: break;
+    default:
+      // The switches only ever choose one of the four, so any other mode came from the
+      // settings file (an empty file, or one without a Resolution line, leaves it 0).
+      WriteLine("unknown mode " + std::to_string(Resolution) + " in brunok.cfg");
+      EndProgram(ExitError);
   }
   GraphDriver = static_cast<Int>(InstallUserDriver("svga256", nullptr));
   int driver = GraphDriver, mode = Resolution;
   InitGraph(driver, mode, "");
   int result = GraphResult();
   ReportGraphResult(result);
+  // A driver file of the player's own may leave out a mode that the line above has named.
+  if (result == grInvalidMode) {
+    WriteLine("Your graphics driver (svga256.bgi) has no mode " + std::to_string(Resolution) + ".");
+  }
   // Going on to the menu without a screen helps nobody: a failed start ends here.
-  if (result != grOk) EndProgram(0);
+  if (result != grOk) EndProgram(ExitError);
 
   MenuChoice = 1;
   if (Fading) Delay(500);
@@ -113,6 +122,36 @@ void ParseCommandLine(const std::vector<std::string>& args) {
     WriteHelpText();
     EndProgram(0);
   }
+  // What a Linux player types first; both end before the banner, like the help text.
+  if (a == "--help") {
+    WriteUsage();
+    EndProgram(0);
+  }
+  if (a == "--version") {
+    WriteLine("Brunok Gorvex " + VersionText());
+    EndProgram(0);
+  }
+}
+
+void WriteUsage() {
+  WriteLine("Usage: brunok [-m1 | -m2 | -m3 | -m4]");
+  WriteLine("       brunok -h | --help | --version");
+  WriteLine("Brunok Gorvex, turn-based tank artillery for two to eight players at one keyboard.");
+  WriteLine();
+  WriteLine("  -m1 ... -m4  play at 640x480, 800x600, 1024x768 or 1280x1024 this time");
+  WriteLine("  -h           the game's own help text (also /h, -? and /?)");
+  WriteLine("  --help       this text");
+  WriteLine("  --version    the version");
+  WriteLine("Only a single argument is looked at; with two or more, none has any effect.");
+  WriteLine();
+  WriteLine("Environment:");
+  WriteLine("  BRUNOK_VIDEO=headless  no window, no sound, a virtual clock (needs BRUNOK_KEYS)");
+  WriteLine("  BRUNOK_KEYS=FILE       a key script, read in place of the keyboard");
+  WriteLine("  BRUNOK_SEED=N          where the virtual clock of a headless run starts");
+  WriteLine();
+  WriteLine("Exit status: 0 after Quit or a help text, 1 on an error, 2 for a key script that");
+  WriteLine("is refused, 3 when a headless run has used up its key script.");
+  WriteLine("See brunok(6) for the keys and the files.");
 }
 
 void WriteHelpText() {
@@ -153,7 +192,7 @@ void CheckRequiredFiles() {
   WriteLine("failed.");
   for (const char* f : missing) WriteLine(std::string("File not found: ") + f);
   WriteLine("Fatal error encountered.");
-  EndProgram(0);
+  EndProgram(ExitError);
 }
 
 void ReportGraphResult(int code) {

@@ -415,11 +415,11 @@ struct LoaderErrorCase {
 class ListLoaderErrorTest : public ListLoaderTest,
                             public ::testing::WithParamInterface<LoaderErrorCase> {};
 
-TEST_P(ListLoaderErrorTest, EndsWithTheMessageAndCodeZero) {
+TEST_P(ListLoaderErrorTest, EndsWithTheMessageAndStatusOne) {
   const LoaderErrorCase& c = GetParam();
   WriteList(c.file, c.text);
   WriteText(c.lead);
-  EXPECT_EQ(RunToEnd(c.load), 0);
+  EXPECT_EQ(RunToEnd(c.load), 1);
   // The percentage stays on the line; the message follows on a line of its own.
   EXPECT_EQ(output.substr(0, std::string(c.lead).size()), c.lead);
   EXPECT_NE(output.find("%\nError reading or decrypting file: " + std::string(c.file) + "\n"),
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ListLoaderTest, AnEnormousFileIsRefused) {
   dir.Write("wep.etx", std::string(MaxDataFileBytes + 1, 'x'));
-  EXPECT_EQ(RunToEnd(LoadWeaponList), 0);
+  EXPECT_EQ(RunToEnd(LoadWeaponList), 1);
   EXPECT_NE(output.find("Error reading or decrypting file: wep.etx"), std::string::npos);
 }
 

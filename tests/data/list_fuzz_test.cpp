@@ -68,7 +68,7 @@ class ListFuzzTest : public GameTest {
  protected:
   TempDir dir;
 
-  // Loads the file; it must either finish with "done." or end with code 0 and the message.
+  // Loads the file; it must either finish with "done." or end with status 1 and the message.
   void Expect(const char* file, void (*load)(), const std::string& bytes, const std::string& error,
               int caseNumber) {
     dir.Write(file, bytes);
@@ -77,7 +77,7 @@ class ListFuzzTest : public GameTest {
       load();
       ASSERT_TRUE(output.ends_with("done.\n")) << file << " case " << caseNumber << ": " << output;
     } catch (const ProgramEnded& e) {
-      ASSERT_EQ(e.code, 0) << file << " case " << caseNumber;
+      ASSERT_EQ(e.code, 1) << file << " case " << caseNumber;
       ASSERT_TRUE(output.ends_with(error + "\n")) << file << " case " << caseNumber << ": " << output;
     }
   }
@@ -132,7 +132,7 @@ TEST_F(ListFuzzTest, SettingsReaderSurvivesRandomAndDamagedFiles) {
       load();
       ASSERT_EQ(output, "done.\n") << "case " << i;
     } catch (const ProgramEnded& e) {
-      ASSERT_EQ(e.code, 0) << "case " << i;
+      ASSERT_EQ(e.code, 1) << "case " << i;
       ASSERT_EQ(output, error + "\n") << "case " << i;
     }
   }

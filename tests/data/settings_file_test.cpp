@@ -70,7 +70,7 @@ TEST_F(SettingsFileTest, ResolutionFromTheFileWhenNoneWasChosen) {
 
 TEST_F(SettingsFileTest, ABadResolutionWithoutTheSwitchFailsTheFile) {
   dir.Write("brunok.cfg", "Resolution=abc\r\nPlayers=4\r\n");
-  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 1);
   EXPECT_EQ(output, "failed.\nError reading file: tank.cfg\n");
   EXPECT_EQ(Players, 4);  // the whole file was read before it was judged
 }
@@ -277,14 +277,14 @@ TEST_F(SettingsFileTest, AMissingFileIsAnIoError) {
 
 TEST_F(SettingsFileTest, AnEnormousFileFails) {
   dir.Write("brunok.cfg", std::string(3u << 20, 'a') + "=1\r\n");
-  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 1);
   EXPECT_EQ(output, "failed.\nError reading file: tank.cfg\n");
 }
 
 TEST_F(SettingsFileTest, OnlyTheFirst255CharactersOfALineCount) {
   // The number lies beyond the cut, so the line reads as "Rounds=" followed by blanks only.
   dir.Write("brunok.cfg", "Rounds=" + std::string(260, ' ') + "5\r\n");
-  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 0);
+  EXPECT_EQ(RunToEnd([] { LoadSettings(Resolution); }), 1);
 }
 
 TEST_F(SettingsFileTest, TheShippedDefaultsAreAllSeventeenInTheGamesOrder) {

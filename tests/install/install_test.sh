@@ -144,6 +144,16 @@ contains "$tmp/spaced.out" "800x600."
 run help '' -h
 [ $status -eq 0 ] || fail "-h: exit status $status"
 contains "$tmp/help.out" "Having trouble with the graphics driver?"
+run usage '' --help
+[ $status -eq 0 ] || fail "--help: exit status $status"
+contains "$tmp/usage.out" "Usage: brunok"
+# The usage and the version need no game folder, so not even a home.
+set +e
+(cd "$work" && env -u HOME -u XDG_DATA_HOME "$launcher" --version) >"$tmp/version.out" 2>&1
+status=$?
+set -e
+[ $status -eq 0 ] || fail "--version without a home: exit status $status; $(cat "$tmp/version.out")"
+[ "$(cat "$tmp/version.out")" = "Brunok Gorvex 1.0" ] || fail "--version printed: $(cat "$tmp/version.out")"
 
 # Settings kept elsewhere behind a link (a dotfiles folder, say): the launcher leaves the link,
 # the options screen writes through it, and the file keeps its mode.
@@ -176,6 +186,15 @@ XDG="relative/data"
 run relative 'Esc'
 [ $status -eq 0 ] || fail "with a relative XDG_DATA_HOME: exit status $status"
 [ ! -e "$work/relative" ] || fail "a relative XDG_DATA_HOME was used"
+XDG=
+
+# The game's exit status comes through the launcher: a settings file that does not read is 1.
+XDG="$tmp/broken data"
+run broken 'Esc'
+printf 'Rounds=abc\r\n' >"$XDG/brunok/brunok.cfg"
+run broken 'Esc'
+[ $status -eq 1 ] || fail "with a broken brunok.cfg: exit status $status"
+contains "$tmp/broken.out" "Error reading file: tank.cfg"
 XDG=
 
 # Started through a link on the PATH, as a player's ~/bin might hold it.

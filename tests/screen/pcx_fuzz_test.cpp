@@ -96,7 +96,7 @@ class PcxFuzzTest : public GameTest {
     try {
       DrawPicture(Name, x, y, lastColumn, lastRow);
     } catch (const ProgramEnded& e) {
-      EXPECT_EQ(e.code, 0);
+      EXPECT_EQ(e.code, 1);
       bool known = false;
       for (const char* m : Messages) known |= output == std::string("PCX ERROR: ") + m + Name;
       EXPECT_TRUE(known) << "report: " << output;

@@ -65,7 +65,7 @@ TEST_F(PcxTest, OutsideFixtureDecodesToItsIndices) {
 
 TEST_F(PcxTest, OutsideTwentyFourBitFixtureIsRefused) {
   const std::string name = std::string(BRUNOK_FIXTURES_DIR) + "/pcx/grad24.pcx";
-  EXPECT_EQ(RunToEnd([&] { DrawPicture(name, 0, 0, 60, 36); }), 0);
+  EXPECT_EQ(RunToEnd([&] { DrawPicture(name, 0, 0, 60, 36); }), 1);
   EXPECT_EQ(output, "PCX ERROR: Invalid PCX file format - " + name);
   EXPECT_FALSE(GraphicsActive());
 }
@@ -223,14 +223,14 @@ TEST_F(PcxTest, PictureThatCannotBeReadEndsWithOneLine) {
     OpenScreen(2);
     output.clear();
     // Two rows asked for: the pictures with data have one full line and no second.
-    EXPECT_EQ(RunToEnd([&] { Draw(bad.bytes, 0, 0, 3, 1); }), 0);
+    EXPECT_EQ(RunToEnd([&] { Draw(bad.bytes, 0, 0, 3, 1); }), 1);
     EXPECT_EQ(output, std::string("PCX ERROR: ") + bad.message + "Gfx\\test.pcx");
     EXPECT_FALSE(GraphicsActive()) << "the window closes for the text-mode report";
   }
 }
 
 TEST_F(PcxTest, MissingPicture) {
-  EXPECT_EQ(RunToEnd([] { DrawPicture("Gfx\\bar.pcx", 0, 0, 639, 16); }), 0);
+  EXPECT_EQ(RunToEnd([] { DrawPicture("Gfx\\bar.pcx", 0, 0, 639, 16); }), 1);
   EXPECT_EQ(output, "PCX ERROR: Can't open file - Gfx\\bar.pcx");
   EXPECT_FALSE(GraphicsActive());
 }

@@ -44,6 +44,32 @@ TEST_F(StartupTest, HelpSwitchesPrintTheHelpAndEnd) {
   EXPECT_TRUE(output.empty());
 }
 
+TEST_F(StartupTest, LongSwitchesPrintTheUsageOrTheVersionAndEnd) {
+  Version = 1.0f;
+  output.clear();
+  EXPECT_EQ(RunToEnd([] { ParseCommandLine({"--version"}); }), 0);
+  EXPECT_EQ(output, "Brunok Gorvex 1.0\n");
+
+  output.clear();
+  EXPECT_EQ(RunToEnd([] { ParseCommandLine({"--help"}); }), 0);
+  EXPECT_EQ(output.rfind("Usage: brunok", 0), 0u) << output;
+  for (const char* word : {"-m1", "-m4", "-h", "--help", "--version", "BRUNOK_VIDEO", "BRUNOK_KEYS",
+                           "BRUNOK_SEED"}) {
+    EXPECT_NE(output.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(output.find("Having trouble"), std::string::npos) << "the game's own text stays -h's";
+
+  // Like every switch, only when alone, and only as written.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help", "-m2"}, {"-m2", "--version"}, {"--HELP"}, {"--versions"}, {"-help"}}) {
+    output.clear();
+    Resolution = 0;
+    ParseCommandLine(args);
+    EXPECT_TRUE(output.empty()) << args[0];
+    EXPECT_EQ(Resolution, 0) << args[0];
+  }
+}
+
 TEST_F(StartupTest, HelpTextLines) {
   WriteHelpText();
   std::vector<std::string> lines;
@@ -82,7 +108,7 @@ TEST_F(StartupTest, FileCheckReportsEveryMissingFileInOrder) {
   dir.Write("item.etx", "x");
   dir.Write("brunok.cfg", "x");
   dir.Write("Gfx/game.pal", "x");
-  EXPECT_EQ(RunToEnd([] { CheckRequiredFiles(); }), 0);
+  EXPECT_EQ(RunToEnd([] { CheckRequiredFiles(); }), 1);
   EXPECT_EQ(output,
             "failed.\n"
             "File not found: wep.etx\n"
@@ -92,7 +118,7 @@ TEST_F(StartupTest, FileCheckReportsEveryMissingFileInOrder) {
 
 TEST_F(StartupTest, FileCheckWithNothingThere) {
   TempDir dir;
-  EXPECT_EQ(RunToEnd([] { CheckRequiredFiles(); }), 0);
+  EXPECT_EQ(RunToEnd([] { CheckRequiredFiles(); }), 1);
   EXPECT_EQ(output,
             "failed.\n"
             "File not found: svga256.bgi\n"
