@@ -124,11 +124,14 @@ void PowerField() {
 
 void AngleField() {
   const Real angle = Current().Angle;
+  // The side goes by the degrees shown: a fine step too many may leave the angle a hair past
+  // straight up, which still reads 90 R.
+  const int degrees = RoundHalfEven(angle * 180 / std::numbers::pi);
   std::string text;
-  if (angle <= std::numbers::pi / 2) {
-    text = IntToText(RoundHalfEven(angle * 180 / std::numbers::pi)) + " R";
+  if (degrees <= 90) {
+    text = IntToText(degrees) + " R";
   } else {
-    text = IntToText(RoundHalfEven((std::numbers::pi - angle) * 180 / std::numbers::pi)) + " L";
+    text = IntToText(180 - degrees) + " L";
   }
   Clear(190, 5, 220, 12);
   Write(190, 5, Light, PadLeft(text, 4));

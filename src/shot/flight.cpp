@@ -197,6 +197,10 @@ void DeflectByMagShield(int t, int j, int q) {
   if (!(ty - 100 < p.Y && p.Y < ty)) return;
   const Real half = (ty - p.Y) / 2;
   if (!(tx - half < p.X && p.X < tx + half)) return;
+  // The push only cancels gravity and brakes the fall: what turns a falling projectile back
+  // upwards is its sideways speed. One that comes straight down in still air would be braked
+  // towards a standstill for ever, so the shield lets it through.
+  if (WindAccel == 0 && std::abs(p.VX) < NoSidewaysSpeed) return;
   p.VY -= (std::abs(p.VX) + std::abs(p.VY)) / 500 + 0.001;
 }
 
@@ -215,6 +219,8 @@ void RollProjectile(int j, int q) {
   } else {
     stop = true;
   }
+  // The roll always ends: every move goes one column the way of the first one (a change of
+  // direction stops it) and no move leaves the columns 2 ... W - 2, so there are fewer than W.
   int dir = 0;
   do {
     right = Slope(p, 1);

@@ -19,6 +19,7 @@ Int FirstLeap[MaxProjectiles + 1];
 ShotSteps::ShotSteps()
     : Move(MoveProjectile),
       Impact(ProjectileImpact),
+      Burst(Explode),
       Settle(SettleLand),
       Blast(BlastDamage),
       Fall(TankFall),
@@ -124,13 +125,36 @@ void IgniteNitro(Real speed) {
   }
 }
 
+namespace {
+
+// Whatever of leap q still flies explodes where it is; a roller has no ground to roll on.
+void BurstInTheAir(int q) {
+  const int count = std::min<int>(ShotProjectiles, MaxProjectiles);
+  for (int j = 1; j <= count; ++j) {
+    Projectile& r = ProjectileTable[j][q];
+    if (r.Landed != 0) continue;
+    r.Landed = 1;
+    ++ShotImpacts;
+    ShotPieces.Burst(j, q);
+  }
+}
+
+}  // namespace
+
 void FlyLeap(int q) {
   // A nitro charge was armed (or has gone off) at the launch.
   if (Weapon().class_ != ClassNitro) {
     ShotImpacts = 0;
     for (int j = 1; j <= ShotProjectiles; ++j) ProjectileTable[j][q].Landed = 0;
   }
+  // Every flight ends: the ground, the floor and the tanks stop nearly all within a few
+  // thousand steps, and a projectile that nothing stops is not left to fly for ever.
+  long passes = 0;
   while (ShotImpacts < ShotProjectiles) {
+    if (++passes > MaxFlightSteps) {
+      BurstInTheAir(q);
+      break;
+    }
     // The parts of a split made during this pass move from the next pass on.
     const int count = ShotProjectiles;
     for (int j = 1; j <= count; ++j) {

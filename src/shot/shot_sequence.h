@@ -22,6 +22,10 @@ bool NitroIgnites(Real speed);
 void IgniteNitro(Real speed);
 // Flies leap q until every projectile of it has hit, exploding each one where it hits.
 void FlyLeap(int q);
+// No flight lasts this many steps of one projectile: the longest found, a shot one degree off
+// the vertical at power 1 over its own shield, takes about 256,000 (eight and a half minutes).
+// After these steps, 33 minutes at 2 ms a step, whatever still flies bursts where it is.
+constexpr long MaxFlightSteps = 1'000'000;
 // After leap q: erases the waiting projectiles and, when another leap follows, starts every
 // projectile's next hop upwards in a random direction at the given speed.
 void StartNextHops(int q, Real speed);
@@ -38,6 +42,7 @@ extern Int FirstLeap[MaxProjectiles + 1];
 struct ShotSteps {
   bool (*Move)(int j, int q);
   void (*Impact)(int j, int q);
+  void (*Burst)(int j, int q);  // a projectile that flew for MaxFlightSteps explodes in the air
   void (*Settle)();
   std::int16_t (*Blast)(int t, int x, int y);
   std::int16_t (*Fall)(int t, int blast);

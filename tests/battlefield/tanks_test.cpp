@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -182,6 +183,47 @@ INSTANTIATE_TEST_SUITE_P(Angles, AngleFieldTest,
                                            AngleCase{0, " 0 R"}, AngleCase{Pi, " 0 L"},
                                            AngleCase{Pi / 4, "45 R"},
                                            AngleCase{Pi / 2 + 0.01, "89 L"}));
+
+// Straight up reads 90 R however the cannon got there: the fine and rough steps of the aiming
+// keys leave the angle a hair on either side of a half turn's half, and the side shown must go
+// by the degrees shown. The steps are summed as the keys add them, in the game's reals.
+struct StepCase {
+  const char* name;
+  Real start;
+  int fine;   // fine steps (1 degree, + to the left) before the rough ones
+  int rough;  // rough steps (4 degrees)
+};
+
+TEST_F(TankDisplayTest, StraightUpReads90RHoweverItWasReached) {
+  const Real pi = std::numbers::pi_v<Real>;
+  // The step as a double constant made a real, and as a constant of the reals' own precision.
+  const Real fineSteps[] = {static_cast<Real>(std::numbers::pi / 180), pi / 180};
+  const StepCase cases[] = {
+      {"45 fine steps up from 45", pi / 4, 45, 0},
+      {"45 fine steps down from 135", 3 * pi / 4, -45, 0},
+      {"one fine and 11 rough steps up from 45", pi / 4, 1, 11},
+      {"one fine and 11 rough steps down from 135", 3 * pi / 4, -1, -11},
+      {"exactly a quarter turn", pi / 2, 0, 0},
+  };
+  for (const Real fine : fineSteps) {
+    for (const StepCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      Real angle = c.start;
+      for (int i = 0; i < std::abs(c.fine); ++i) angle += c.fine > 0 ? fine : -fine;
+      for (int i = 0; i < std::abs(c.rough); ++i) angle += c.rough > 0 ? 4 * fine : -4 * fine;
+      Player().Angle = angle;
+      DrawStatusBar("Angle");
+      EXPECT_TRUE(ShowsText(190, 5, "90 R", 215));
+      // One fine step further either way leaves the vertical, to its own side.
+      Player().Angle = angle + fine;
+      DrawStatusBar("Angle");
+      EXPECT_TRUE(ShowsText(190, 5, "89 L", 215));
+      Player().Angle = angle - fine;
+      DrawStatusBar("Angle");
+      EXPECT_TRUE(ShowsText(190, 5, "89 R", 215));
+    }
+  }
+}
 
 TEST_F(TankDisplayTest, PowerIsPaddedToNineCharacters) {
   DrawStatusBar("Power");

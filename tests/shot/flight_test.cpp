@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "screen/keyboard.h"
 #include "screen/timer.h"
+#include "shot/shot_sequence.h"
 #include "shot_fixture.h"
 
 namespace {
@@ -50,7 +52,7 @@ TEST_F(FlightTest, ShooterShieldActsOnlyAfterTheApex) {
     Tank(1, 320, 400, true);
     Tank(2, 100, 400);
     CurrentPlayer = static_cast<Int>(c.shooter);
-    Projectile& p = Launch(320, 391, 0, -0.3);
+    Projectile& p = Launch(320, 391, 0.002, -0.3);
     ASSERT_FALSE(MoveProjectile(1, 1));
     EXPECT_EQ(p.VY < -0.3 + 0.001 - 1e-9, c.pushedWhileRising);
     if (c.pushedWhileRising) continue;
@@ -61,11 +63,95 @@ TEST_F(FlightTest, ShooterShieldActsOnlyAfterTheApex) {
       ASSERT_FALSE(MoveProjectile(1, 1));
       ++step;
     }
-    // In the step that passed the apex the shield already pushed it back upwards, and from
-    // then on it hovers above the tank instead of coming down on it.
+    // In the step that passed the apex the shield already pushed it back upwards.
     EXPECT_LT(p.VY, 0);
-    EXPECT_EQ(Fly(1, 1, 3000), -1);
-    EXPECT_LT(p.Y, 360);
+  }
+}
+
+// Fired straight up over its own shield, a shot comes back down onto the shooter: with no
+// sideways speed and no wind the shield cannot turn it aside, so it lets it fall as if there
+// were no shield. Up for Power / 650 / 0.001 steps, as many down to the muzzle, then the six
+// rows from the muzzle into the tank's box.
+TEST_F(FlightTest, StraightUpOverTheShootersOwnShieldComesBackDown) {
+  Ground(2, W - 2, 402);
+  const Real pi = std::numbers::pi_v<Real>;
+  Real fineSteps = pi / 4;
+  for (int i = 0; i < 45; ++i) fineSteps += pi / 180;  // a hair past a quarter turn
+  for (const Real angle : {pi / 2, fineSteps}) {
+    for (const int power : {0, 100, 300}) {
+      SCOPED_TRACE(testing::Message() << "power " << power << ", angle - pi/2 "
+                                      << static_cast<double>(angle - pi / 2));
+      Players = 0;
+      Tank(1, 320, 400, true);
+      PlayerTable[1].Angle = angle;
+      PlayerTable[1].Power = static_cast<Int>(power);
+      LaunchShot();
+      PastApex = 0;
+      const Projectile& p = ProjectileTable[1][1];
+      EXPECT_EQ(p.Y, 391);
+      const int steps = Fly(1, 1, MaxFlightSteps);
+      ASSERT_GT(steps, 0) << "still in the air";
+      EXPECT_EQ(PastApex, 1);
+      EXPECT_EQ(RoundHalfEven(p.X), 320);
+      EXPECT_EQ(RoundHalfEven(p.Y), 398);  // the top row of the shooter's box
+      const int there = 2 * power * 1000 / 650;
+      EXPECT_GE(steps, there);
+      EXPECT_LE(steps, there + 120);  // six rows from a standstill take 110 steps
+    }
+  }
+}
+
+// Shots just off the vertical are turned back upwards by the shooter's own shield, drift out
+// of its cone and land beside the tank. Their paths are pinned as they flew before a straight
+// shot was let through the shield: the steps, the pixels they passed (how many, and a hash of
+// the sequence) and where they ended.
+struct PinnedFlight {
+  int degrees, power;
+  int steps, pixels;
+  unsigned long long hash;
+  int endX, endY;
+};
+
+TEST_F(FlightTest, ShotsJustOffTheVerticalFlyAsTheyAlwaysHave) {
+  const PinnedFlight flights[] = {
+      {85, 100, 2466, 262, 0x47f38ccac68b2d0full, 354, 402},
+      {85, 300, 1154, 264, 0x741a71c15d9f0ca0ull, 367, 402},
+      {85, 600, 1236, 792, 0xc57b249c43d00f64ull, 420, 402},
+      {89, 100, 4383, 234, 0x8d4d7185cba1138dull, 332, 402},
+      {89, 300, 1959, 238, 0x757b61c460a791d7ull, 336, 402},
+      {89, 600, 1246, 761, 0x7a39be69542997daull, 340, 402},
+      {91, 300, 1959, 238, 0xb3a6511daadab1d7ull, 304, 402},
+      {95, 300, 1154, 264, 0xb952619eda56cca0ull, 273, 402},
+  };
+  Ground(2, W - 2, 402);
+  for (const PinnedFlight& f : flights) {
+    SCOPED_TRACE(testing::Message() << f.degrees << " degrees, power " << f.power);
+    Players = 0;
+    Tank(1, 320, 400, true);
+    PlayerTable[1].Angle = f.degrees * std::numbers::pi / 180;
+    PlayerTable[1].Power = static_cast<Int>(f.power);
+    LaunchShot();
+    PastApex = 0;
+    const Projectile& p = ProjectileTable[1][1];
+    unsigned long long hash = 1469598103934665603ull;  // FNV-style, over the pixels passed
+    int lastX = -1, lastY = -1, pixels = 0, steps = 0;
+    bool hit = false;
+    while (!hit && steps < 100000) {
+      hit = MoveProjectile(1, 1);
+      ++steps;
+      const int x = RoundHalfEven(p.X), y = RoundHalfEven(p.Y);
+      if (x == lastX && y == lastY) continue;
+      hash = (hash ^ static_cast<unsigned>(x * 4096 + y)) * 1099511628211ull;
+      ++pixels;
+      lastX = x;
+      lastY = y;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(steps, f.steps);
+    EXPECT_EQ(pixels, f.pixels);
+    EXPECT_EQ(hash, f.hash);
+    EXPECT_EQ(lastX, f.endX);
+    EXPECT_EQ(lastY, f.endY);
   }
 }
 
@@ -324,6 +410,28 @@ TEST_F(FlightTest, StepPacing) {
     for (int i = 0; i < 100; ++i) ASSERT_FALSE(MoveProjectile(1, 1));
     EXPECT_EQ(Milliseconds() - start, 100 * c.perStep)
         << c.projectiles << " flying, " << c.impacts << " hit, fast " << int(c.fast);
+  }
+}
+
+// Inside the cone the shield pushes anything that moves sideways or is carried by the wind; a
+// projectile falling straight down in still air passes.
+TEST_F(FlightTest, MagShieldLetsAStraightFallThroughInStillAir) {
+  Tank(2, 300, 400, true);
+  struct Case {
+    Real vx, wind;
+    bool pushed;
+  };
+  const Case cases[] = {
+      {0, 0, false},    {1e-16, 0, false}, {-1e-16, 0, false}, {1e-7, 0, true},
+      {-1e-7, 0, true}, {0, 1e-5, true},   {0, -2e-4, true},
+  };
+  for (const Case& c : cases) {
+    WindAccel = c.wind;
+    Projectile& p = Launch(300, 390, c.vx, 0.2);
+    DeflectByMagShield(2, 1, 1);
+    const Real pushed = 0.2 - ((std::abs(c.vx) + 0.2) / 500 + 0.001);
+    EXPECT_EQ(p.VY, c.pushed ? pushed : Real(0.2))
+        << "vx " << static_cast<double>(c.vx) << ", wind " << static_cast<double>(c.wind);
   }
 }
 

@@ -289,6 +289,53 @@ TEST_F(ShotTest, WeakNitroFliesUntilItHits) {
 
 // ---- Flight passes ----
 
+// A projectile that nothing stops is not left to fly for ever: after MaxFlightSteps steps it
+// bursts where it is (a roller without rolling), counted as that leap's impact, and the shot
+// goes on. Projectiles that hit before then explode as always.
+long steps[MaxProjectiles + 1];
+bool firstLands = false;  // projectile 1 hits at its fifth step
+bool StaysUpUnlessFirst(int j, int q) {
+  ++steps[j];
+  if (firstLands && j == 1 && steps[j] == 5) {
+    ProjectileTable[j][q].Landed = 1;
+    return true;
+  }
+  return false;
+}
+std::vector<Record> bursts;
+void RecordBurst(int j, int q) { bursts.push_back({j, q}); }
+
+TEST_F(ShotTest, AFlightThatNothingStopsBurstsAfterItsLastStep) {
+  struct Case {
+    Byte weaponClass;
+    int projectiles;
+    bool firstLands;
+  };
+  for (const Case c : {Case{ClassMultishot, 3, true}, Case{ClassRoller, 1, false}}) {
+    SCOPED_TRACE(int(c.weaponClass));
+    Tanks(2);
+    Arm(c.weaponClass, c.projectiles);
+    fake.impacts.clear();
+    bursts.clear();
+    std::fill(std::begin(steps), std::end(steps), 0);
+    firstLands = c.firstLands;
+    ShotPieces.Move = StaysUpUnlessFirst;
+    ShotPieces.Burst = RecordBurst;
+    FireShot();
+    std::vector<Record> burst, hit;
+    for (int j = 1; j <= c.projectiles; ++j) {
+      const bool lands = c.firstLands && j == 1;
+      EXPECT_EQ(steps[j], lands ? 5 : MaxFlightSteps) << j;
+      EXPECT_EQ(ProjectileTable[j][1].Landed, 1) << j;
+      (lands ? hit : burst).push_back({j, 1});
+    }
+    EXPECT_EQ(bursts, burst);
+    EXPECT_EQ(fake.impacts, hit);
+    EXPECT_EQ(ShotImpacts, c.projectiles);
+    EXPECT_EQ(CurrentPlayer, 2);  // the turn went on
+  }
+}
+
 TEST_F(ShotTest, EveryPassMovesTheProjectilesStillInTheAir) {
   Tanks(2);
   Arm(ClassMultishot, 3);
