@@ -81,6 +81,8 @@ void Framebuffer::Resize(int w, int h) {
   height = h;
   pixels.assign(static_cast<std::size_t>(w) * h, 0);
   ++changes;
+  tilesAcross = (w + Tile - 1) / Tile;
+  tiles.assign(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + Tile - 1) / Tile), 0);
   dirty = {};
   TouchAll();
 }

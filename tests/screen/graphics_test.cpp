@@ -260,4 +260,27 @@ INSTANTIATE_TEST_SUITE_P(Operations, DirtyRectTest, ::testing::ValuesIn(dirtyCas
                            return std::string(p.param.name);
                          });
 
+// Scattered changes are sent as the runs of 16x16 tiles they touched; changes that fill most of
+// their rectangle go as that one rectangle.
+TEST_F(GraphicsTest, ScatteredChangesGoAsTheirTiles) {
+  Screen().TakeDirty();
+  std::vector<PixelRect> runs;
+  PutPixel(5, 5, 7);
+  PutPixel(600, 400, 7);
+  PutPixel(20, 6, 7);  // the next tile of the first pixel's row: one run with it
+  Screen().DirtyRuns(runs);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[0] == (PixelRect{5, 5, 27, 11}));   // tiles 0-1 of row 0, within the box
+  EXPECT_TRUE(runs[1] == (PixelRect{592, 400, 9, 1}));  // tile 37 of row 25, within the box
+  Screen().TakeDirty();
+  Screen().DirtyRuns(runs);
+  EXPECT_TRUE(runs.empty()) << "nothing left after the host took it";
+  SetFillStyle(SolidFill, 7);
+  Bar(10, 10, 200, 100);
+  PutPixel(205, 50, 7);
+  Screen().DirtyRuns(runs);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0] == (PixelRect{10, 10, 196, 91}));
+}
+
 }  // namespace

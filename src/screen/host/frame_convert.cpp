@@ -69,6 +69,16 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
     const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * width + r.x;
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * scale * pitch +
                          static_cast<std::ptrdiff_t>(r.x) * scale;
+    if (scale == 2) {
+      // Both rows of the block in one pass: each colour written as a pair, twice.
+      std::uint32_t* below = dst + pitch;
+      for (int x = 0; x < r.w; ++x) {
+        const std::uint64_t c = palette[src[x]] * 0x100000001ull;
+        std::memcpy(dst + 2 * x, &c, sizeof c);
+        std::memcpy(below + 2 * x, &c, sizeof c);
+      }
+      continue;
+    }
     ConvertRow(src, r.w, palette, scale, dst);
     // The other rows of the block are copies of the first.
     for (int k = 1; k < scale; ++k) std::memcpy(dst + k * pitch, dst, rowBytes);

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "screen/dac.h"
 #include "screen/framebuffer.h"
@@ -455,6 +456,7 @@ class SdlHost final : public Host {
                           fb.pixels.size() >= static_cast<std::size_t>(fb.width) *
                                                   static_cast<std::size_t>(fb.height);
     const bool newColours = DacChanges() != shownDac_;
+    fb.DirtyRuns(runs_);
     const PixelRect changed = fb.TakeDirty();
     if (renderer_ != nullptr)
       PresentThroughRenderer(fb, hasFrame, newColours, changed);
@@ -510,19 +512,26 @@ class SdlHost final : public Host {
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
     const PixelRect all{0, 0, fb.width, fb.height};
-    SDL_Rect sent{0, 0, 0, 0};
+    sent_.clear();
     if (dirty_) {
       // Around the picture the window is black.
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       if (hasFrame) ConvertInto(fb, all, pixels, pitch);
+    } else if (hasFrame && newColours) {
+      sent_.push_back(ConvertInto(fb, all, pixels, pitch));
     } else if (hasFrame) {
-      sent = ConvertInto(fb, newColours ? all : changed, pixels, pitch);
+      // Scattered changes go as the runs of touched tiles, each on its own.
+      if (runs_.empty()) runs_.push_back(changed);
+      for (const PixelRect& r : runs_) {
+        const SDL_Rect d = ConvertInto(fb, r, pixels, pitch);
+        if (d.w > 0 && d.h > 0) sent_.push_back(d);
+      }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (dirty_)
       SDL_UpdateWindowSurface(window_);
-    else if (sent.w > 0 && sent.h > 0)
-      SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+    else if (!sent_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     dirty_ = false;
   }
 
@@ -580,6 +589,8 @@ class SdlHost final : public Host {
   SmoothScaler scaler_;
   std::uint32_t palette_[256] = {};
   SDL_Surface* shownSurface_ = nullptr;  // the window's pixels at the last present
+  std::vector<PixelRect> runs_;          // what changed since then, in the frame
+  std::vector<SDL_Rect> sent_;           // the window's rectangles sent at a present
 
   std::uint64_t shownDac_ = 0;
   bool dirty_ = true;
