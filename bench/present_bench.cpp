@@ -56,11 +56,13 @@ std::string RendererLabel() {
     if (window == nullptr) continue;
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     SDL_RendererInfo info{};
-    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) continue;
+    // No renderer: the host writes the window's own pixels.
+    const std::string how = renderer == nullptr                      ? "window pixels"
+                            : SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
+                                                                        : "renderer";
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    return std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name + " window " +
-           SizeLabel(w, h);
+    return std::string(SDL_GetCurrentVideoDriver()) + "/" + how + " window " + SizeLabel(w, h);
   }
   return "renderer unknown";
 }
