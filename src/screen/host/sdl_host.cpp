@@ -43,7 +43,7 @@ constexpr std::int16_t kToneAmplitude = 2500;  // a modest square wave, like a P
 constexpr std::size_t kToneQueueLimit = 4096;
 
 // While the game sleeps the window still answers its events this often.
-constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 // The speaker: changes of frequency stamped with game time, played by the audio thread.
 class Speaker {
