@@ -1,18 +1,20 @@
 // The cost of showing a frame at every resolution (argument: the mode number, 2 640x480,
 // 3 800x600, 4 1024x768, 6 1280x1024): the index-to-colour conversion alone, and a whole
 // present through the SDL host (conversion, texture upload, scaled copy, present), which needs
-// a display (run under xvfb-run). The aim at 1280x1024: under 3 ms a frame.
+// a display (run under xvfb-run). The aim at 1280x1024: a whole frame in 0.7 ms of CPU.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/host/frame_convert.h"
 #include "screen/host/host.h"
@@ -54,18 +56,29 @@ std::string RendererLabel() {
     if (window == nullptr) continue;
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     SDL_RendererInfo info{};
-    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) continue;
+    // No renderer: the host writes the window's own pixels.
+    const std::string how = renderer == nullptr                      ? "window pixels"
+                            : SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
+                                                                        : "renderer";
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    return std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name + " window " +
-           SizeLabel(w, h);
+    return std::string(SDL_GetCurrentVideoDriver()) + "/" + how + " window " + SizeLabel(w, h);
   }
   return "renderer unknown";
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // A changed screen and a wait that ends at once: the host presents before it waits. The screen
 // is full of noise so that nothing about the picture makes the copy cheaper than a game frame.
+// Second argument 1: every frame changes a colour of the DAC, so the whole frame is presented
+// (a fade's step); 0: a 16x16 square changes (the blinking marker's kind of frame).
 void BM_PresentFrame(benchmark::State& state) {
+  const bool whole = state.range(1) != 0;
   int width = 0, height = 0;
   if (!SizeOf(state, width, height)) return;
   SetHost(MakeSdlHost());
@@ -83,15 +96,22 @@ void BM_PresentFrame(benchmark::State& state) {
   Host& host = CurrentHost();
   host.WaitEvent(host.Now());
   const std::string label = SizeLabel(width, height) + " " + RendererLabel();
-  double total = 0.0, worst = 0.0;
+  double total = 0.0, worst = 0.0, cpu = 0.0;
   int runs = 0, color = 0;
   for (auto _ : state) {
-    SetFillStyle(SolidFill, ++color & 255);
-    Bar(0, 0, 15, 15);
+    if (whole) {
+      ++color;
+      SetDacEntry(1, static_cast<std::uint8_t>(color & 63), 0, 0);
+    } else {
+      SetFillStyle(SolidFill, ++color & 255);
+      Bar(0, 0, 15, 15);
+    }
+    const double cpu0 = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     host.WaitEvent(host.Now());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ThreadCpuSeconds() - cpu0;
     state.SetIterationTime(seconds);
     total += seconds;
     worst = std::max(worst, seconds);
@@ -103,6 +123,7 @@ void BM_PresentFrame(benchmark::State& state) {
   if (runs > 0) {
     state.counters["mean_ms"] = total / runs * 1000.0;
     state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["cpu_ms"] = cpu / runs * 1000.0;
   }
 }
 
@@ -182,10 +203,15 @@ void Modes(benchmark::internal::Benchmark* b) {
   for (int mode : {2, 3, 4, 6}) b->Arg(mode);
 }
 
+BENCHMARK(BM_ConvertFrame)->Apply(Modes)->Unit(benchmark::kMicrosecond);
+void ModesWholeAndSmall(benchmark::internal::Benchmark* b) {
+  for (int whole : {1, 0})
+    for (int mode : {2, 3, 4, 6}) b->Args({mode, whole});
+}
+
 }  // namespace
 
-BENCHMARK(BM_ConvertFrame)->Apply(Modes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PresentFrame)->Apply(Modes)->Iterations(300)->UseManualTime()
+BENCHMARK(BM_PresentFrame)->Apply(ModesWholeAndSmall)->Iterations(300)->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentStages)->Apply(Modes)->Iterations(300)->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

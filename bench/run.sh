@@ -188,9 +188,18 @@ present_rows() {  # file what [compare: the row is for comparison, with no targe
     if [ -n "$mean" ]; then
       worst=$(bench_field "$file" "BM_PresentFrame/$m/" worst_ms)
       label=$(bench_field "$file" "BM_PresentFrame/$m/" label)
-      row "Present $(size_of "$m") through the SDL host, $what (${label#* })" \
-          "$(fmt "$mean" '%.2f') ms (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
-          "$target" "$([ -n "$compare" ] && echo "-" || frame_verdict "$m" "$mean")"
+      cpu=$(bench_field "$file" "BM_PresentFrame/$m/" cpu_ms)
+      # The aims: a whole 1280x1024 frame in 0.7 ms of CPU, 640x480 at scale 2 in 0.7 ms wall.
+      v="-"
+      if [ -z "$compare" ]; then
+        case $m in
+          6) target="CPU <= 0.7 ms"; v=$(verdict "$cpu" 0.7001) ;;
+          2) target="wall <= 0.7 ms"; v=$(verdict "$mean" 0.7001) ;;
+        esac
+      fi
+      row "Present a whole $(size_of "$m") frame through the SDL host, $what (${label#* })" \
+          "$(fmt "$mean" '%.2f') ms wall, $(fmt "$cpu" '%.2f') ms CPU (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
+          "$target" "$v"
     else
       reason=$(bench_field "$file" "BM_PresentFrame/$m/" error)
       $have_xvfb || reason="no display"
@@ -296,7 +305,36 @@ startup_row() {  # key what
 }
 startup_row headless_ms "Start to the first menu frame, headless (wall time of the whole run)"
 startup_row sdl_ms "Start to the first menu frame, SDL on Xvfb, with the menu's fade-in"
-startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false"
+startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)"
+
+# --- Scenes of a match in a window --------------------------------------------------------------
+
+if $have_xvfb; then
+  for scene in turn shot fireworks fade; do
+    say "CPU in a scene: $scene"
+    "$here/scene_cpu.sh" "$build" "$scene" 6 > "$work/scene_$scene.txt" 2>>"$work/errors.txt"
+  done
+fi
+scene_row() {  # scene what limit
+  local pct reason
+  pct=$(kv "$work/scene_$1.txt" cpu_pct)
+  reason=$(kv "$work/scene_$1.txt" reason)
+  $have_xvfb || reason="no display"
+  if [ -n "$pct" ]; then
+    if [ -n "$3" ]; then row "$2" "$pct % of one core" "<= $3 %" "$(verdict "$pct" "$3.0001")"
+    else row "$2" "$pct % of one core" "-" "-"; fi
+  else na "$2" "${reason:-not measured}" "${3:+<= $3 %}"; fi
+}
+scene_row turn "CPU while waiting on a turn (the blinking marker), SDL window 1280x960, over 6 s" 0.5
+scene_row shot "CPU during a shot, SDL window 1280x960, the 6 s from Space" ""
+scene_row fireworks "CPU of the winner screen's fireworks, SDL window 1280x960, over 6 s" 3
+fade=$(kv "$work/scene_fade.txt" fade_cpu_ms)
+if [ -n "$fade" ]; then
+  row "CPU of the menu's fade-in, SDL window 1280x960 (start to the menu with it, less without)" \
+      "$fade ms ($(kv "$work/scene_fade.txt" cpu_ms) - $(kv "$work/scene_fade.txt" nofade_cpu_ms) ms)" "-" "-"
+else
+  na "CPU of the menu's fade-in, SDL window" "$(kv "$work/scene_fade.txt" reason)" "-"
+fi
 
 # --- Idle CPU on the menu ----------------------------------------------------------------------
 

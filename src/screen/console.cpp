@@ -24,7 +24,13 @@ struct ConsoleState {
 std::string* sink = nullptr;
 bool sinkTerminal = false;
 
-bool Terminal() { return sink ? sinkTerminal : isatty(STDOUT_FILENO) != 0; }
+// Whether standard output is a terminal does not change while the program runs: asked once.
+bool StdoutIsTerminal() {
+  static const bool terminal = isatty(STDOUT_FILENO) != 0;
+  return terminal;
+}
+
+bool Terminal() { return sink ? sinkTerminal : StdoutIsTerminal(); }
 
 // The game writes DOS characters; the console shows them as UTF-8.
 void Emit(std::string_view s) {

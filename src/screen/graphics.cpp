@@ -81,6 +81,10 @@ void Framebuffer::Resize(int w, int h) {
   height = h;
   pixels.assign(static_cast<std::size_t>(w) * h, 0);
   ++changes;
+  tilesAcross = (w + Tile - 1) / Tile;
+  tiles.assign(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + Tile - 1) / Tile), 0);
+  dirty = {};
+  TouchAll();
 }
 
 Framebuffer& Screen() { return screen; }
@@ -154,6 +158,7 @@ int GetMaxY() { return screen.height - 1; }
 void ClearViewPort() {
   std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
   ++screen.changes;
+  screen.TouchAll();
 }
 
 void SetColor(int color) { drawColor = color & 255; }
@@ -163,6 +168,7 @@ void SetFillStyle(int, int color) { fillColor = color & 255; }
 void PutPixel(int x, int y, int color) {
   Plot(x, y, color & 255);
   ++screen.changes;
+  screen.Touch(x, y, x, y);
 }
 
 int GetPixel(int x, int y) {
@@ -172,6 +178,7 @@ int GetPixel(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) {
   ++screen.changes;
+  screen.Touch(x1, y1, x2, y2);
   if (y1 == y2) return Span(x1, x2, y1, drawColor);
   // Bresenham, both end points included.
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -202,6 +209,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 
 void Bar(int x1, int y1, int x2, int y2) {
   ++screen.changes;
+  screen.Touch(x1, y1, x2, y2);
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, 0);
   y2 = std::min(y2, screen.height - 1);
@@ -259,6 +267,9 @@ bool AngleInArc(int dx, int dy, int start, int end) {
 
 void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
   ++screen.changes;
+  // The whole ellipse's box, whatever part of it the arc draws.
+  screen.Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
+               y + std::abs(yRadius));
   int color = drawColor;
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
     // Screen y grows downwards; angles count anticlockwise as on a drawing.
@@ -271,6 +282,8 @@ void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
   ++screen.changes;
+  screen.Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
+               y + std::abs(yRadius));
   // Fill row by row with the fill colour, then the outline in the drawing colour.
   std::vector<int> half(static_cast<std::size_t>(std::abs(yRadius)) + 1, -1);
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
@@ -286,6 +299,7 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
 
 void OutTextXY(int x, int y, std::string_view text) {
   ++screen.changes;
+  if (!text.empty()) screen.Touch(x, y, x + TextWidth(text) - 1, y + 7);
   for (unsigned char c : text) {
     const std::uint8_t* g = Glyph(c);
     for (int row = 0; row < 8; ++row) {
@@ -325,6 +339,7 @@ void PutImage(int x, int y, const void* buffer, int) {
   ++screen.changes;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
+  if (w > 0 && h > 0) screen.Touch(x, y, x + w - 1, y + h - 1);
   const std::uint8_t* p = in + 4;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) Plot(x + col, y + row, *p++);

@@ -174,4 +174,113 @@ TEST_F(GraphicsTest, TextStartsAtItsTopLeftCorner) {
   }
 }
 
+
+const void*& SavedImage() {
+  static const void* image = nullptr;
+  return image;
+}
+
+// What the host is told to show again after each drawing operation: the operation's own box,
+// clipped to the screen, and never less than the pixels it changed.
+struct DirtyCase {
+  const char* name;
+  void (*draw)();
+  PixelRect expected;
+};
+
+class DirtyRectTest : public GraphicsTest, public ::testing::WithParamInterface<DirtyCase> {};
+
+TEST_P(DirtyRectTest, CoversWhatTheOperationChanged) {
+  const DirtyCase& c = GetParam();
+  // A saved 3x2 rectangle of colour 9, for PutImage.
+  SetFillStyle(SolidFill, 9);
+  Bar(600, 400, 602, 401);
+  static std::vector<unsigned char> saved;
+  saved.assign(ImageSize(600, 400, 602, 401), 0);
+  GetImage(600, 400, 602, 401, saved.data());
+  SavedImage() = saved.data();
+  Screen().TakeDirty();
+  const std::vector<std::uint8_t> before = Screen().pixels;
+
+  SetColor(7);
+  SetFillStyle(SolidFill, 7);
+  c.draw();
+
+  const PixelRect got = Screen().dirty;
+  EXPECT_EQ(got.x, c.expected.x);
+  EXPECT_EQ(got.y, c.expected.y);
+  EXPECT_EQ(got.w, c.expected.w);
+  EXPECT_EQ(got.h, c.expected.h);
+  const int w = Screen().width;
+  for (std::size_t i = 0; i < before.size() && before.size() == Screen().pixels.size(); ++i) {
+    if (before[i] == Screen().pixels[i]) continue;
+    const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+    EXPECT_TRUE(x >= got.x && x < got.x + got.w && y >= got.y && y < got.y + got.h)
+        << "changed pixel " << x << "," << y << " outside the rectangle";
+  }
+  EXPECT_TRUE(Screen().TakeDirty() == got);
+  EXPECT_TRUE(Screen().dirty.Empty()) << "taking it leaves nothing to show";
+}
+
+const DirtyCase dirtyCases[] = {
+    {"PutPixel", [] { PutPixel(5, 6, 7); }, {5, 6, 1, 1}},
+    {"PutPixelOffTheScreen", [] { PutPixel(-1, 6, 7); }, {}},
+    {"LineBackwards", [] { Line(30, 40, 10, 20); }, {10, 20, 21, 21}},
+    {"LineHorizontalClipped", [] { Line(-5, 3, 700, 3); }, {0, 3, 640, 1}},
+    {"LineBelowTheScreen", [] { Line(0, 480, 100, 500); }, {}},
+    {"Rectangle", [] { Rectangle(10, 10, 20, 15); }, {10, 10, 11, 6}},
+    {"Bar", [] { Bar(100, 50, 109, 59); }, {100, 50, 10, 10}},
+    {"BarOverTheCorner", [] { Bar(630, 470, 700, 500); }, {630, 470, 10, 10}},
+    {"Ellipse", [] { Ellipse(100, 100, 0, 360, 10, 5); }, {90, 95, 21, 11}},
+    {"Arc", [] { Ellipse(100, 100, 0, 90, 10, 5); }, {90, 95, 21, 11}},
+    {"FillEllipse", [] { FillEllipse(50, 60, 4, 8); }, {46, 52, 9, 17}},
+    {"Text", [] { OutTextXY(16, 24, "AB"); }, {16, 24, 16, 8}},
+    {"TextEmpty", [] { OutTextXY(16, 24, ""); }, {}},
+    {"PutImage", [] { PutImage(20, 30, SavedImage(), NormalPut); }, {20, 30, 3, 2}},
+    {"PutImageOverTheEdge", [] { PutImage(638, 479, SavedImage(), NormalPut); }, {638, 479, 2, 1}},
+    {"GetImageChangesNothing",
+     [] {
+       static std::vector<unsigned char> b(ImageSize(0, 0, 9, 9));
+       GetImage(0, 0, 9, 9, b.data());
+     },
+     {}},
+    {"GetPixelChangesNothing", [] { (void)GetPixel(3, 3); }, {}},
+    {"ClearViewPort", [] { ClearViewPort(); }, {0, 0, 640, 480}},
+    {"TwoOperationsGrowOneRectangle",
+     [] {
+       PutPixel(5, 6, 7);
+       PutPixel(50, 2, 7);
+     },
+     {5, 2, 46, 5}},
+    {"NewMode", [] { OpenGraphics(3); }, {0, 0, 800, 600}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, DirtyRectTest, ::testing::ValuesIn(dirtyCases),
+                         [](const ::testing::TestParamInfo<DirtyCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// Scattered changes are sent as the runs of 16x16 tiles they touched; changes that fill most of
+// their rectangle go as that one rectangle.
+TEST_F(GraphicsTest, ScatteredChangesGoAsTheirTiles) {
+  Screen().TakeDirty();
+  std::vector<PixelRect> runs;
+  PutPixel(5, 5, 7);
+  PutPixel(600, 400, 7);
+  PutPixel(20, 6, 7);  // the next tile of the first pixel's row: one run with it
+  Screen().DirtyRuns(runs);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[0] == (PixelRect{5, 5, 27, 11}));   // tiles 0-1 of row 0, within the box
+  EXPECT_TRUE(runs[1] == (PixelRect{592, 400, 9, 1}));  // tile 37 of row 25, within the box
+  Screen().TakeDirty();
+  Screen().DirtyRuns(runs);
+  EXPECT_TRUE(runs.empty()) << "nothing left after the host took it";
+  SetFillStyle(SolidFill, 7);
+  Bar(10, 10, 200, 100);
+  PutPixel(205, 50, 7);
+  Screen().DirtyRuns(runs);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0] == (PixelRect{10, 10, 196, 91}));
+}
+
 }  // namespace

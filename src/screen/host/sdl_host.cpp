@@ -1,5 +1,11 @@
 // The SDL2 host: a window that shows the framebuffer through the DAC, the keyboard from its
 // events, a steady clock, and a square-wave speaker.
+//
+// The picture is converted straight into the window's own pixels, at a whole scale, and only
+// the rectangle that drawing touched since the last present is converted and sent; a change of
+// the colour table sends the whole picture. When the environment asks SDL for another renderer
+// (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION), the picture goes through a texture of that
+// renderer instead.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +17,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "screen/dac.h"
 #include "screen/framebuffer.h"
@@ -36,7 +43,7 @@ constexpr std::int16_t kToneAmplitude = 2500;  // a modest square wave, like a P
 constexpr std::size_t kToneQueueLimit = 4096;
 
 // While the game sleeps the window still answers its events this often.
-constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 // The speaker: changes of frequency stamped with game time, played by the audio thread.
 class Speaker {
@@ -166,20 +173,26 @@ class SdlHost final : public Host {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return grNotDetected;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // An 8-bit picture scaled by whole numbers needs no GPU. Without one (a machine with
-    // software OpenGL) SDL's OpenGL renderer costs 8 ms a present and 60 MiB of driver;
-    // the plain software path shows the same picture in about 2 ms. SDL_RENDER_DRIVER and
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    // software OpenGL) SDL's OpenGL renderer costs 8 ms a present and 60 MiB of driver; the
+    // window's own pixels, written directly, show the same picture for a fraction of a
+    // millisecond. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still
+    // choose otherwise.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     window_ = SDL_CreateWindow("Brunok Gorvex", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (window_ != nullptr) {
+    if (window_ != nullptr && (EnvironmentWantsRenderer() ||
+                               SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) != 4)) {
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (renderer_ == nullptr) {
+        CloseScreen();
+        return grNotDetected;
+      }
     }
-    if (window_ == nullptr || renderer_ == nullptr || !SetMode(width, height)) {
+    if (window_ == nullptr || !SetMode(width, height)) {
       CloseScreen();
       return grNotDetected;
     }
@@ -218,6 +231,8 @@ class SdlHost final : public Host {
     renderer_ = nullptr;
     window_ = nullptr;
     textureWidth_ = textureHeight_ = 0;
+    shownSurface_ = nullptr;
+    dirty_ = true;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -311,15 +326,28 @@ class SdlHost final : public Host {
     return wanted != nullptr && name == wanted;
   }
 
-  // A texture and a logical size for the mode.
+  // SDL_RENDER_DRIVER naming a renderer other than SDL's software one, or
+  // SDL_FRAMEBUFFER_ACCELERATION asking for one.
+  static bool EnvironmentWantsRenderer() {
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    if (driver != nullptr && *driver != '\0' && SDL_strcasecmp(driver, "software") != 0)
+      return true;
+    const char* accel = SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    return accel != nullptr && *accel != '\0' && SDL_strcmp(accel, "0") != 0 &&
+           SDL_strcasecmp(accel, "false") != 0 && SDL_strcasecmp(accel, "software") != 0;
+  }
+
+  // The mode's size; with a renderer, a texture of that size.
   bool SetMode(int width, int height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     textureWidth_ = textureHeight_ = 0;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_RenderSetLogicalSize(renderer_, width, height);
+    dirty_ = true;
+    if (renderer_ != nullptr) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (texture_ == nullptr) return false;
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
     textureWidth_ = width;
     textureHeight_ = height;
     return true;
@@ -411,8 +439,7 @@ class SdlHost final : public Host {
 
   // The window shows something older than the framebuffer and the DAC.
   bool Pending() const {
-    return window_ != nullptr &&
-           (dirty_ || Screen().changes != shownPixels_ || DacChanges() != shownDac_);
+    return window_ != nullptr && (dirty_ || !Screen().dirty.Empty() || DacChanges() != shownDac_);
   }
 
   bool FrameDue(Clock::time_point now) const {
@@ -420,34 +447,130 @@ class SdlHost final : public Host {
   }
 
   void Present() {
-    const Framebuffer& fb = Screen();
+    Framebuffer& fb = Screen();
     if (fb.width > 0 && fb.height > 0 &&
         (fb.width != textureWidth_ || fb.height != textureHeight_))
       SetMode(fb.width, fb.height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const bool hasFrame = texture_ != nullptr && fb.width == textureWidth_ &&
+    const bool hasFrame = fb.width > 0 && fb.width == textureWidth_ &&
                           fb.height == textureHeight_ &&
                           fb.pixels.size() >= static_cast<std::size_t>(fb.width) *
                                                   static_cast<std::size_t>(fb.height);
+    const bool newColours = DacChanges() != shownDac_;
+    fb.DirtyRuns(runs_);
+    const PixelRect changed = fb.TakeDirty();
+    if (renderer_ != nullptr)
+      PresentThroughRenderer(fb, hasFrame, newColours, changed);
+    else
+      PresentToSurface(fb, hasFrame, newColours, changed);
+    shownDac_ = DacChanges();
+    lastPresent_ = Clock::now();
+  }
+
+  // The colour table in a pixel format, looked up once per change of the DAC.
+  void BuildPalette(const SDL_PixelFormat* format) {
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t c = DacColor(i);
+      palette_[i] = format != nullptr
+                        ? SDL_MapRGB(format, static_cast<Uint8>(c >> 16),
+                                     static_cast<Uint8>(c >> 8), static_cast<Uint8>(c))
+                        : 0xFF000000u | c;
+    }
+  }
+
+  // Converts the rectangle of the frame into the window's pixels where the layout puts it;
+  // returns the rectangle of the window written.
+  SDL_Rect ConvertInto(const Framebuffer& fb, PixelRect r, std::uint32_t* pixels, int pitch) {
+    const PictureLayout& l = layout_;
+    std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(l.at.y) * pitch + l.at.x;
+    if (l.smooth) {
+      const PixelRect d = scaler_.Covering(r);
+      scaler_.Convert(fb.pixels.data(), fb.width, palette_, d, origin, pitch);
+      return SDL_Rect{l.at.x + d.x, l.at.y + d.y, d.w, d.h};
+    }
+    ConvertScaled(fb.pixels.data(), fb.width, r, palette_, l.scale, origin, pitch);
+    return SDL_Rect{l.at.x + r.x * l.scale, l.at.y + r.y * l.scale, r.w * l.scale,
+                    r.h * l.scale};
+  }
+
+  // Straight into the window's pixels; only what changed is converted and sent.
+  void PresentToSurface(const Framebuffer& fb, bool hasFrame, bool newColours, PixelRect changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    if (surface != shownSurface_) dirty_ = true;  // a new size: SDL made new pixels
+    shownSurface_ = surface;
     if (hasFrame) {
-      std::uint32_t palette[256];
-      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | DacColor(i);
+      const PictureLayout l = ChooseLayout(surface->w, surface->h, fb.width, fb.height);
+      if (!(l == layout_) || dirty_) {
+        layout_ = l;
+        if (l.smooth) scaler_.Prepare(fb.width, fb.height, l);
+        dirty_ = true;
+      }
+    }
+    if (dirty_ || newColours) BuildPalette(surface->format);
+    if (!dirty_ && !newColours && changed.Empty()) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+    const PixelRect all{0, 0, fb.width, fb.height};
+    sent_.clear();
+    if (dirty_) {
+      // Around the picture the window is black.
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      if (hasFrame) ConvertInto(fb, all, pixels, pitch);
+    } else if (hasFrame && newColours) {
+      sent_.push_back(ConvertInto(fb, all, pixels, pitch));
+    } else if (hasFrame) {
+      // Scattered changes go as the runs of touched tiles, each on its own.
+      if (runs_.empty()) runs_.push_back(changed);
+      for (const PixelRect& r : runs_) {
+        const SDL_Rect d = ConvertInto(fb, r, pixels, pitch);
+        if (d.w > 0 && d.h > 0) sent_.push_back(d);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (dirty_)
+      SDL_UpdateWindowSurface(window_);
+    else if (!sent_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    dirty_ = false;
+  }
+
+  // Through the renderer the environment chose: the changed rectangle into the texture, and the
+  // texture copied to the picture's place (smoothed by the renderer where the layout says so).
+  void PresentThroughRenderer(const Framebuffer& fb, bool hasFrame, bool newColours,
+                              PixelRect changed) {
+    int roomW = 0, roomH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &roomW, &roomH) != 0) roomW = roomH = 0;
+    if (hasFrame) {
+      const PictureLayout l = ChooseLayout(roomW, roomH, fb.width, fb.height);
+      if (!(l == layout_) || dirty_) {
+        layout_ = l;
+        SDL_SetTextureScaleMode(texture_, l.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      }
+    }
+    const bool whole = newColours || dirty_;
+    if (whole) BuildPalette(nullptr);
+    const PixelRect r = whole ? PixelRect{0, 0, fb.width, fb.height} : changed;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (hasFrame && texture_ != nullptr) {
       void* pixels = nullptr;
       int pitch = 0;
-      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        ConvertFrame(fb.pixels.data(), fb.width, fb.height, palette,
-                     static_cast<std::uint32_t*>(pixels),
-                     pitch / static_cast<int>(sizeof(std::uint32_t)));
+      const SDL_Rect area{r.x, r.y, r.w, r.h};
+      if (!r.Empty() && SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
+        // The locked pixels start at the rectangle's corner.
+        const std::uint8_t* from =
+            fb.pixels.data() + static_cast<std::ptrdiff_t>(r.y) * fb.width + r.x;
+        ConvertScaled(from, fb.width, PixelRect{0, 0, r.w, r.h}, palette_, 1,
+                      static_cast<std::uint32_t*>(pixels),
+                      pitch / static_cast<int>(sizeof(std::uint32_t)));
         SDL_UnlockTexture(texture_);
       }
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      const SDL_Rect to{layout_.at.x, layout_.at.y, layout_.at.w, layout_.at.h};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     }
     SDL_RenderPresent(renderer_);
-    shownPixels_ = fb.changes;
-    shownDac_ = DacChanges();
     dirty_ = false;
-    lastPresent_ = Clock::now();
   }
 
   const Clock::time_point epoch_;
@@ -457,12 +580,18 @@ class SdlHost final : public Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
+  int textureWidth_ = 0;  // the mode's size (with a renderer, its texture's)
   int textureHeight_ = 0;
   bool refitWhenWindowed_ = false;
   SDL_Rect windowed_{};  // where the window was before it filled the screen
 
-  std::uint64_t shownPixels_ = 0;
+  PictureLayout layout_;
+  SmoothScaler scaler_;
+  std::uint32_t palette_[256] = {};
+  SDL_Surface* shownSurface_ = nullptr;  // the window's pixels at the last present
+  std::vector<PixelRect> runs_;          // what changed since then, in the frame
+  std::vector<SDL_Rect> sent_;           // the window's rectangles sent at a present
+
   std::uint64_t shownDac_ = 0;
   bool dirty_ = true;
   Clock::time_point lastPresent_{};
