@@ -4,9 +4,12 @@
 
 namespace {
 
-// need_ falls by this many thousandths of a sample a sample (2 ms a second), so a device that
+// need_ falls by this many thousandths of a sample a sample (5 ms a second), so a device that
 // once asked early, or whose clock runs slow, does not keep the speaker late for ever.
-constexpr std::int64_t kNeedFallPerMille = 2;
+constexpr std::int64_t kNeedFallPerMille = 5;
+// A device that asks this much later than it used to has stalled: the speaker catches up at once,
+// and a tone that should have started this long ago is not played at all.
+constexpr std::int64_t kStallMs = 200;
 // Stamps are kept within this many seconds of baseMs_, far from the wrap of 32-bit milliseconds.
 constexpr std::int32_t kRebaseSeconds = 3600;
 
@@ -18,7 +21,10 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 ToneRenderer::ToneRenderer(int rate)
-    : rate_(rate > 0 ? rate : 44100), cushion_(std::int64_t{kCushionMs} * rate_ / 1000) {}
+    : rate_(rate > 0 ? rate : 44100),
+      cushion_(std::int64_t{kCushionMs} * rate_ / 1000),
+      stall_(kStallMs * rate_ / 1000),
+      margin_(cushion_ + std::int64_t{kGuardMs} * rate_ / 1000) {}
 
 void ToneRenderer::Begin(std::uint32_t ms) {
   if (begun_) return;
@@ -48,10 +54,13 @@ std::int64_t ToneRenderer::DueAt(std::int64_t position) {
     // A tone starts from silence: the one moment the latency may change.
     if (offset_ < need_ || offset_ > need_ + 3 * cushion_) offset_ = need_ + cushion_;
     const std::int64_t at = SampleOf(next.atMs) + offset_;
+    if (at < position - stall_) return position;  // long gone: it only sets the state
     if (at < position) {
-      // Its samples were made before it came: play it whole from here.
-      offset_ += position - at;
-      return position;
+      // Its samples were made before it came: the game is running late. Play the tone whole,
+      // from a little ahead, with room for its end to come as late; stay that late.
+      offset_ += position + margin_ - at;
+      need_ = offset_ - cushion_;
+      return position + margin_;
     }
     return at;
   }
@@ -89,6 +98,9 @@ void ToneRenderer::Render(std::int16_t* out, int count, std::uint32_t nowMs) {
     rendered_ = true;
     need_ = wanted;
     offset_ = wanted + cushion_;
+  } else if (wanted < need_ - stall_) {
+    need_ = wanted;
+    decay_ = 0;
   } else {
     decay_ += std::int64_t{count} * kNeedFallPerMille;
     need_ = std::max(wanted, need_ - decay_ / 1000);

@@ -43,6 +43,8 @@ class ToneRenderer {
 
   const int rate_;
   const std::int64_t cushion_;  // kCushionMs in samples
+  const std::int64_t stall_;    // kStallMs in samples
+  const std::int64_t margin_;   // how far ahead of the samples made a late tone starts
   std::deque<Change> queue_;
   bool begun_ = false;
   bool rendered_ = false;
