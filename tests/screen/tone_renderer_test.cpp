@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ struct LengthCase {
   Device device;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.ms << " ms, " << DeviceName(c.device);
+}
+
 class ToneLengthTest : public testing::TestWithParam<LengthCase> {};
 
 // Six tones at uneven times, each as long as its stamps say and each starting where its stamp says.
@@ -160,6 +165,11 @@ struct PairCase {
   int secondMs;
   Device device;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.firstMs << " ms, " << c.gapMs << " ms gap, " << c.secondMs << " ms, "
+      << DeviceName(c.device);
+}
 
 class BackToBackTest : public testing::TestWithParam<PairCase> {};
 
@@ -236,6 +246,8 @@ struct PaceCase {
   Device device;
   double maxLatencyMs;  // how far behind its stamp a tone may be heard, after the first second
 };
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << DeviceName(c.device); }
 
 class DevicePaceTest : public testing::TestWithParam<PaceCase> {};
 
