@@ -1,5 +1,6 @@
-// Tones are stamped with the game clock and handed to the host, which plays them with their exact
-// lengths. Frequencies of 18 Hz or less are ignored, so a tone already sounding goes on.
+// Tones are stamped with the game's own time (the deadline clock's) and handed to the host, which
+// plays them with their exact lengths. Frequencies of 18 Hz or less are ignored, so a tone
+// already sounding goes on.
 #include "screen/sound.h"
 
 #include "screen/host/host.h"
@@ -7,7 +8,7 @@
 
 void Sound(int hz) {
   if (hz <= 18) return;
-  CurrentHost().Tone(Milliseconds(), hz);
+  CurrentHost().Tone(ToneMilliseconds(), hz);
 }
 
-void NoSound() { CurrentHost().Tone(Milliseconds(), 0); }
+void NoSound() { CurrentHost().Tone(ToneMilliseconds(), 0); }

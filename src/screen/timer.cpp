@@ -15,6 +15,15 @@ void ResetDelayClock() { haveDue = false; }
 
 std::uint32_t Milliseconds() { return CurrentHost().Now(); }
 
+std::uint32_t ToneMilliseconds() {
+  // A Beep is Sound, Delay, NoSound: stamped with due times it lasts exactly its Delay, even when
+  // the sleep ends a few milliseconds late or the Delay is spent catching up.
+  const std::uint32_t now = CurrentHost().Now();
+  if (!haveDue) return now;
+  const auto lag = static_cast<std::int32_t>(now - due);
+  return lag >= 0 && lag <= static_cast<std::int32_t>(MaxLag) ? due : now;
+}
+
 void Delay(int ms) {
   Host& host = CurrentHost();
   std::uint32_t now = host.Now();

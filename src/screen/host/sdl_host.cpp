@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -27,25 +25,18 @@
 #include "screen/host/sdl_keys.h"
 #include "screen/keyboard.h"
 #include "screen/system.h"
+#include "screen/tone_renderer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Millis = std::chrono::duration<double, std::milli>;
 
-// How far behind the game clock the speaker plays. Every change reaches the audio thread well
-// before its time comes, so each tone lasts exactly as long as the game held it.
-constexpr double kToneLatencyMs = 50.0;
-// When the audio device's clock and ours drift apart by more than this, the speaker catches up.
-constexpr double kToneResyncMs = 30.0;
 constexpr int kToneRate = 44100;
-constexpr std::int16_t kToneAmplitude = 2500;  // a modest square wave, like a PC speaker
-constexpr std::size_t kToneQueueLimit = 4096;
 
 // While the game sleeps the window still answers its events this often.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
-// The speaker: changes of frequency stamped with game time, played by the audio thread.
+// The speaker: the tone queue and its square wave, played by the audio thread.
 class Speaker {
  public:
   explicit Speaker(Clock::time_point epoch) : epoch_(epoch) {}
@@ -66,16 +57,16 @@ class Speaker {
     want.callback = &Speaker::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    // The device opens paused: the renderer is in place before the first call.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    rate_ = have.freq > 0 ? have.freq : kToneRate;
-    samples_ = 0;
-    phase_ = 0.0;
-    hz_ = 0;
-    baseMs_ = NowMs() - kToneLatencyMs;
+    {
+      std::lock_guard lock(mutex_);
+      renderer_ = std::make_unique<ToneRenderer>(have.freq > 0 ? have.freq : kToneRate);
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
@@ -86,67 +77,40 @@ class Speaker {
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard lock(mutex_);
-    queue_.clear();
+    renderer_.reset();
   }
 
   void Push(std::uint32_t atMs, int hz) {
     std::lock_guard lock(mutex_);
-    // A stalled audio thread must not let the queue grow without end; only the latest state
-    // matters once its time has passed.
-    if (queue_.size() >= kToneQueueLimit) queue_.pop_front();
-    queue_.push_back({atMs, hz});
+    if (renderer_) renderer_->Push(atMs, hz);
   }
 
  private:
-  struct Change {
-    std::uint32_t atMs;
-    int hz;
-  };
-
-  double NowMs() const { return Millis(Clock::now() - epoch_).count(); }
+  // The game clock, as the host's Now gives it.
+  std::uint32_t NowMs() const {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
+  }
 
   static void Callback(void* self, Uint8* stream, int len) {
     static_cast<Speaker*>(self)->Fill(reinterpret_cast<std::int16_t*>(stream),
                                       len / static_cast<int>(sizeof(std::int16_t)));
   }
 
-  // Runs on the audio thread. Sample s of the stream plays game time baseMs_ + s / rate.
+  // Runs on the audio thread.
   void Fill(std::int16_t* out, int count) {
-    const double msPerSample = 1000.0 / rate_;
-    double start = baseMs_ + static_cast<double>(samples_) * msPerSample;
-    const double ideal = NowMs() - kToneLatencyMs;
-    if (std::abs(start - ideal) > kToneResyncMs) {
-      baseMs_ = ideal - static_cast<double>(samples_) * msPerSample;
-      start = ideal;
-    }
+    const std::uint32_t now = NowMs();
     std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) {
-      const double t = start + i * msPerSample;
-      while (!queue_.empty() && static_cast<double>(queue_.front().atMs) <= t) {
-        hz_ = std::max(queue_.front().hz, 0);
-        queue_.pop_front();
-      }
-      if (hz_ == 0) {
-        out[i] = 0;
-        continue;
-      }
-      out[i] = phase_ < 0.5 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude);
-      phase_ += static_cast<double>(hz_) / rate_;
-      phase_ -= std::floor(phase_);
-    }
-    samples_ += static_cast<std::uint64_t>(count);
+    if (renderer_)
+      renderer_->Render(out, count, now);
+    else
+      std::fill(out, out + count, std::int16_t{0});
   }
 
   const Clock::time_point epoch_;
   SDL_AudioDeviceID device_ = 0;
   std::mutex mutex_;
-  std::deque<Change> queue_;
-  // Owned by the audio thread while the device runs.
-  int rate_ = kToneRate;
-  double baseMs_ = 0.0;
-  std::uint64_t samples_ = 0;
-  double phase_ = 0.0;
-  int hz_ = 0;
+  std::unique_ptr<ToneRenderer> renderer_;
 };
 
 class SdlHost final : public Host {
