@@ -123,12 +123,13 @@ void PowerField() {
 }
 
 void AngleField() {
+  constexpr Real Pi = std::numbers::pi_v<Real>;
   const Real angle = Current().Angle;
   std::string text;
-  if (angle <= std::numbers::pi / 2) {
-    text = IntToText(RoundHalfEven(angle * 180 / std::numbers::pi)) + " R";
+  if (angle <= Pi / 2) {
+    text = IntToText(RoundHalfEven(angle * 180 / Pi)) + " R";
   } else {
-    text = IntToText(RoundHalfEven((std::numbers::pi - angle) * 180 / std::numbers::pi)) + " L";
+    text = IntToText(RoundHalfEven((Pi - angle) * 180 / Pi)) + " L";
   }
   Clear(190, 5, 220, 12);
   Write(190, 5, Light, PadLeft(text, 4));

@@ -14,6 +14,7 @@ Byte SplitDone;
 Byte PastApex;
 
 int RoundHalfEven(Real value) {
-  // nearbyint rounds in the default mode, to nearest with ties to even.
+  // nearbyint rounds in the default mode, to nearest with ties to even, at the real's own
+  // precision (the long double overload).
   return static_cast<int>(std::nearbyint(value));
 }
