@@ -78,7 +78,7 @@ void DrawLand() {
     const int surface = LandHeight[x];
     for (int y = surface + 1; y <= h - BottomMargin; ++y) {
       // Near the surface about one pixel in (H - 1) / 70 is speckled; deeper down it is one in 2.
-      Real d = static_cast<Real>(h - y + surface) / 70.0;
+      Real d = static_cast<Real>(h - y + surface) / 70;
       if (d < 1) d = d > 0 ? 1 / d : 2;
       int odds = RoundHalfEven(d);
       if (odds <= 1) odds = 2;

@@ -123,10 +123,11 @@ void PowerField() {
 }
 
 void AngleField() {
+  constexpr Real Pi = std::numbers::pi_v<Real>;
   const Real angle = Current().Angle;
   // The side goes by the degrees shown: a fine step too many may leave the angle a hair past
   // straight up, which still reads 90 R.
-  const int degrees = RoundHalfEven(angle * 180 / std::numbers::pi);
+  const int degrees = RoundHalfEven(angle * 180 / Pi);
   std::string text;
   if (degrees <= 90) {
     text = IntToText(degrees) + " R";

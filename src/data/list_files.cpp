@@ -7,6 +7,7 @@
 
 #include "screen/console.h"
 #include "screen/system.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ int HexDigit(char c) {
 
 void ShowProgress(const ListReader& r) {
   if (!r.showProgress) return;
-  const double size = static_cast<double>(r.size());
-  const double percent = 100.0 - 100.0 * (size - static_cast<double>(r.count)) / size;
+  const Real size = static_cast<Real>(r.size());
+  const Real percent = 100 - 100 * (size - static_cast<Real>(r.count)) / size;
   GotoXY(r.progressX, r.progressY);
   // nearbyint rounds to the nearest integer, halves to the even neighbour.
   WriteText(std::to_string(static_cast<long>(std::nearbyint(percent))) + "%");

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr Real FineStep = std::numbers::pi / 180;
-constexpr Real RoughStep = 4 * std::numbers::pi / 180;
+constexpr Real FineStep = std::numbers::pi_v<Real> / 180;
+constexpr Real RoughStep = 4 * std::numbers::pi_v<Real> / 180;
 constexpr int GuidedClass = 6;
 
 constexpr std::uint8_t KeyTab = 9;

@@ -35,7 +35,7 @@ Int StandingRow(Int x, int rowsAboveBar) {
 void ResetRoundFields(PlayerRecord& p) {
   p.Power = 500;
   p.MaxPower = 1000;
-  p.Angle = std::numbers::pi / 4;
+  p.Angle = std::numbers::pi_v<Real> / 4;
   p.SelectedSlot = 1;
 }
 

@@ -66,7 +66,7 @@ Real AwardValue(int award, const StatsRecord& s) {
     case 0: return s.RankPoints;
     case 1: return s.DamageGiven;
     case 2: return s.Frags;
-    default: return s.Shots == 0 ? 0.0 : 100.0 * (s.Shots - s.Misses) / s.Shots;
+    default: return s.Shots == 0 ? 0 : 100.0L * (s.Shots - s.Misses) / s.Shots;
   }
 }
 
@@ -87,7 +87,7 @@ void WriteAwardPalette() {
   for (int p = 0; p < Hues; ++p) {
     for (int j = 1; j <= RampShades; ++j) {
       // j = 1 is the brightest shade: 63, 57, 50, ... 6.
-      const auto level = static_cast<std::uint8_t>(RoundHalfEven((11 - j) * 6.3));
+      const auto level = static_cast<std::uint8_t>(RoundHalfEven((11 - j) * 6.3L));
       std::uint8_t c[3];
       for (int k = 0; k < 3; ++k) c[k] = HueMask[p][k] ? level : 0;
       SetDacEntry(10 * p + j, c[0], c[1], c[2]);
@@ -118,15 +118,15 @@ void DrawAwardPanel(const Rect& r, int award, const AwardResult& result) {
 
 // ---- Fireworks ----
 
-Real Radians(int degrees) { return degrees * std::numbers::pi / 180.0; }
+Real Radians(int degrees) { return degrees * std::numbers::pi_v<Real> / 180; }
 
 int NewHue() { return 10 * Random(Hues) + 1; }
 
 void Launch(Rocket& rocket) {
   const int w = GetMaxX(), h = GetMaxY();
-  const Real x0 = RoundHalfEven(0.45 * w) + Random(w / 10);
+  const Real x0 = RoundHalfEven(0.45L * w) + Random(w / 10);
   const Real y0 = h;
-  const Real s = h / 2000.0 + 0.2;
+  const Real s = h / 2000.0L + 0.2L;
   const int a = Random(90) + 45;
   const int b = Random(90) + 45;
   const Real vx = 10 * s * std::cos(Radians(a));
@@ -135,7 +135,7 @@ void Launch(Rocket& rocket) {
   rocket.style = Random(4);
   for (int i = 1; i <= Sparks; ++i) {
     if (rocket.style == 3) hue = NewHue();
-    rocket.spark[i] = Spark{x0, y0, vx, vy, hue, hue, 10.0, false};
+    rocket.spark[i] = Spark{x0, y0, vx, vy, hue, hue, 10, false};
   }
   rocket.burst = false;
 }
@@ -149,15 +149,15 @@ void Step(Rocket& rocket) {
       if (s.dead) continue;
       const int a = Random(360);
       const int b = Random(360);
-      s.vx = 1.5 * std::cos(Radians(a));
-      s.vy = 1.5 * std::sin(Radians(b));
+      s.vx = 1.5L * std::cos(Radians(a));
+      s.vy = 1.5L * std::sin(Radians(b));
     }
     rocket.burst = true;
   } else if (rocket.burst) {
     for (int i = 1; i <= Sparks; ++i) {
       Spark& s = rocket.spark[i];
       if (s.dead) continue;
-      s.life -= 0.025 + Random(250) / 1000.0;
+      s.life -= 0.025L + Random(250) / 1000.0L;
       s.color = s.hue + 10 - RoundHalfEven(s.life + 0.5);
       if (s.life < 1) s.dead = true;
     }
@@ -166,9 +166,9 @@ void Step(Rocket& rocket) {
   for (int i = 1; i <= Sparks; ++i) {
     Spark& s = rocket.spark[i];
     if (s.dead) continue;
-    s.x += s.vx / 1.5;
-    s.vy += 0.02;
-    s.y += s.vy / 1.5;
+    s.x += s.vx / 1.5L;
+    s.vy += 0.02L;
+    s.y += s.vy / 1.5L;
     if (s.x > 0 && s.x < w && s.y > 0 && s.y < h) onScreen = true;
   }
   if (!onScreen) Launch(rocket);

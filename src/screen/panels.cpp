@@ -94,9 +94,10 @@ void Beep(int hz, int ms) {
 
 std::string IntToText(std::int32_t value) { return std::to_string(value); }
 
-std::string RealToText(double value, int width, int decimals) {
+std::string RealToText(Real value, int width, int decimals) {
+  // The decimals are those of the real itself, not of a 64-bit copy of it.
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width < 0 ? 0 : width, decimals < 0 ? 0 : decimals,
+  std::snprintf(buffer, sizeof buffer, "%*.*Lf", width < 0 ? 0 : width, decimals < 0 ? 0 : decimals,
                 value);
   std::string text(buffer);
   if (text.size() > MaxNumberText) text.resize(MaxNumberText);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/game_state.h"
+
 void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
 void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box
 void SolidBar(int x1, int y1, int x2, int y2, int colour);  // a bar of one colour
@@ -15,7 +17,7 @@ void CenteredText(int cx, int y, std::string_view text);  // OutTextXY centred o
 void DiscardKey();                               // forget one waiting character
 void Beep(int hz, int ms);                       // only with SoundOn
 std::string IntToText(std::int32_t value);
-std::string RealToText(double value, int width, int decimals);
+std::string RealToText(Real value, int width, int decimals);
 std::string PadLeft(std::string_view text, int width);
 bool FileExists(std::string_view fileName);  // DOS-style name relative to the current directory
 int DirectHitDamage();                       // dam of the current weapon x 10 + 1000

@@ -2,6 +2,7 @@
 // The one global game state. Everything here starts zeroed, lives for the whole run and is read
 // and written in place by every screen. Tables are indexed from 1; element 0 is never used.
 #include <cstdint>
+#include <limits>
 
 #include "shell/text.h"
 
@@ -9,7 +10,16 @@ using Int = std::int16_t;   // the game's integer
 using Long = std::int32_t;  // "long"
 using Byte = std::uint8_t;
 using Flag = std::uint8_t;  // 0 false, anything else true; always tested against zero
-using Real = double;
+// The game's real: positions, speeds and angles have the 64-bit mantissa of the x87 extended
+// format, which is what long double is on x86-64 (and on i386) with gcc and clang. A shot's
+// pixels follow the rounding of that precision: a level shot is exactly 70.5 rows down at
+// step 375, and which row it is drawn on is decided by the last bits.
+using Real = long double;
+// A build whose long double is not the 80-bit extended format (64-bit double on ARM and MSVC,
+// 128-bit quad on AArch64 Linux) needs a real of its own with the same 64-bit mantissa, the same
+// rounding, sine and cosine.
+static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::radix == 2,
+              "Real must be the 80-bit extended real (a 64-bit mantissa)");
 
 constexpr int MaxPlayers = 8;
 constexpr int MaxWeapons = 42;

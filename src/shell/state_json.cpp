@@ -109,7 +109,7 @@ void Player(Json& j, const PlayerRecord& p) {
   j.Field("Parachutes", p.Parachutes);
   j.FlagField("MagShield", p.MagShield);
   j.Key("Angle");
-  j.Real(p.Angle);
+  j.Real(static_cast<double>(p.Angle));  // printed as a 64-bit double, as it always was
   j.Field("X", p.X);
   j.Field("Y", p.Y);
   j.Field("Color", p.Color);

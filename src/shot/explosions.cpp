@@ -33,7 +33,7 @@ void MarkColumn(int x) {
 
 int ExplosionRingColor(int ring, int radius) {
   if (radius < 1) return ExplosionColors[20];
-  return ExplosionColors[std::clamp(RoundHalfEven(20.0 * ring / radius), 0, 20)];
+  return ExplosionColors[std::clamp(RoundHalfEven(20.0L * ring / radius), 0, 20)];
 }
 
 void ProjectileImpact(int j, int q) {

@@ -84,7 +84,7 @@ bool MoveProjectile(int j, int q) {
     if (nitro) {
       stop = true;
     } else {
-      p.VX = -p.VX * 0.9;
+      p.VX = -p.VX * 0.9L;
       Beep(250, 2);
     }
   }
@@ -101,7 +101,7 @@ bool MoveProjectile(int j, int q) {
     if (nitro) {
       stop = true;
     } else {
-      p.VY = -p.VY * 0.9;
+      p.VY = -p.VY * 0.9L;
       Beep(250, 2);
     }
   }
@@ -112,7 +112,7 @@ bool MoveProjectile(int j, int q) {
   PutPixel(px, py, ProjectileColor);
 
   if (w.class_ == ClassGuiding && GuideFuel > 0) {
-    GuideFuel -= 0.025;
+    GuideFuel -= 0.025L;
     DrawFuelGauge(RoundHalfEven(GuideFuel));
   }
 
@@ -138,7 +138,7 @@ bool MoveProjectile(int j, int q) {
   }
 
   // Too slow to bounce off the floor again: it lies there.
-  if (std::abs(p.VY) < 0.08 && p.Y + p.VY > H - 19) stop = true;
+  if (std::abs(p.VY) < 0.08L && p.Y + p.VY > H - 19) stop = true;
 
   if (!stop) return false;
   p.Landed = 1;
@@ -150,9 +150,9 @@ bool GroundContact(int j, int q) {
   MarkColumn(RoundHalfEven(p.X));
   if (ShotWeapon().exponimp) return true;
   // Burrowing: the ground brakes it until it is too slow to go on.
-  p.VX *= 0.7;
-  p.VY *= 0.7;
-  return std::abs(p.VX) < 0.08 && std::abs(p.VY) < 0.08;
+  p.VX *= 0.7L;
+  p.VY *= 0.7L;
+  return std::abs(p.VX) < 0.08L && std::abs(p.VY) < 0.08L;
 }
 
 void SteerProjectile(int j, int q) {
@@ -162,9 +162,9 @@ void SteerProjectile(int j, int q) {
     Real theta = 0;
     bool steer = true;
     if (LastKey == 'K') {
-      theta = GuideRate * 0.01;
+      theta = GuideRate * 0.01L;
     } else if (LastKey == 'M') {
-      theta = GuideRate * (-0.01);
+      theta = GuideRate * (-0.01L);
     } else {
       steer = false;
     }
@@ -201,7 +201,7 @@ void DeflectByMagShield(int t, int j, int q) {
   // upwards is its sideways speed. One that comes straight down in still air would be braked
   // towards a standstill for ever, so the shield lets it through.
   if (WindAccel == 0 && std::abs(p.VX) < NoSidewaysSpeed) return;
-  p.VY -= (std::abs(p.VX) + std::abs(p.VY)) / 500 + 0.001;
+  p.VY -= (std::abs(p.VX) + std::abs(p.VY)) / 500 + 0.001L;
 }
 
 void RollProjectile(int j, int q) {

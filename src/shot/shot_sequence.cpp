@@ -74,17 +74,18 @@ Real LaunchShot() {
     GuideRate = w.shots;
     ShotProjectiles = 1;
     SplitDone = 1;
-    GuideFuel = 50.0;
+    GuideFuel = 50;
   } else {
-    GuideFuel = 0.0;
+    GuideFuel = 0;
   }
   // The table holds no more; the weapon list keeps within it.
   ShotProjectiles = static_cast<Int>(std::clamp<int>(ShotProjectiles, 0, MaxProjectiles));
   ShotLeaps = static_cast<Int>(std::clamp<int>(ShotLeaps, 0, MaxLeaps));
 
-  const Real speed = p.Power / 650.0;
-  Gravity = 0.001;
-  WindAccel = Wind / 100000.0;
+  // Every constant is a real at the real's precision: 0.001 and 0.001L are different numbers.
+  const Real speed = p.Power / 650.0L;
+  Gravity = 0.001L;
+  WindAccel = Wind / 100000.0L;
   Randomize();
 
   for (int j = 1; j <= MaxProjectiles; ++j) FirstLeap[j] = 1;
@@ -98,7 +99,7 @@ Real LaunchShot() {
     Projectile& r = ProjectileTable[i][1];
     r.X = p.X + RoundHalfEven(6 * cosA);
     r.Y = p.Y - RoundHalfEven(6 * sinA) - 3;
-    const Real s = speed - (i - 1) / 25.0;
+    const Real s = speed - (i - 1) / 25.0L;
     r.VX = cosA * s;
     r.VY = -sinA * s;
     r.Landed = 0;
@@ -182,8 +183,8 @@ void StartNextHops(int q, Real speed) {
     next.Y = r.Y;
     const int r1 = Random(314);
     const int r2 = Random(314);
-    next.VX = std::cos(r1 / 100.0) * speed;
-    next.VY = -std::sin(r2 / 100.0) * speed;
+    next.VX = std::cos(r1 / 100.0L) * speed;
+    next.VY = -std::sin(r2 / 100.0L) * speed;
     next.Missed = 1;
   }
 }
@@ -199,7 +200,7 @@ void FireShot() {
 
   for (int q = 1; q <= ShotLeaps; ++q) {
     FlyLeap(q);
-    speed *= 0.85;
+    speed *= 0.85L;
     StartNextHops(q, speed);
   }
 

@@ -48,6 +48,10 @@ TEST(StatisticsTexts, DamagePerShot) {
   EXPECT_EQ(DamagePerShotText(500, 0), "   0.00");
   EXPECT_EQ(DamagePerShotText(100, 3), "  33.33");
   EXPECT_EQ(DamagePerShotText(1234567, 1), "1234567.00");
+  // 3/40 = 0.075 is half-way between two hundredths; the 80-bit real nearest to it lies just
+  // above it and shows as 0.08 (the nearest 64-bit double lies just below: 0.07).
+  EXPECT_EQ(DamagePerShotText(3, 40), "   0.08");
+  EXPECT_EQ(DamagePerShotText(9, 40), "   0.22");  // 0.225: below at 80 bits, above at 64
 }
 
 TEST(StatisticsTexts, BarsAndShares) {

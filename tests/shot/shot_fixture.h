@@ -37,7 +37,7 @@ class ShotFieldTest : public GameTest {
     ShotProjectiles = 1;
     ShotLeaps = 1;
     ShotImpacts = 0;
-    Gravity = 0.001;
+    Gravity = 0.001L;  // as the launch sets it: 0.001 at the real's precision
     WindAccel = 0;
     GuideFuel = 0;
     GuideRate = 0;

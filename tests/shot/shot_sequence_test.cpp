@@ -188,8 +188,9 @@ TEST_P(ShotSetUpTest, GlobalsFollowTheClass) {
   EXPECT_EQ(SplitDone, c.splitDone);
   EXPECT_EQ(GuideRate, c.guideRate);
   EXPECT_DOUBLE_EQ(GuideFuel, c.guideFuel);
-  EXPECT_DOUBLE_EQ(Gravity, 0.001);
-  EXPECT_DOUBLE_EQ(WindAccel, -0.00015);
+  // The nearest 80-bit reals, not 64-bit constants widened: those differ in the last bits.
+  EXPECT_EQ(Gravity, 0.001L);
+  EXPECT_EQ(WindAccel, -0.00015L);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,14 +382,15 @@ TEST_F(ShotTest, NextHopStartsUpwardsFromTheImpactAtTheGivenSpeed) {
   const int r1 = Random(314);
   const int r2 = Random(314);
   SeedRandom(99);
-  StartNextHops(1, 0.85);
+  StartNextHops(1, 0.85L);
 
   const Projectile& next = ProjectileTable[1][2];
   EXPECT_EQ(GetPixel(200, 351), 1);  // the waiting projectile is erased
   EXPECT_DOUBLE_EQ(next.X, 200.4);
   EXPECT_DOUBLE_EQ(next.Y, 350.6);
-  EXPECT_DOUBLE_EQ(next.VX, std::cos(r1 / 100.0) * 0.85);
-  EXPECT_DOUBLE_EQ(next.VY, -std::sin(r2 / 100.0) * 0.85);
+  // The hundredths of a radian are reals too: r / 100.0 in 64 bits is another angle.
+  EXPECT_DOUBLE_EQ(next.VX, std::cos(r1 / 100.0L) * 0.85L);
+  EXPECT_DOUBLE_EQ(next.VY, -std::sin(r2 / 100.0L) * 0.85L);
   EXPECT_EQ(next.Missed, 1);
 }
 
