@@ -100,7 +100,9 @@ TEST_F(SavingAsAPlayer, AFileThePlayerMayNotWriteIsAnIoErrorAndStaysAsItWas) {
     }
     game.Write("brunok.cfg", Scrambled);
     GiveToPlayer(game.path());
-    if (!c.playersOwn) ASSERT_EQ(::chown(game.File("brunok.cfg").c_str(), 0, 0), 0);
+    if (!c.playersOwn) {
+      ASSERT_EQ(::chown(game.File("brunok.cfg").c_str(), 0, 0), 0);
+    }
     fs::permissions(game.File("brunok.cfg"), fs::perms(c.mode));
     RunResult r = game.Run(SaveKeys, {}, "", wrapper);
     EXPECT_EQ(r.status, 1);

@@ -429,8 +429,9 @@ TEST_F(FlightTest, MagShieldLetsAStraightFallThroughInStillAir) {
     WindAccel = c.wind;
     Projectile& p = Launch(300, 390, c.vx, 0.2);
     DeflectByMagShield(2, 1, 1);
-    const Real pushed = 0.2 - ((std::abs(c.vx) + 0.2) / 500 + 0.001);
-    EXPECT_EQ(p.VY, c.pushed ? pushed : Real(0.2))
+    const Real fall = Real(0.2);
+    const Real pushed = fall - ((std::abs(c.vx) + fall) / 500 + 0.001L);
+    EXPECT_EQ(p.VY, c.pushed ? pushed : fall)
         << "vx " << static_cast<double>(c.vx) << ", wind " << static_cast<double>(c.wind);
   }
 }
