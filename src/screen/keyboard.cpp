@@ -8,17 +8,45 @@
 #include "screen/host/host.h"
 #include "screen/keyscript.h"
 #include "screen/system.h"
+#include "screen/timer.h"
+#include "screen/typist.h"
 
 namespace {
 constexpr std::size_t Capacity = 15;
 std::deque<Keystroke> buffer;
 int pendingScan = -1;  // the scan code still to be read after an extended key's 0
-}  // namespace
+Typist typist;
 
-bool PushKeystroke(Keystroke key) {
+bool Enter(Keystroke key) {
   if (buffer.size() >= Capacity) return false;
   buffer.push_back(key);
   return true;
+}
+
+// Asks the typist; true when it typed or holds the keyboard (the key script is then not asked),
+// with the time of its next key in `until` (0: none known).
+bool AskTypist(bool blocking, std::uint32_t& until) {
+  until = 0;
+  if (!typist.ask) return false;
+  const TypistReply r = typist.ask(Milliseconds(), blocking);
+  switch (r.kind) {
+    case TypistReply::Type: Enter(r.key); return true;
+    case TypistReply::Hold: until = r.until; return true;
+    case TypistReply::Pass: return false;
+  }
+  return false;
+}
+}  // namespace
+
+void SetTypist(Typist t) { typist = std::move(t); }
+void ClearTypist() { typist = Typist{}; }
+
+bool PushKeystroke(Keystroke key) {
+  // While a computer has the keyboard a person's keys are not taken, except the ones it admits.
+  if (typist.holdsKeyboard && typist.holdsKeyboard() && !(typist.admit && typist.admit(key))) {
+    return true;
+  }
+  return Enter(key);
 }
 
 void ClearKeyboard() {
@@ -31,7 +59,10 @@ bool KeyWaiting() { return pendingScan >= 0 || !buffer.empty(); }
 bool KeyPressed() {
   if (pendingScan >= 0) return true;
   CurrentHost().Poll();
-  if (buffer.empty()) PumpKeyScript();
+  if (buffer.empty()) {
+    std::uint32_t until = 0;
+    if (!AskTypist(false, until)) PumpKeyScript();
+  }
   return !buffer.empty();
 }
 
@@ -45,8 +76,12 @@ std::uint8_t ReadKey() {
     CurrentHost().Poll();
     std::uint32_t until = UINT32_MAX;
     if (buffer.empty()) {
-      std::uint32_t scriptWait = PumpKeyScript();
-      if (scriptWait) until = scriptWait;
+      std::uint32_t typistWait = 0;
+      if (AskTypist(true, typistWait)) {
+        if (typistWait) until = typistWait;
+      } else if (std::uint32_t scriptWait = PumpKeyScript()) {
+        until = scriptWait;
+      }
     }
     if (!buffer.empty()) break;
     CurrentHost().WaitEvent(until);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/computer_seats.h"
 #include "screen/keyscript.h"
 #include "shell/startup.h"
 #include "shell/state_json.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetStateWriter(GameStateJson);
+  InstallComputerSeats();
   RunProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -6,6 +6,7 @@
 #include "screen/cp437.h"
 #include "screen/graphics.h"
 #include "shell/game_state.h"
+#include "shell/seats.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void Stats(Json& j, std::string_view name, const StatsRecord& s) {
   j.Close('}');
 }
 
-void Player(Json& j, const PlayerRecord& p) {
+void Player(Json& j, const PlayerRecord& p, int record) {
   j.Open('{');
   j.TextField("Name", p.Name.view());
   j.Field("Power", p.Power);
@@ -129,6 +130,10 @@ void Player(Json& j, const PlayerRecord& p) {
   j.Field("SlotCount", p.SlotCount);
   Stats(j, "RoundStats", p.RoundStats);
   Stats(j, "MatchStats", p.MatchStats);
+  // Who plays the record: a person or the computer, and the computer's level (0 for a person).
+  const SeatKind seat = SeatOfRecord(record);
+  j.TextField("Seat", seat == SeatKind::Human ? "human" : "computer");
+  j.Field("Level", static_cast<int>(seat));
   j.Close('}');
 }
 
@@ -208,7 +213,7 @@ std::string GameStateJson() {
 
   j.Key("PlayerTable");
   j.Open('[');
-  for (int p = 1; p <= MaxPlayers; ++p) Player(j, PlayerTable[p]);
+  for (int p = 1; p <= MaxPlayers; ++p) Player(j, PlayerTable[p], p);
   j.Close(']');
   j.Key("WeaponTable");
   j.Open('[');

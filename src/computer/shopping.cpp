@@ -1,0 +1,187 @@
+// The computer's shopping list and the cursor keys that buy it.
+#include "computer/shopping.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+
+#include "between/shop_state.h"
+#include "shell/game_state.h"
+#include "shell/seats.h"
+
+namespace {
+
+constexpr int ArmourRow(int item) { return FirstItemEntry + item - 1; }
+constexpr int ShieldRow = FirstItemEntry + 4;
+constexpr int ParachuteRow = FirstItemEntry + 5;
+constexpr int RepairRow = FirstItemEntry + 6;
+
+// One purchase on the copy of the record, by the shop's rules: the price paid only when it is
+// carried, worn or fitted. False when the rules refuse it or the balance cannot pay.
+bool Buy(PlayerRecord& p, Int& repairCost, int row) {
+  const CatalogueEntry& e = ShopCatalogue[row];
+  const Int cost = e.Kind == KindItem && e.Index == 7 ? repairCost : EntryCost(e);
+  if (cost > p.MatchStats.Money) return false;
+  if (e.Kind == KindWeapon) {
+    const int w = e.Index;
+    const int q = WeaponTable[w].qua;
+    int s = 1;
+    while (s <= p.SlotCount && p.Inventory[s].Weapon < w) ++s;
+    if (s <= p.SlotCount && p.Inventory[s].Weapon == w) {
+      if (p.Inventory[s].Count < 0 || p.Inventory[s].Count + q >= 100) return false;
+      p.Inventory[s].Count = static_cast<Int>(p.Inventory[s].Count + q);
+    } else {
+      if (p.SlotCount >= MaxWeapons) return false;
+      for (int k = p.SlotCount; k >= s; --k) p.Inventory[k + 1] = p.Inventory[k];
+      p.Inventory[s] = {static_cast<Int>(q), static_cast<Int>(w)};
+      ++p.SlotCount;
+    }
+  } else {
+    const int n = e.Index;
+    if (n >= 1 && n <= 4) {
+      const bool fits = p.ArmourItem == 0 || p.ArmourItem < n ||
+                        (p.ArmourItem == n && p.Armour < ItemTable[n].arm);
+      if (!fits) return false;
+      p.ArmourItem = static_cast<Byte>(n);
+      p.Armour = ItemTable[n].arm;
+      repairCost = static_cast<Int>(ItemTable[n].cost / 3);
+    } else if (n == 5) {
+      if (p.MagShield || p.ArmourItem == 0) return false;
+      p.MagShield = 1;
+    } else if (n == 6) {
+      if (p.Parachutes >= 9) return false;
+      ++p.Parachutes;
+    } else if (n == 7) {
+      if (p.ArmourItem == 0 || p.Armour >= ItemTable[p.ArmourItem].arm) return false;
+      p.Armour = static_cast<Int>(p.Armour + (ItemTable[p.ArmourItem].arm - p.Armour) / 2);
+    } else {
+      return false;
+    }
+  }
+  p.MatchStats.Money -= cost;
+  return true;
+}
+
+// Damage for the price: what one purchase adds, its warhead times its projectiles and shots.
+double WeaponValue(int w) {
+  const WeaponRecord& r = WeaponTable[w];
+  if (r.cost <= 0) return 0;
+  const int projectiles = r.class_ == 4 ? std::max<int>(r.shots, 1) : 1;
+  const int leaps = r.class_ == 2 ? std::max<int>(r.leaps, 1) : 1;
+  return static_cast<double>(r.dam) * projectiles * leaps * r.qua / r.cost;
+}
+
+struct Priority {
+  int armour;       // the best armour it wants, 0 none
+  bool shield;
+  int parachutes;   // how many it wants to carry
+  double spend;     // the share of the balance it spends before the last round
+  int weaponKinds;  // how many different weapons it buys, best value first
+};
+
+constexpr std::array<Priority, TopLevel + 1> Table = {{
+    {0, false, 0, 0, 0},
+    {1, false, 1, 0.5, 2},
+    {2, false, 2, 0.6, 3},
+    {3, true, 3, 0.75, 4},
+    {4, true, 3, 0.8, 5},
+}};
+
+}  // namespace
+
+std::vector<int> ShoppingList(int player, int level, bool lastRound) {
+  const Priority& pr = Table[std::clamp(level, 1, TopLevel)];
+  FillShopCatalogue();
+  PlayerRecord copy = PlayerTable[player];
+  Int repairCost = copy.ArmourItem ? static_cast<Int>(ItemTable[copy.ArmourItem].cost / 3) : Int{0};
+  const Long start = copy.MatchStats.Money;
+  const Long floor = lastRound ? 0 : static_cast<Long>(start * (1 - pr.spend));
+  std::vector<int> rows;
+  auto tryBuy = [&](int row) {
+    PlayerRecord trial = copy;
+    Int trialRepair = repairCost;
+    if (!Buy(trial, trialRepair, row)) return false;
+    if (trial.MatchStats.Money < floor) return false;
+    copy = trial;
+    repairCost = trialRepair;
+    rows.push_back(row);
+    return true;
+  };
+
+  // Armour first: the best affordable up to the table's, or a repair of the worn one.
+  if (copy.ArmourItem > 0 && copy.Armour < ItemTable[copy.ArmourItem].arm) tryBuy(RepairRow);
+  for (int a = pr.armour; a >= 1; --a) {
+    if (copy.ArmourItem >= a) break;
+    if (tryBuy(ArmourRow(a))) break;
+  }
+  if (pr.shield && copy.ArmourItem > 0 && !copy.MagShield) tryBuy(ShieldRow);
+  while (copy.Parachutes < pr.parachutes && tryBuy(ParachuteRow)) {
+  }
+
+  // Then weapons, best damage for the price first.
+  std::vector<int> weapons;
+  for (int row = 1; row < FirstItemEntry; ++row) {
+    if (ShopCatalogue[row].Kind == KindWeapon && WeaponValue(ShopCatalogue[row].Index) > 0)
+      weapons.push_back(row);
+  }
+  std::stable_sort(weapons.begin(), weapons.end(), [](int a, int b) {
+    return WeaponValue(ShopCatalogue[a].Index) > WeaponValue(ShopCatalogue[b].Index);
+  });
+  int kinds = 0;
+  for (int row : weapons) {
+    if (kinds >= pr.weaponKinds && !lastRound) break;
+    if (tryBuy(row)) ++kinds;
+  }
+  // Before the last round everything goes: more of the best it can pay, until nothing fits.
+  if (lastRound) {
+    bool bought = true;
+    while (bought) {
+      bought = false;
+      for (int row : weapons) {
+        if (tryBuy(row)) {
+          bought = true;
+          break;
+        }
+      }
+    }
+  }
+  // Bought in the order of the list, so the cursor goes down once; armour before the shield.
+  std::stable_sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<Keystroke> SaleCursorKeys(int from, int to) {
+  static constexpr int Rows = CatalogueSize;
+  from = std::clamp(from, 1, Rows);
+  to = std::clamp(to, 1, Rows);
+  std::array<int, Rows + 1> prev{};
+  std::array<std::uint8_t, Rows + 1> how{};
+  prev.fill(-1);
+  const std::array<std::uint8_t, 6> keys = {ScanDown, ScanUp, ScanPgDn, ScanPgUp, ScanHome, ScanEnd};
+  auto step = [](int r, std::uint8_t k) {
+    switch (k) {
+      case ScanDown: return std::min(r + 1, Rows);
+      case ScanUp: return std::max(r - 1, 1);
+      case ScanPgDn: return std::min(r + SaleListPage, Rows);
+      case ScanPgUp: return std::max(r - SaleListPage, 1);
+      case ScanHome: return 1;
+      default: return Rows;
+    }
+  };
+  std::deque<int> queue{from};
+  prev[from] = from;
+  while (!queue.empty() && prev[to] < 0) {
+    const int r = queue.front();
+    queue.pop_front();
+    for (std::uint8_t k : keys) {
+      const int n = step(r, k);
+      if (prev[n] >= 0) continue;
+      prev[n] = r;
+      how[n] = k;
+      queue.push_back(n);
+    }
+  }
+  std::vector<Keystroke> out;
+  for (int r = to; r != from; r = prev[r]) out.insert(out.begin(), Keystroke{how[r], true});
+  return out;
+}
