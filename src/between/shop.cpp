@@ -198,7 +198,7 @@ void RedrawAfterTrade(int player) {
 
 void BuyUnderCursor(int player) {
   ShopStateRecord& s = ShopState;
-  const Int kind = ShopCatalogue[s.SaleCursor].Kind;
+  const Int kind = CatalogueEntryAt(s.SaleCursor).Kind;
   const Int slotsBefore = PlayerTable[player].SlotCount;
   const ShopOutcome outcome = BuyEntry(player, s.SaleCursor);
   if (outcome == ShopOutcome::NotOffered || outcome == ShopOutcome::CannotAfford) return;
