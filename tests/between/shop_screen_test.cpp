@@ -416,8 +416,9 @@ TEST_F(ShopTradeTest, EachRefusalShowsItsBoxOrNothing) {
       {"the repair kit without armour", [](PlayerRecord&) {}, ItemRow(7), ShopBox::NeedArmour},
       {"more than the balance", [](PlayerRecord& r) { r.MatchStats.Money = 449; }, WeaponRow(2),
        std::nullopt},
-      {"a second shield", [](PlayerRecord& r) { r.ArmourItem = 1, r.Armour = 200, r.MagShield = 1; },
-       ItemRow(5), std::nullopt},
+      {"a second shield",
+       [](PlayerRecord& r) { r.ArmourItem = 1, r.Armour = 200, r.MagShield = 1; }, ItemRow(5),
+       std::nullopt},
       {"the repair kit at full armour", [](PlayerRecord& r) { r.ArmourItem = 1, r.Armour = 200; },
        ItemRow(7), std::nullopt},
   };
@@ -554,7 +555,8 @@ TEST_F(ShopTradeTest, BoxesPutTheScreenBack) {
   std::vector<int> before;
   for (int y = 200; y < 280; ++y)
     for (int x = 100; x < 540; ++x) before.push_back(GetPixel(x, y));
-  for (ShopBox box : {ShopBox::NoRoom, ShopBox::Shield, ShopBox::BetterArmour, ShopBox::NeedArmour}) {
+  for (ShopBox box :
+       {ShopBox::NoRoom, ShopBox::Shield, ShopBox::BetterArmour, ShopBox::NeedArmour}) {
     ExpectBox([&] { ShowShopMessage(box); }, box);
   }
   Script("\"n\"");
