@@ -4,7 +4,11 @@
 #include "between/shop.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "between/shop_description.h"
 #include "between/shop_rules.h"
@@ -16,9 +20,6 @@
 #include "screen/pcx.h"
 #include "shell/game_state.h"
 
-CatalogueEntry ShopCatalogue[CatalogueSize + 1];
-Int ShopPlayer;
-ShopStateRecord ShopState;
 ShopGeometry ShopRects;
 
 namespace {
@@ -45,6 +46,21 @@ void ColumnHead(int x, int y, int shadowX, int shadowY, const char* text) {
   OutTextXY(shadowX, shadowY, text);
   SetColor(Light);
   OutTextXY(x, y, text);
+}
+
+// Widens the inventory window to InvPage rows and keeps it within rows 1 ... InvCount; the
+// list's scrolling rule then brings the cursor into view.
+void FitInventoryWindow() {
+  ShopStateRecord& s = ShopState;
+  s.InvBottom = static_cast<Int>(s.InvTop + s.InvPage - 1);
+  if (s.InvBottom > s.InvCount) {
+    s.InvBottom = s.InvCount;
+    s.InvTop = static_cast<Int>(s.InvBottom - s.InvPage + 1);
+  }
+  if (s.InvTop < 1) {
+    s.InvTop = 1;
+    s.InvBottom = s.InvPage;
+  }
 }
 
 // Moves a list window so that the cursor is inside it.
@@ -101,13 +117,125 @@ bool MoveCursor(std::uint8_t key, int player) {
   return true;
 }
 
+struct BoxText {
+  int width, height;
+  std::array<std::string_view, 3> lines;  // unused lines stay empty
+};
+
+BoxText BoxOf(ShopBox box) {
+  switch (box) {
+    case ShopBox::NoRoom:
+      return {300, 40,
+              {"There is no more room for this", "particular item.",
+               "Don't you think you have enough? :)"}};
+    case ShopBox::Shield:
+      return {260, 30, {"You need to either sell your", "mag.shield or buy some armour."}};
+    case ShopBox::BetterArmour:
+      return {420, 40,
+              {"You already have a better armour than that.",
+               "If its broken then try to buy a Armour Repair Kit.",
+               "Or you could just sell the old one."}};
+    case ShopBox::NeedArmour:
+      return {320, 30, {"You need armour to buy this item.", "See item description for details."}};
+  }
+  return {0, 0, {}};
+}
+
+// A raised box centred on the screen with its lines, over a saved piece of the screen; wait()
+// reads the answer, then the screen is put back.
+template <class Wait>
+auto ShowBox(const BoxText& text, Wait wait) {
+  const int W = GetMaxX() / 2;
+  const int H = GetMaxY() / 2;
+  const int x1 = W - text.width / 2;
+  const int y1 = H - text.height / 2;
+  const int x2 = x1 + text.width;
+  const int y2 = y1 + text.height;
+  std::unique_ptr<unsigned char[]> saved(new unsigned char[ImageSize(x1, y1, x2, y2)]);
+  GetImage(x1, y1, x2, y2, saved.get());
+  DrawPanel(x1, y1, x2, y2);
+  int i = 0;
+  for (std::string_view line : text.lines) {
+    if (line.empty()) continue;
+    const int x = W - TextWidth(line) / 2;
+    const int y = y1 + 6 + 10 * i;
+    SetColor(0);
+    OutTextXY(x + 1, y + 1, line);
+    SetColor(215);
+    OutTextXY(x, y, line);
+    ++i;
+  }
+  auto answer = wait();
+  PutImage(x1, y1, saved.get(), NormalPut);
+  return answer;
+}
+
+// The box that tells the player why nothing happened; none for what passes in silence.
+std::optional<ShopBox> BoxFor(ShopOutcome outcome) {
+  switch (outcome) {
+    case ShopOutcome::NoRoom:
+      return ShopBox::NoRoom;
+    case ShopOutcome::BetterArmourWorn:
+      return ShopBox::BetterArmour;
+    case ShopOutcome::NeedArmour:
+      return ShopBox::NeedArmour;
+    case ShopOutcome::ShieldWithoutArmour:
+      return ShopBox::Shield;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Both lists after a purchase or a paying sale, with the new balance: the for-sale list last, as
+// it is the active one after a purchase and it shows the new balance's colours after a sale.
+void RedrawAfterTrade(int player) {
+  Beep(450, 2);
+  DrawPlayerStrip(player);
+  FitInventoryWindow();
+  DrawInventoryList(player);
+  DrawSaleList(player);
+}
+
+void BuyUnderCursor(int player) {
+  ShopStateRecord& s = ShopState;
+  const Int kind = CatalogueEntryAt(s.SaleCursor).Kind;
+  const Int slotsBefore = PlayerTable[player].SlotCount;
+  const ShopOutcome outcome = BuyEntry(player, s.SaleCursor);
+  if (outcome == ShopOutcome::NotOffered || outcome == ShopOutcome::CannotAfford) return;
+  if (const auto box = BoxFor(outcome)) ShowShopMessage(*box);
+  // A new weapon slot is one more row; an item may add its row (the page grows up to 17 rows).
+  if (kind == KindWeapon) {
+    if (PlayerTable[player].SlotCount > slotsBefore) {
+      ++s.InvCount;
+      if (s.InvPage < InventoryPageMax) ++s.InvPage;
+    }
+  } else {
+    s.InvCount = InventoryRowCount(player);
+    if (s.InvCount > s.InvPage && s.InvPage < InventoryPageMax) {
+      s.InvPage = static_cast<Int>(std::min<int>(s.InvCount, InventoryPageMax));
+    }
+  }
+  if (outcome == ShopOutcome::Bought) RedrawAfterTrade(player);
+}
+
+void SellUnderCursor(int player) {
+  ShopStateRecord& s = ShopState;
+  const ShopOutcome outcome = SellEntry(player, s.InvCursor);
+  if (outcome == ShopOutcome::NothingToSell) return;
+  s.InvCount = InventoryRowCount(player);
+  if (s.InvCursor > s.InvCount) s.InvCursor = s.InvCount;
+  if (s.InvPage > s.InvCount) s.InvPage = s.InvCount;
+  // A sale that pays nothing redraws nothing: the change shows at the next redraw.
+  if (outcome == ShopOutcome::Sold) RedrawAfterTrade(player);
+}
+
 void StartTurn(int player) {
   ShopStateRecord& s = ShopState;
   s.SaleActive = 1;
   DrawListArrow();
 
   DrawPlayerStrip(player);
-  RebuildInventoryExtras(player);
+  BeginShopTurn(player);  // the extra rows and the repair kit's price
   s.InvCount = InventoryRowCount(player);
   s.InvPage = static_cast<Int>(std::min<int>(InventoryPageMax, s.InvCount));
   s.InvCursor = 1;
@@ -118,7 +246,6 @@ void StartTurn(int player) {
   s.SaleCursor = 1;
   s.SaleTop = 1;
   s.SaleBottom = SaleListPage;
-  UpdateRepairKitPrice(player);
   DrawSaleList(player);
 }
 
@@ -142,11 +269,7 @@ void ServeTurn(int player) {
         DrawSaleList(player);
         break;
       case KeyEnter:
-        if (s.SaleActive) {
-          BuyEntry(player, s.SaleCursor);
-        } else {
-          SellEntry(player, s.InvCursor);
-        }
+        TradeAtCursor(player);
         break;
       case KeySpace:
         if (!MayLeaveTurn(player)) LastKey = 0;
@@ -165,20 +288,6 @@ void ServeTurn(int player) {
 }
 
 }  // namespace
-
-void FillShopCatalogue() {
-  for (int g = 1; g <= CatalogueSize; ++g) {
-    if (g < FirstItemEntry) {
-      ShopCatalogue[g] = {KindWeapon, static_cast<Int>(g + 1)};
-    } else {
-      ShopCatalogue[g] = {KindItem, static_cast<Int>(g - FirstItemEntry + 1)};
-    }
-  }
-}
-
-Int EntryCost(const CatalogueEntry& entry) {
-  return entry.Kind == KindWeapon ? WeaponTable[entry.Index].cost : ItemTable[entry.Index].cost;
-}
 
 void ComputeShopRects() {
   ShopGeometry& g = ShopRects;
@@ -203,24 +312,36 @@ void ComputeShopRects() {
   g.Hy2 = g.Dy2 + 21;
 }
 
-Int InventoryRowCount(int player) {
-  const PlayerRecord& p = PlayerTable[player];
-  return static_cast<Int>(p.SlotCount + (p.ArmourItem > 0 ? 1 : 0) + (p.MagShield ? 1 : 0) +
-                          (p.Parachutes > 0 ? 1 : 0));
+
+void TradeAtCursor(int player) {
+  if (ShopState.SaleActive) {
+    BuyUnderCursor(player);
+  } else {
+    SellUnderCursor(player);
+  }
 }
 
-void FitInventoryWindow() {
-  ShopStateRecord& s = ShopState;
-  s.InvBottom = static_cast<Int>(s.InvTop + s.InvPage - 1);
-  if (s.InvBottom > s.InvCount) {
-    s.InvBottom = s.InvCount;
-    s.InvTop = static_cast<Int>(s.InvBottom - s.InvPage + 1);
-  }
-  if (s.InvTop < 1) {
-    s.InvTop = 1;
-    s.InvBottom = s.InvPage;
-  }
+bool MayLeaveTurn(int player) {
+  const ShopOutcome outcome = LeaveTurn(player);
+  if (const auto box = BoxFor(outcome)) ShowShopMessage(*box);
+  return outcome == ShopOutcome::MayLeave;
 }
+
+void ShowShopMessage(ShopBox box) {
+  ShowBox(BoxOf(box), [] { return ReadKey(); });
+}
+
+bool AskAllFinished() {
+  const BoxText question{140, 30, {"Are all players", "finished (y/n)?"}};
+  return ShowBox(question, [] {
+    for (;;) {
+      const std::uint8_t key = ReadKey();
+      if (key == 'y' || key == 'Y') return true;
+      if (key == 'n' || key == 'N' || key == 27) return false;
+    }
+  });
+}
+
 
 void DrawShopFrame() {
   const ShopGeometry& g = ShopRects;

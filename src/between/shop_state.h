@@ -17,6 +17,7 @@ struct CatalogueEntry {
   Int Index;  // into WeaponTable or ItemTable
 };
 extern CatalogueEntry ShopCatalogue[CatalogueSize + 1];
+CatalogueEntry CatalogueEntryAt(int row);  // what row 1 ... 46 of the for-sale list offers
 void FillShopCatalogue();
 // The price of an entry (the repair kit's price is whatever UpdateRepairKitPrice last set).
 Int EntryCost(const CatalogueEntry& entry);
@@ -33,7 +34,7 @@ struct ShopStateRecord {
 };
 extern ShopStateRecord ShopState;
 
-// The screen rectangles, worked out from the mode.
+// The screen rectangles, worked out from the mode (by the shop screen).
 struct ShopGeometry {
   int W, H;                  // GetMaxX div 2, GetMaxY div 2
   int Lx1, Ly1, Lx2, Ly2;    // the lists' panel
@@ -46,6 +47,3 @@ void ComputeShopRects();
 
 // Rows of the inventory list: the weapon slots and the extras.
 Int InventoryRowCount(int player);
-// Widens the inventory window to InvPage rows and keeps it within rows 1 ... InvCount; the
-// list's scrolling rule then brings the cursor into view.
-void FitInventoryWindow();

@@ -1,11 +1,15 @@
 // The shop screen as a whole: the turn order, the keys and their beeps, the two lists with their
-// colours, scrolling and scroll marks, and the screenshots of it.
+// colours, scrolling and scroll marks, what a purchase or a sale shows (the message boxes with
+// their words, the beep, the balance, the lists' rows), and the screenshots of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "between/shop.h"
 #include "between/shop_description.h"
+#include "between/shop_rules.h"
 #include "e2e/png_read.h"
 #include "shop_test_support.h"
 
@@ -292,6 +296,281 @@ TEST_F(ShopScreenTest, Screenshots) {
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 480);
   }
+}
+
+constexpr Int WeaponRow(int w) { return static_cast<Int>(w - 1); }
+constexpr Int ItemRow(int n) { return static_cast<Int>(n + 39); }
+
+struct BoxShape {
+  int width, height;
+  std::vector<std::string> lines;
+};
+
+BoxShape ShapeOf(ShopBox box) {
+  switch (box) {
+    case ShopBox::NoRoom:
+      return {300, 40,
+              {"There is no more room for this", "particular item.",
+               "Don't you think you have enough? :)"}};
+    case ShopBox::Shield:
+      return {260, 30, {"You need to either sell your", "mag.shield or buy some armour."}};
+    case ShopBox::BetterArmour:
+      return {420, 40,
+              {"You already have a better armour than that.",
+               "If its broken then try to buy a Armour Repair Kit.",
+               "Or you could just sell the old one."}};
+    case ShopBox::NeedArmour:
+      return {320, 30, {"You need armour to buy this item.", "See item description for details."}};
+  }
+  return {};
+}
+
+// The pixels that the text would set when drawn at (0, 0).
+std::vector<std::pair<int, int>> GlyphPixels(std::string_view text) {
+  const int w = TextWidth(text);
+  std::vector<int> saved;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < w; ++x) saved.push_back(GetPixel(x, y));
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, w - 1, 7);
+  SetColor(1);
+  OutTextXY(0, 0, text);
+  std::vector<std::pair<int, int>> on;
+  std::size_t i = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (GetPixel(x, y) == 1) on.push_back({x, y});
+      PutPixel(x, y, saved[i++]);
+    }
+  return on;
+}
+
+// Enter and the turn's end on the screen of player 1's turn, without the shop's key loop.
+class ShopTradeTest : public ShopFixture {
+ protected:
+  void SetUp() override {
+    ShopFixture::SetUp();
+    OpenShopTurn(1);
+  }
+  PlayerRecord& p = PlayerTable[1];
+
+  void Buy(int row) {
+    ShopState.SaleActive = 1;
+    ShopState.SaleCursor = static_cast<Int>(row);
+    TradeAtCursor(1);
+  }
+  void Sell(int row) {
+    ShopState.SaleActive = 0;
+    ShopState.InvCursor = static_cast<Int>(row);
+    TradeAtCursor(1);
+  }
+
+  // Runs the action with one key ready for a message box and a screenshot taken when the box
+  // waits; checks that exactly the expected box (or none) was shown, with its lines centred.
+  void ExpectBox(const std::function<void()>& action, std::optional<ShopBox> expected) {
+    const std::string shot = (dir.path() / "box.png").string();
+    std::filesystem::remove(shot);
+    Script("shot:" + shot + " \"x\"");
+    action();
+    if (!expected) {
+      EXPECT_TRUE(KeyScriptActive()) << "a box was shown";
+      StartKeyScript({});
+      return;
+    }
+    ASSERT_FALSE(KeyScriptActive()) << "no box was shown";
+    IndexedImage image;
+    ASSERT_TRUE(ReadIndexedPng(shot, image));
+    const BoxShape box = ShapeOf(*expected);
+    const int W = 319, H = 239;
+    const int x1 = W - box.width / 2, y1 = H - box.height / 2;
+    const int x2 = x1 + box.width, y2 = y1 + box.height;
+    EXPECT_EQ(image.At(x1, y1 + 3), 215);
+    EXPECT_EQ(image.At(x2, y1 + 3), 86);
+    EXPECT_EQ(image.At(x1 + 3, y2), 86);
+    for (std::size_t i = 0; i < box.lines.size(); ++i) {
+      const int x = W - TextWidth(box.lines[i]) / 2;
+      const int y = y1 + 6 + 10 * static_cast<int>(i);
+      for (auto [dx, dy] : GlyphPixels(box.lines[i])) {
+        ASSERT_EQ(image.At(x + dx, y + dy), 215) << box.lines[i];
+      }
+    }
+  }
+};
+
+// Every purchase that is not made: its box, or silence; no beep and the balance as it was.
+TEST_F(ShopTradeTest, EachRefusalShowsItsBoxOrNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(PlayerRecord&)> setUp;
+    int row;
+    std::optional<ShopBox> box;
+  };
+  const Case cases[] = {
+      {"a weapon slot that would reach 100", [](PlayerRecord& r) { r.Inventory[2].Count = 95; },
+       WeaponRow(2), ShopBox::NoRoom},
+      {"a tenth parachute", [](PlayerRecord& r) { r.Parachutes = 9; }, ItemRow(6),
+       ShopBox::NoRoom},
+      {"a lower armour", [](PlayerRecord& r) { r.ArmourItem = 3, r.Armour = 10; }, ItemRow(2),
+       ShopBox::BetterArmour},
+      {"the shield without armour", [](PlayerRecord&) {}, ItemRow(5), ShopBox::NeedArmour},
+      {"the repair kit without armour", [](PlayerRecord&) {}, ItemRow(7), ShopBox::NeedArmour},
+      {"more than the balance", [](PlayerRecord& r) { r.MatchStats.Money = 449; }, WeaponRow(2),
+       std::nullopt},
+      {"a second shield",
+       [](PlayerRecord& r) { r.ArmourItem = 1, r.Armour = 200, r.MagShield = 1; }, ItemRow(5),
+       std::nullopt},
+      {"the repair kit at full armour", [](PlayerRecord& r) { r.ArmourItem = 1, r.Armour = 200; },
+       ItemRow(7), std::nullopt},
+  };
+  SoundOn = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p = PlayerTable[2];
+    c.setUp(p);
+    const Long money = p.MatchStats.Money;
+    OpenShopTurn(1);
+    UpdateRepairKitPrice(1);
+    tones.clear();
+    ExpectBox([&] { Buy(c.row); }, c.box);
+    EXPECT_EQ(p.MatchStats.Money, money);
+    EXPECT_TRUE(tones.empty());
+  }
+}
+
+TEST_F(ShopTradeTest, APurchaseBeepsAndShowsTheNewBalance) {
+  SoundOn = 1;
+  Buy(WeaponRow(2));
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].first, 450);
+  EXPECT_EQ(tones[1].first, 0);
+  EXPECT_EQ(tones[1].second - tones[0].second, 2u);
+  const ShopGeometry& g = ShopRects;
+  EXPECT_TRUE(ShowsText(g.W + 36, g.Ly1 + 16, "     9550", 215));
+  EXPECT_TRUE(ShowsText(g.Lx2 - 89, g.Ly1 + 53 + 10, "10", 215));  // weapon 2: 5 and 5 more
+}
+
+TEST_F(ShopTradeTest, InventoryPageGrowsWithNewRowsUpToSeventeen) {
+  p.Inventory[3] = {2, 10};  // weapons 1, 2, 10
+  RefreshInventoryRows();
+  Buy(WeaponRow(5));
+  EXPECT_EQ(ShopState.InvCount, 4);
+  EXPECT_EQ(ShopState.InvPage, 4);
+  Buy(WeaponRow(5));  // into its slot: no new row
+  EXPECT_EQ(ShopState.InvCount, 4);
+  p.ArmourItem = 1;
+  p.Armour = 200;
+  RefreshInventoryRows();
+  Buy(ItemRow(5));  // the shield's row
+  EXPECT_EQ(ShopState.InvCount, 6);
+  EXPECT_EQ(ShopState.InvPage, 6);
+  EXPECT_EQ(ShopState.InvBottom, 6);
+
+  p.SlotCount = 17;
+  p.ArmourItem = 0;
+  p.MagShield = 0;
+  p.MatchStats.Money = 30000;
+  for (int i = 1; i <= 17; ++i) p.Inventory[i] = {1, static_cast<Int>(i)};
+  RefreshInventoryRows();
+  ASSERT_EQ(ShopState.InvPage, 17);
+  Buy(WeaponRow(30));
+  EXPECT_EQ(ShopState.InvCount, 18);
+  EXPECT_EQ(ShopState.InvPage, 17);
+  EXPECT_EQ(ShopState.InvBottom - ShopState.InvTop + 1, 17);
+  Buy(ItemRow(6));
+  EXPECT_EQ(ShopState.InvCount, 19);
+  EXPECT_EQ(ShopState.InvPage, 17);
+}
+
+TEST_F(ShopTradeTest, SellingKeepsTheCursorOnTheList) {
+  p.SlotCount = 4;
+  p.Inventory[2] = {1, 2};
+  p.Inventory[3] = {3, 3};
+  p.Inventory[4] = {1, 7};
+  RefreshInventoryRows();
+
+  // On a middle row the cursor stays, now on the next slot.
+  Sell(2);
+  ASSERT_EQ(p.SlotCount, 3);
+  EXPECT_EQ(ShopState.InvCursor, 2);
+  EXPECT_EQ(ShopState.InvPage, 3);
+  const ShopGeometry& g = ShopRects;
+  EXPECT_TRUE(TextDrawn(g.Lx2 - 257, g.Ly1 + 63, WeaponTable[3].name.view(), 215));
+  EXPECT_EQ(GetPixel(g.Lx2 - 258, g.Ly1 + 63 + 8), 72);  // the cursor's stripe
+  EXPECT_TRUE(ShowsText(g.W + 36, g.Ly1 + 16, "    10045", 215));
+
+  // On the last row the cursor moves up with the list.
+  Sell(3);
+  EXPECT_EQ(p.SlotCount, 2);
+  EXPECT_EQ(ShopState.InvCursor, 2);
+  EXPECT_EQ(ShopState.InvCount, 2);
+  EXPECT_EQ(ShopState.InvBottom, 2);
+}
+
+TEST_F(ShopTradeTest, ASaleWorthNothingIsSilentAndRedrawsNothing) {
+  SoundOn = 1;
+  const ShopGeometry& g = ShopRects;
+  Sell(1);  // the unlimited weapon: unchanged, and it fetches nothing
+  EXPECT_EQ(p.Inventory[1].Count, -1);
+  EXPECT_TRUE(tones.empty());
+  // The inventory was not redrawn: no cursor stripe came to it.
+  EXPECT_EQ(CountColor(g.Lx2 - 258, g.Ly1 + 52, g.Lx2 - 13, g.Ly1 + 220, 72), 0);
+}
+
+TEST_F(ShopTradeTest, TheShieldWithoutArmourHoldsTheTurn) {
+  p.ArmourItem = 3;
+  p.Armour = 350;
+  p.MagShield = 1;
+  RefreshInventoryRows();
+  UpdateRepairKitPrice(1);
+  bool mayLeave = false;
+  ExpectBox([&] { mayLeave = MayLeaveTurn(1); }, std::nullopt);
+  EXPECT_TRUE(mayLeave);
+  Sell(4);  // the armour
+  EXPECT_EQ(ShopState.InvCount, 4);
+  ExpectBox([&] { mayLeave = MayLeaveTurn(1); }, ShopBox::Shield);
+  EXPECT_FALSE(mayLeave);
+  Sell(4);  // the shield
+  EXPECT_EQ(ShopState.InvCount, 3);
+  EXPECT_EQ(ShopState.InvCursor, 3);
+  ExpectBox([&] { mayLeave = MayLeaveTurn(1); }, std::nullopt);
+  EXPECT_TRUE(mayLeave);
+}
+
+TEST_F(ShopTradeTest, FinishQuestionTakesOnlyItsAnswers) {
+  struct Case {
+    const char* keys;
+    bool finished;
+  };
+  for (Case c : {Case{"\"y\"", true}, Case{"\"Y\"", true}, Case{"\"n\"", false},
+                 Case{"\"N\"", false}, Case{"Esc", false}, Case{"\"x\" Enter Space \"y\"", true}}) {
+    SCOPED_TRACE(c.keys);
+    Script(std::string(c.keys) + " \"z\"");
+    EXPECT_EQ(AskAllFinished(), c.finished);
+    EXPECT_TRUE(KeyScriptActive());  // the "z" is left
+    EXPECT_EQ(ReadKey(), 'z');
+  }
+}
+
+TEST_F(ShopTradeTest, BoxesPutTheScreenBack) {
+  std::vector<int> before;
+  for (int y = 200; y < 280; ++y)
+    for (int x = 100; x < 540; ++x) before.push_back(GetPixel(x, y));
+  for (ShopBox box :
+       {ShopBox::NoRoom, ShopBox::Shield, ShopBox::BetterArmour, ShopBox::NeedArmour}) {
+    ExpectBox([&] { ShowShopMessage(box); }, box);
+  }
+  Script("\"n\"");
+  AskAllFinished();
+  std::size_t i = 0;
+  for (int y = 200; y < 280; ++y)
+    for (int x = 100; x < 540; ++x) ASSERT_EQ(GetPixel(x, y), before[i++]) << x << "," << y;
+}
+
+TEST_F(ShopTradeTest, AnArrowClosingABoxLeavesItsScanCode) {
+  TypeExtended(ScanDown);
+  ShowShopMessage(ShopBox::NoRoom);
+  ASSERT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKey(), ScanDown);
 }
 
 }  // namespace
