@@ -2,6 +2,8 @@
 #include "computer/aiming.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -256,6 +258,18 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (best.hitsTarget && best.score > 0) break;
   }
 
+  if (!found) {
+    // Nobody in reach on a plain path (a weak cannon, a tank boxed in or buried): the most
+    // useful shot it has, the least harm to itself and then the nearest to its target, out of a
+    // fan of angles at full power.
+    best.score = -1e18;
+    for (int degrees = 0; degrees <= 180; degrees += 15) {
+      Candidate c = Evaluate(shooter, target, baseSlot, degrees, me.MaxPower, true, tried);
+      if (!found || Better(c, best)) best = c;
+      found = true;
+    }
+  }
+
   // The aiming error: fresh, or at the same target what is left of the last one.
   double angleErr = stream.Signed() * traits.angleError;
   double powerErr = stream.Signed() * traits.powerError;
@@ -269,10 +283,25 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
   memory.powerErr = powerErr;
 
   choice.target = target;
-  choice.tried = tried;
   choice.aim.slot = best.slot;
-  choice.aim.degrees = std::clamp(static_cast<int>(std::lround(best.degrees + angleErr)), 0, 180);
-  choice.aim.power = std::clamp(static_cast<int>(std::lround(best.power * (1 + powerErr))), 0,
-                                static_cast<int>(me.MaxPower));
+  // Every level looks once at where its shot, error and all, would go: a shot that would hurt
+  // itself is pulled back towards the one it meant, which it would not have chosen otherwise.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const double share = attempt == 3 ? 0 : 1.0 / (1 << attempt);
+    choice.aim.degrees =
+        std::clamp(static_cast<int>(std::lround(best.degrees + angleErr * share)), 0, 180);
+    choice.aim.power = std::clamp(static_cast<int>(std::lround(best.power * (1 + powerErr * share))),
+                                  0, static_cast<int>(me.MaxPower));
+    ++tried;
+    const Forecast f = ForecastShot(shooter, choice.aim.slot, AngleOf(choice.aim.degrees),
+                                    static_cast<Int>(choice.aim.power), true);
+    if (f.damage[shooter] == 0) break;
+  }
+  choice.tried = tried;
+  if (std::getenv("AIDEBUG")) {
+    const Forecast f = ForecastShot(shooter, choice.aim.slot, AngleOf(choice.aim.degrees),
+                                    static_cast<Int>(choice.aim.power), true);
+    std::fprintf(stderr, "L%d rec%d me(%d,%d) mp%d tgt%d(%d,%d) aim %d %d slot%d end(%d,%d) self%d\n", level, shooter, me.X, me.Y, me.MaxPower, target, PlayerTable[target].X, PlayerTable[target].Y, choice.aim.degrees, choice.aim.power, choice.aim.slot, f.endX, f.endY, f.damage[shooter]);
+  }
   return choice;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 
+#include "between/shop_rules.h"
 #include "between/shop_state.h"
 #include "shell/game_state.h"
 #include "shell/seats.h"
@@ -16,50 +17,19 @@ constexpr int ShieldRow = FirstItemEntry + 4;
 constexpr int ParachuteRow = FirstItemEntry + 5;
 constexpr int RepairRow = FirstItemEntry + 6;
 
-// One purchase on the copy of the record, by the shop's rules: the price paid only when it is
-// carried, worn or fitted. False when the rules refuse it or the balance cannot pay.
-bool Buy(PlayerRecord& p, Int& repairCost, int row) {
-  const CatalogueEntry& e = ShopCatalogue[row];
-  const Int cost = e.Kind == KindItem && e.Index == 7 ? repairCost : EntryCost(e);
-  if (cost > p.MatchStats.Money) return false;
-  if (e.Kind == KindWeapon) {
-    const int w = e.Index;
-    const int q = WeaponTable[w].qua;
-    int s = 1;
-    while (s <= p.SlotCount && p.Inventory[s].Weapon < w) ++s;
-    if (s <= p.SlotCount && p.Inventory[s].Weapon == w) {
-      if (p.Inventory[s].Count < 0 || p.Inventory[s].Count + q >= 100) return false;
-      p.Inventory[s].Count = static_cast<Int>(p.Inventory[s].Count + q);
-    } else {
-      if (p.SlotCount >= MaxWeapons) return false;
-      for (int k = p.SlotCount; k >= s; --k) p.Inventory[k + 1] = p.Inventory[k];
-      p.Inventory[s] = {static_cast<Int>(q), static_cast<Int>(w)};
-      ++p.SlotCount;
-    }
-  } else {
-    const int n = e.Index;
-    if (n >= 1 && n <= 4) {
-      const bool fits = p.ArmourItem == 0 || p.ArmourItem < n ||
-                        (p.ArmourItem == n && p.Armour < ItemTable[n].arm);
-      if (!fits) return false;
-      p.ArmourItem = static_cast<Byte>(n);
-      p.Armour = ItemTable[n].arm;
-      repairCost = static_cast<Int>(ItemTable[n].cost / 3);
-    } else if (n == 5) {
-      if (p.MagShield || p.ArmourItem == 0) return false;
-      p.MagShield = 1;
-    } else if (n == 6) {
-      if (p.Parachutes >= 9) return false;
-      ++p.Parachutes;
-    } else if (n == 7) {
-      if (p.ArmourItem == 0 || p.Armour >= ItemTable[p.ArmourItem].arm) return false;
-      p.Armour = static_cast<Int>(p.Armour + (ItemTable[p.ArmourItem].arm - p.Armour) / 2);
-    } else {
-      return false;
-    }
-  }
-  p.MatchStats.Money -= cost;
-  return true;
+// One purchase by the shop's own rules, tried on the real record and then undone: the rules
+// change only the record, the repair kit's price and the shop's extra rows. True when bought.
+struct Trial {
+  PlayerRecord record;
+  Int repairCost;
+  ShopStateRecord shop;
+};
+
+Trial Save(int player) { return {PlayerTable[player], ItemTable[7].cost, ShopState}; }
+void Restore(int player, const Trial& t) {
+  PlayerTable[player] = t.record;
+  ItemTable[7].cost = t.repairCost;
+  ShopState = t.shop;
 }
 
 // Damage for the price: what one purchase adds, its warhead times its projectiles and shots.
@@ -92,30 +62,31 @@ constexpr std::array<Priority, TopLevel + 1> Table = {{
 std::vector<int> ShoppingList(int player, int level, bool lastRound) {
   const Priority& pr = Table[std::clamp(level, 1, TopLevel)];
   FillShopCatalogue();
-  PlayerRecord copy = PlayerTable[player];
-  Int repairCost = copy.ArmourItem ? static_cast<Int>(ItemTable[copy.ArmourItem].cost / 3) : Int{0};
-  const Long start = copy.MatchStats.Money;
+  const Trial before = Save(player);
+  BeginShopTurn(player);
+  PlayerRecord& p = PlayerTable[player];
+  const Long start = p.MatchStats.Money;
   const Long floor = lastRound ? 0 : static_cast<Long>(start * (1 - pr.spend));
   std::vector<int> rows;
   auto tryBuy = [&](int row) {
-    PlayerRecord trial = copy;
-    Int trialRepair = repairCost;
-    if (!Buy(trial, trialRepair, row)) return false;
-    if (trial.MatchStats.Money < floor) return false;
-    copy = trial;
-    repairCost = trialRepair;
+    const Trial undo = Save(player);
+    if (EntryCost(ShopCatalogue[row]) > p.MatchStats.Money - floor) return false;
+    if (BuyEntry(player, row) != ShopOutcome::Bought) {
+      Restore(player, undo);
+      return false;
+    }
     rows.push_back(row);
     return true;
   };
 
-  // Armour first: the best affordable up to the table's, or a repair of the worn one.
-  if (copy.ArmourItem > 0 && copy.Armour < ItemTable[copy.ArmourItem].arm) tryBuy(RepairRow);
+  // Armour first: a repair of the worn one, or the best affordable up to the table's.
+  if (p.ArmourItem > 0 && p.Armour < ItemTable[p.ArmourItem].arm) tryBuy(RepairRow);
   for (int a = pr.armour; a >= 1; --a) {
-    if (copy.ArmourItem >= a) break;
+    if (p.ArmourItem >= a) break;
     if (tryBuy(ArmourRow(a))) break;
   }
-  if (pr.shield && copy.ArmourItem > 0 && !copy.MagShield) tryBuy(ShieldRow);
-  while (copy.Parachutes < pr.parachutes && tryBuy(ParachuteRow)) {
+  if (pr.shield && p.ArmourItem > 0 && !p.MagShield) tryBuy(ShieldRow);
+  while (p.Parachutes < pr.parachutes && tryBuy(ParachuteRow)) {
   }
 
   // Then weapons, best damage for the price first.
@@ -145,6 +116,7 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
       }
     }
   }
+  Restore(player, before);
   // Bought in the order of the list, so the cursor goes down once; armour before the shield.
   std::stable_sort(rows.begin(), rows.end());
   return rows;
