@@ -2,8 +2,6 @@
 #include "computer/aiming.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -298,10 +296,5 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (f.damage[shooter] == 0) break;
   }
   choice.tried = tried;
-  if (std::getenv("AIDEBUG")) {
-    const Forecast f = ForecastShot(shooter, choice.aim.slot, AngleOf(choice.aim.degrees),
-                                    static_cast<Int>(choice.aim.power), true);
-    std::fprintf(stderr, "L%d rec%d me(%d,%d) mp%d tgt%d(%d,%d) aim %d %d slot%d end(%d,%d) self%d\n", level, shooter, me.X, me.Y, me.MaxPower, target, PlayerTable[target].X, PlayerTable[target].Y, choice.aim.degrees, choice.aim.power, choice.aim.slot, f.endX, f.endY, f.damage[shooter]);
-  }
   return choice;
 }

@@ -1,6 +1,7 @@
 // The typist of the computer seats: what the game waits for decides who types.
 #include "computer/computer_seats.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "between/shop_state.h"
@@ -48,6 +49,8 @@ long lastSeenSerial = -1;
 int lastShooter = 0;                // player number of the one whose turn ended
 ComputerTurnReport report;
 long decided = 0;
+bool turnOpen = false;      // a computer's turn is under way
+std::uint32_t longest = 0;  // game time of the longest computer turn, decision to the next turn
 
 // Seeds from what the match shows: the land, the wind, the tanks, the turn.
 ComputerStream StreamFor(int record) {
@@ -64,9 +67,13 @@ ComputerStream StreamFor(int record) {
 }
 
 // Who hit whom: at every new turn, a tank that lost strength was hit by the one who shot last.
-void Observe() {
+void Observe(std::uint32_t now) {
   if (TurnSerial == lastSeenSerial) return;
   lastSeenSerial = TurnSerial;
+  if (turnOpen) {
+    longest = std::max<std::uint32_t>(longest, now - report.startedMs);
+    turnOpen = false;
+  }
   for (int r = 1; r <= Players && r <= MaxPlayers; ++r) {
     const int n = PlayerNumberOf(r);
     if (n == 0) continue;
@@ -116,6 +123,7 @@ TypistReply TurnKey(std::uint32_t now) {
     turn.due = now + (FastShot ? 0 : 350 + s.Below(250));
     report = {r, c.target, c.tried, now};
     ++decided;
+    turnOpen = true;
   }
   const std::vector<Keystroke> keys = TurnKeys(PlayerTable[r], turn.aim);
   // The pace of each key drawn afresh; the stream is the turn's, stepped by the keys left.
@@ -173,7 +181,11 @@ TypistReply ScreenKey(std::uint32_t now, Keystroke key, std::uint32_t wait) {
 }
 
 TypistReply Ask(std::uint32_t now, bool) {
-  if (CurrentKeyMoment == KeyMoment::Turn || CurrentKeyMoment == KeyMoment::Shot) Observe();
+  if (CurrentKeyMoment == KeyMoment::Turn || CurrentKeyMoment == KeyMoment::Shot) Observe(now);
+  if (CurrentKeyMoment == KeyMoment::Statistics && turnOpen) {
+    longest = std::max<std::uint32_t>(longest, now - report.startedMs);
+    turnOpen = false;
+  }
   if (!Holds()) return {};
   switch (CurrentKeyMoment) {
     case KeyMoment::Turn: return TurnKey(now);
@@ -208,3 +220,4 @@ void ComputerSeatsMatchBegins() {
 
 const ComputerTurnReport& LastComputerTurn() { return report; }
 long ComputerTurnsDecided() { return decided; }
+std::uint32_t LongestComputerTurnMs() { return longest; }

@@ -19,3 +19,6 @@ struct ComputerTurnReport {
 };
 const ComputerTurnReport& LastComputerTurn();
 long ComputerTurnsDecided();
+// The game time of the longest computer turn so far in this run, from its decision to the start
+// of the next turn (or the round's statistics): its keys, its flight, its explosions.
+std::uint32_t LongestComputerTurnMs();

@@ -103,8 +103,19 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
     if (kinds >= pr.weaponKinds && !lastRound) break;
     if (tryBuy(row)) ++kinds;
   }
-  // Before the last round everything goes: more of the best it can pay, until nothing fits.
+  // Before the last round everything goes: first one of every kind of flight it lacks, so that it
+  // has an answer to every lie of the land, then more of the best it can pay until nothing fits.
   if (lastRound) {
+    for (int cls = 0; cls <= 6; ++cls) {
+      bool carried = false;
+      for (int k = 1; k <= p.SlotCount; ++k) {
+        if (WeaponTable[p.Inventory[k].Weapon].class_ == cls) carried = true;
+      }
+      if (carried) continue;
+      for (int row : weapons) {
+        if (WeaponTable[ShopCatalogue[row].Index].class_ == cls && tryBuy(row)) break;
+      }
+    }
     bool bought = true;
     while (bought) {
       bought = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "computer/computer_seats.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
 #include "shell/game_state.h"
@@ -205,6 +206,9 @@ std::string GameStateJson() {
   j.FlagField("MatchOver", MatchOver);
   j.Field("LastKey", LastKey);
   j.Field("MenuChoice", MenuChoice);
+  // The computer seats' turns in this run: how many, and the longest in game time.
+  j.Field("ComputerTurns", ComputerTurnsDecided());
+  j.Field("LongestComputerTurnMs", LongestComputerTurnMs());
 
   j.Key("LandHeight");
   j.Open('[');
