@@ -88,21 +88,40 @@ void DrawLand() {
   // The odds only depend on the depth, and from depth H on they are 1 in 2 (d is 0 or less).
   std::vector<int> odds(static_cast<std::size_t>(h) + 1);
   for (int depth = 1; depth <= h; ++depth) odds[static_cast<std::size_t>(depth)] = OddsAt(h, depth);
-  std::vector<std::uint8_t> column(static_cast<std::size_t>(h) + 1);
   // Column by column, top to bottom, one draw a pixel; rows above the screen still take their
-  // draw, so the speckle below them is the same as if they were there.
-  for (int x = 2; x <= w - 2; ++x) {
-    const int surface = LandHeight[x];
-    const int top = surface + 1;
-    const int bottom = h - BottomMargin;
-    int y = top;
-    for (; y < 0 && y <= bottom; ++y) Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]);
-    const int first = y;
-    std::uint8_t* out = column.data();
-    for (; y <= bottom; ++y) {
-      *out++ = Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]) == 0 ? edge : ground;
+  // draw, so the speckle below them is the same as if they were there. The columns are painted
+  // into a strip of Strip columns first and the strip goes onto the screen row by row (a
+  // screen column is a long stride through memory); where a column's ground starts lower, the
+  // strip's row carries the screen's own pixel.
+  constexpr int Strip = 16;
+  const int bottom = h - BottomMargin;
+  const auto height = static_cast<std::size_t>(h) + 1;
+  std::vector<std::uint8_t> strip(Strip * height);
+  std::uint8_t row[Strip];
+  int firstRow[Strip];
+  for (int x0 = 2; x0 <= w - 2; x0 += Strip) {
+    const int columns = std::min(Strip, w - 1 - x0);
+    int top = bottom + 1;
+    for (int c = 0; c < columns; ++c) {
+      const int surface = LandHeight[x0 + c];
+      int y = surface + 1;
+      for (; y < 0 && y <= bottom; ++y) Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]);
+      firstRow[c] = y;
+      top = std::min(top, y);
+      std::uint8_t* out = strip.data() + static_cast<std::size_t>(c) * height;
+      for (; y <= bottom; ++y) {
+        // Edge when the draw is 0, chosen without a branch: deep down that is a coin toss.
+        const bool speckle = Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]) == 0;
+        out[y] = static_cast<std::uint8_t>(ground ^ ((edge ^ ground) & -static_cast<int>(speckle)));
+      }
     }
-    PutColumn(x, first, column.data(), y - first);
+    for (int y = top; y <= bottom; ++y) {
+      for (int c = 0; c < columns; ++c) {
+        row[c] = y >= firstRow[c] ? strip[static_cast<std::size_t>(c) * height + y]
+                                  : static_cast<std::uint8_t>(GetPixel(x0 + c, y));
+      }
+      PutRow(x0, y, row, columns);
+    }
   }
   DrawLandOutline();
 }

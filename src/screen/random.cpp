@@ -1,4 +1,5 @@
-// The game's random numbers, defined here in full so that a seed means the same game everywhere.
+// The game's random numbers, defined here in full so that a seed means the same game everywhere
+// (the draw and the range are in random.h, inline, as the ground painter takes one a pixel).
 //
 // Generator: SplitMix64, a 64-bit state s, all arithmetic modulo 2^64. One draw is
 //   s := s + 0x9E3779B97F4A7C15
@@ -23,35 +24,12 @@
 
 #include "screen/timer.h"
 
-namespace {
-
-std::uint64_t state = 1;
-
-inline std::uint64_t NextDraw() {
-  state += 0x9E3779B97F4A7C15ull;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-}  // namespace
-
-void SeedRandom(std::uint64_t seed) { state = seed; }
+void SeedRandom(std::uint64_t seed) { random_generator::state = seed; }
 
 void Randomize() { SeedRandom(Milliseconds()); }
 
-int Random(int n) {
-  if (n < 1) return 0;
-  const auto range = static_cast<std::uint32_t>(n);
-  std::uint64_t m = (NextDraw() >> 32) * range;
-  auto low = static_cast<std::uint32_t>(m);
-  if (low < range) {
-    const std::uint32_t threshold = (0u - range) % range;  // 2^32 mod n
-    while (low < threshold) {
-      m = (NextDraw() >> 32) * range;
-      low = static_cast<std::uint32_t>(m);
-    }
-  }
+int random_generator::Rejecting(std::uint32_t range, std::uint64_t m) {
+  const std::uint32_t threshold = (0u - range) % range;  // 2^32 mod n
+  while (static_cast<std::uint32_t>(m) < threshold) m = (NextDraw() >> 32) * range;
   return static_cast<int>(m >> 32);
 }
