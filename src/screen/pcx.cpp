@@ -205,7 +205,7 @@ void DrawPicture(std::string_view fileName, int x, int y, int lastColumn, int la
 
 void DrawKeptPicture(std::string_view fileName, int x, int y, int lastColumn, int lastRow) {
   // One kept picture a file name, the last part asked for: the status bar is asked for with the
-  // screen's width, so it is decoded once for every mode the game runs in.
+  // screen's width, so it is decoded again only when the mode changes.
   static std::vector<KeptPicture> kept;
   PictureReader reader(fileName);
   reader.Open();
