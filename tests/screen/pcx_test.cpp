@@ -321,7 +321,7 @@ TEST_F(PcxTest, KeptPictureGoneMissingEndsTheProgramAsBefore) {
   dir.Write("Gfx/bar.pcx", PcxOf(640, 17, [](int c, int) { return c % 100 + 1; }));
   DrawKeptPicture("Gfx\\bar.pcx", 0, 0, 639, 16);
   std::filesystem::remove(dir.path() / "Gfx" / "bar.pcx");
-  EXPECT_EQ(RunToEnd([] { DrawKeptPicture("Gfx\\bar.pcx", 0, 0, 639, 16); }), 0);
+  EXPECT_EQ(RunToEnd([] { DrawKeptPicture("Gfx\\bar.pcx", 0, 0, 639, 16); }), 1);
   EXPECT_EQ(output, "PCX ERROR: Can't open file - Gfx\\bar.pcx");
   EXPECT_FALSE(GraphicsActive());
 }
@@ -332,7 +332,7 @@ TEST_F(PcxTest, KeptPictureThatCannotBeReadEndsWithOneLine) {
     OpenScreen(2);
     output.clear();
     dir.Write("Gfx/test.pcx", bad.bytes);
-    EXPECT_EQ(RunToEnd([&] { DrawKeptPicture("Gfx\\test.pcx", 0, 0, 3, 1); }), 0);
+    EXPECT_EQ(RunToEnd([&] { DrawKeptPicture("Gfx\\test.pcx", 0, 0, 3, 1); }), 1);
     EXPECT_EQ(output, std::string("PCX ERROR: ") + bad.message + "Gfx\\test.pcx");
   }
 }
