@@ -96,6 +96,10 @@ verdict() {  # value limit [abs]
   awk -v v="$1" -v l="$2" -v a="${3:-}" 'BEGIN { if (a != "") v = v < 0 ? -v : v
                                                  print (v < l ? "ok" : "**MISSED**") }'
 }
+# ok or MISSED when value <= limit.
+verdict_at_most() {  # value limit
+  awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "ok" : "**MISSED**") }'
+}
 
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
 load_start=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)
@@ -224,10 +228,10 @@ ground_rows() {  # benchmark what target-at-1280 (ms)
   for m in "${modes[@]}"; do
     target="-"; v="-"
     mean=$(bench_field "$work/settle.json" "$bench/$m/" mean_ms)
-    if [ "$m" = 6 ] && [ -n "$limit" ]; then target="< $limit ms"; fi
+    if [ "$m" = 6 ] && [ -n "$limit" ]; then target="≤ $limit ms"; fi
     if [ -n "$mean" ]; then
       worst=$(bench_field "$work/settle.json" "$bench/$m/" worst_ms)
-      [ "$target" = "-" ] || v=$(verdict "$mean" "$limit")
+      [ "$target" = "-" ] || v=$(verdict_at_most "$mean" "$limit")
       row "$what $(size_of "$m")" "$(fmt "$mean" '%.2f') ms (worst $(fmt "$worst" '%.2f') ms)" \
           "$target" "$v"
     else
@@ -235,8 +239,8 @@ ground_rows() {  # benchmark what target-at-1280 (ms)
     fi
   done
 }
-ground_rows BM_DrawLand "DrawLand of a generated battlefield," 30
-ground_rows BM_DrawLandDeepest "DrawLand of the deepest ground (flat at row 75)," ""
+ground_rows BM_DrawLand "DrawLand of a generated battlefield," 5
+ground_rows BM_DrawLandDeepest "DrawLand of the deepest ground (flat at row 75)," 10
 ground_rows BM_SettleCrater "SettleLand under a 200-pixel crater," 5
 ground_rows BM_SettleEveryColumn "SettleLand with every column marked," ""
 
@@ -280,12 +284,12 @@ match_row() {  # resolution
   over=$(kv "$file" match_over)
   reason=$(kv "$file" reason)
   if [ -z "$cpu" ] || [ -n "$reason" ]; then
-    na "$what" "${reason:-match_cpu.sh failed}" "< 5 s"
+    na "$what" "${reason:-match_cpu.sh failed}" "≤ 0.25 s"
   elif [ "$played" != 10 ] || [ "$over" != true ]; then
-    row "$what" "$cpu s, but only $played rounds played" "< 5 s" "**MISSED**"
+    row "$what" "$cpu s, but only $played rounds played" "≤ 0.25 s" "**MISSED**"
   else
     row "$what" "$cpu s ($(kv "$file" user_s) + $(kv "$file" sys_s); wall $(kv "$file" wall_s) s; 10 rounds, $(kv "$file" shots) shots)" \
-        "< 5 s" "$(verdict "$cpu" 5)"
+        "≤ 0.25 s" "$(verdict_at_most "$cpu" 0.25)"
   fi
 }
 match_row 2
@@ -355,8 +359,11 @@ fi
 # --- Peak memory -------------------------------------------------------------------------------
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-memory_row() {  # what kib reason [compare]
+memory_row() {  # what kib reason [compare] [at most this many MiB, instead of under 64]
   if [ -n "${4:-}" ] && [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "-" "-"
+  elif [ -n "${5:-}" ] && [ -n "$2" ]; then
+    row "$1" "$(mib "$2") MiB" "≤ $5 MiB" "$(verdict_at_most "$(mib "$2")" "$5")"
+  elif [ -n "${5:-}" ]; then na "$1" "${3:-not measured}" "≤ $5 MiB"
   elif [ -n "$2" ]; then row "$1" "$(mib "$2") MiB" "< 64 MiB" "$(verdict "$(mib "$2")" 64)"
   else na "$1" "${3:-not measured}" "< 64 MiB"; fi
 }
@@ -375,9 +382,10 @@ for key in headless_menu sdl_menu_640 sdl_menu_1280 sdl_menu_640_gl; do
   esac
   reason=$(kv "$work/memory.txt" "${key}_kib_reason")
   [ -n "$reason" ] || reason=$(kv "$work/memory.txt" reason)
-  compare=""
+  compare="" limit=""
   [ "$key" = sdl_menu_640_gl ] && compare=yes
-  memory_row "$what" "$(kv "$work/memory.txt" "${key}_kib")" "$reason" "$compare"
+  [ "$key" = sdl_menu_1280 ] && limit=18
+  memory_row "$what" "$(kv "$work/memory.txt" "${key}_kib")" "$reason" "$compare" "$limit"
 done
 
 # --- Out ---------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "battlefield/land.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "screen/graphics.h"
 #include "screen/random.h"
@@ -20,6 +22,15 @@ constexpr int MinStep = 10;      // every step but the last moves right at least
 constexpr int MaxLandPoints = MaxColumns / MinStep + 2;
 LandPoint Points[MaxLandPoints + 1];
 int PointCount = 0;
+
+// The odds that a ground pixel at this depth (1 or more rows below the surface) gets the edge
+// colour are 1 in OddsAt(depth): near the surface about one in (H - 1) / 70, deeper down one in 2.
+int OddsAt(int h, int depth) {
+  Real d = static_cast<Real>(h - depth) / 70.0;
+  if (d < 1) d = d > 0 ? 1 / d : 2;
+  const int odds = RoundHalfEven(d);
+  return odds <= 1 ? 2 : odds;
+}
 
 }  // namespace
 
@@ -72,17 +83,44 @@ void DrawLand() {
   Randomize();
   const int w = GetMaxX();
   const int h = GetMaxY();
-  const int edge = LandEdgeColor;
-  const int ground = LandColor;
-  for (int x = 2; x <= w - 2; ++x) {
-    const int surface = LandHeight[x];
-    for (int y = surface + 1; y <= h - BottomMargin; ++y) {
-      // Near the surface about one pixel in (H - 1) / 70 is speckled; deeper down it is one in 2.
-      Real d = static_cast<Real>(h - y + surface) / 70;
-      if (d < 1) d = d > 0 ? 1 / d : 2;
-      int odds = RoundHalfEven(d);
-      if (odds <= 1) odds = 2;
-      PutPixel(x, y, Random(odds) == 0 ? edge : ground);
+  const auto edge = static_cast<std::uint8_t>(LandEdgeColor);
+  const auto ground = static_cast<std::uint8_t>(LandColor);
+  // The odds only depend on the depth, and from depth H on they are 1 in 2 (d is 0 or less).
+  std::vector<int> odds(static_cast<std::size_t>(h) + 1);
+  for (int depth = 1; depth <= h; ++depth) odds[static_cast<std::size_t>(depth)] = OddsAt(h, depth);
+  // Column by column, top to bottom, one draw a pixel; rows above the screen still take their
+  // draw, so the speckle below them is the same as if they were there. The columns are painted
+  // into a strip of Strip columns first and the strip goes onto the screen row by row (a
+  // screen column is a long stride through memory); where a column's ground starts lower, the
+  // strip's row carries the screen's own pixel.
+  constexpr int Strip = 16;
+  const int bottom = h - BottomMargin;
+  const auto height = static_cast<std::size_t>(h) + 1;
+  std::vector<std::uint8_t> strip(Strip * height);
+  std::uint8_t row[Strip];
+  int firstRow[Strip];
+  for (int x0 = 2; x0 <= w - 2; x0 += Strip) {
+    const int columns = std::min(Strip, w - 1 - x0);
+    int top = bottom + 1;
+    for (int c = 0; c < columns; ++c) {
+      const int surface = LandHeight[x0 + c];
+      int y = surface + 1;
+      for (; y < 0 && y <= bottom; ++y) Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]);
+      firstRow[c] = y;
+      top = std::min(top, y);
+      std::uint8_t* out = strip.data() + static_cast<std::size_t>(c) * height;
+      for (; y <= bottom; ++y) {
+        // Edge when the draw is 0, chosen without a branch: deep down that is a coin toss.
+        const bool speckle = Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]) == 0;
+        out[y] = static_cast<std::uint8_t>(ground ^ ((edge ^ ground) & -static_cast<int>(speckle)));
+      }
+    }
+    for (int y = top; y <= bottom; ++y) {
+      for (int c = 0; c < columns; ++c) {
+        row[c] = y >= firstRow[c] ? strip[static_cast<std::size_t>(c) * height + y]
+                                  : static_cast<std::uint8_t>(GetPixel(x0 + c, y));
+      }
+      PutRow(x0, y, row, columns);
     }
   }
   DrawLandOutline();

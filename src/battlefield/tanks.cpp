@@ -50,7 +50,7 @@ std::string CountText(Int count) { return PadLeft(IntToText(count == -1 ? 99 : c
 void BarBackground(int top, int bottom) {
   const int w = GetMaxX();
   if (FileExists(BarPicture)) {
-    DrawPicture(BarPicture, 0, top, w, 16);
+    DrawKeptPicture(BarPicture, 0, top, w, 16);
   } else {
     SolidBar(0, top, w, bottom, PlainFill);
   }
@@ -255,7 +255,7 @@ void DrawStatusBar(std::string_view selector) {
   } else if (selector == "NotGuidiance") {
     // The fuel display is covered by the matching strip of the bar picture.
     if (FileExists(BarPicture) && FileExists(GuideBarPicture)) {
-      DrawPicture(GuideBarPicture, 354, h - 15, 141, 12);
+      DrawKeptPicture(GuideBarPicture, 354, h - 15, 141, 12);
     } else {
       SetFillStyle(SolidFill, PlainFill);
       Bar(354, h - 15, 495, h - 3);

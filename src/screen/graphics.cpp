@@ -171,6 +171,29 @@ void PutPixel(int x, int y, int color) {
   screen.Touch(x, y, x, y);
 }
 
+void PutRow(int x, int y, const std::uint8_t* colours, int count) {
+  ++screen.changes;
+  if (y < 0 || y >= screen.height || count <= 0) return;
+  // Columns of the run that fall on the screen: first ... last - 1.
+  const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(x), 0, count));
+  const auto last = static_cast<int>(std::clamp<long long>(screen.width - static_cast<long long>(x), 0, count));
+  if (first >= last) return;
+  std::memcpy(screen.Row(y) + x + first, colours + first, static_cast<std::size_t>(last - first));
+  screen.Touch(x + first, y, x + last - 1, y);
+}
+
+void PutColumn(int x, int y, const std::uint8_t* colours, int count) {
+  ++screen.changes;
+  if (x < 0 || x >= screen.width || count <= 0) return;
+  const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(y), 0, count));
+  const auto last = static_cast<int>(std::clamp<long long>(screen.height - static_cast<long long>(y), 0, count));
+  if (first >= last) return;
+  const auto stride = static_cast<std::size_t>(screen.width);
+  std::uint8_t* p = screen.pixels.data() + static_cast<std::size_t>(y + first) * stride + x;
+  for (int i = first; i < last; ++i, p += stride) *p = colours[i];
+  screen.Touch(x, y + first, x, y + last - 1);
+}
+
 int GetPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
   return screen.pixels[static_cast<std::size_t>(y) * screen.width + x];

@@ -2,6 +2,7 @@
 // BGI-style graphics operations on our own 256-colour framebuffer. Every drawing operation clips
 // to the screen; reading outside the screen gives 0.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Result codes of InitGraph, read back with GraphResult.
@@ -31,6 +32,10 @@ int GetColor();
 void SetFillStyle(int pattern, int color);
 
 void PutPixel(int x, int y, int color);
+// Runs of pixels, one colour each, clipped like PutPixel: count pixels from (x, y) to the right,
+// or downwards.
+void PutRow(int x, int y, const std::uint8_t* colours, int count);
+void PutColumn(int x, int y, const std::uint8_t* colours, int count);
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);

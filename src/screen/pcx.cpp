@@ -1,9 +1,12 @@
-// The PCX reader: one picture at a time, decoded line by line straight onto the screen.
+// The PCX reader: one picture at a time, decoded line by line straight onto the screen, and the
+// pictures kept decoded for drawing again.
 #include "screen/pcx.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,27 @@ constexpr const char* NotPcx = "Invalid PCX image file - ";
 constexpr const char* WrongFormat = "Invalid PCX file format - ";
 constexpr const char* CloseError = "Error closing file - ";
 
+// What tells one state of a picture file from another (and one folder's file from another's).
+struct FileStamp {
+  std::filesystem::path where;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A picture as drawn: rows Ymin ... Ymin + rows - 1, each of width bytes (screen columns x ...
+// x + width - 1), for the file in the state it was read in and the part that was asked for.
+struct KeptPicture {
+  std::string name;
+  int lastColumn = 0;
+  int lastRow = 0;
+  FileStamp stamp;
+  int ymin = 0;
+  int width = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
 class PictureReader {
  public:
   explicit PictureReader(std::string_view name) : name_(name) {}
@@ -36,10 +60,34 @@ class PictureReader {
   PictureReader(const PictureReader&) = delete;
   PictureReader& operator=(const PictureReader&) = delete;
 
-  void Draw(int x, int y, int lastColumn, int lastRow) {
+  void Open() {
     std::string reason;
     file_ = OpenDataFile(name_, reason);
     if (!file_) Fail(CantOpen);
+  }
+
+  // The size and time of the open file's last change (what it reads when they cannot be had).
+  FileStamp Stamp() const {
+    std::error_code ec;
+    const std::filesystem::path path(HostPath(name_));
+    FileStamp stamp;
+    stamp.where = std::filesystem::absolute(path, ec);
+    stamp.size = std::filesystem::file_size(path, ec);
+    stamp.written = std::filesystem::last_write_time(path, ec);
+    return stamp;
+  }
+
+  // Draws a kept picture and closes the file, which is not read.
+  void DrawKept(const KeptPicture& kept, int x, int y) {
+    for (int r = 0; r < kept.rows; ++r) {
+      PutRow(x, y + kept.ymin + r, kept.pixels.data() + static_cast<std::size_t>(r) * kept.width,
+             kept.width);
+    }
+    if (!Close()) Fail(CloseError, " - disk may be full");
+  }
+
+  // Decodes and draws the open picture; with keep, the drawn rows are kept there as well.
+  void Draw(int x, int y, int lastColumn, int lastRow, KeptPicture* keep = nullptr) {
     if (std::fread(header_, 1, pcx::HeaderSize, file_) != pcx::HeaderSize) Fail(ReadError);
 
     if (header_[pcx::OffManufacturer] != pcx::Manufacturer ||
@@ -70,9 +118,20 @@ class PictureReader {
     constexpr int LastBufferIndex = static_cast<int>(LineBufferSize) - 1;
     const int lastIndex = lastColumn - xmin < LastBufferIndex ? lastColumn - xmin : LastBufferIndex;
 
+    const int width = lastIndex + 1 > 0 ? lastIndex + 1 : 0;
+    if (keep) {
+      keep->ymin = ymin;
+      keep->width = width;
+      keep->rows = 0;
+      keep->pixels.clear();
+    }
     for (int r = ymin; r <= last; ++r) {
       DecodeLine();
-      for (int i = 0; i <= lastIndex; ++i) PutPixel(x + i, y + r, line_[i]);
+      PutRow(x, y + r, line_.data(), width);
+      if (keep) {
+        keep->pixels.insert(keep->pixels.end(), line_.begin(), line_.begin() + width);
+        ++keep->rows;
+      }
     }
 
     if (!Close()) Fail(CloseError, " - disk may be full");
@@ -141,5 +200,30 @@ class PictureReader {
 
 void DrawPicture(std::string_view fileName, int x, int y, int lastColumn, int lastRow) {
   PictureReader reader(fileName);
+  reader.Open();
   reader.Draw(x, y, lastColumn, lastRow);
+}
+
+void DrawKeptPicture(std::string_view fileName, int x, int y, int lastColumn, int lastRow) {
+  // One kept picture a file name, the last part asked for: the status bar is asked for with the
+  // screen's width, so it is decoded again only when the mode changes.
+  static std::vector<KeptPicture> kept;
+  PictureReader reader(fileName);
+  reader.Open();
+  const FileStamp stamp = reader.Stamp();
+  auto it = std::find_if(kept.begin(), kept.end(),
+                         [&](const KeptPicture& k) { return k.name == fileName; });
+  if (it != kept.end() && it->lastColumn == lastColumn && it->lastRow == lastRow &&
+      it->stamp == stamp) {
+    reader.DrawKept(*it, x, y);
+    return;
+  }
+  KeptPicture fresh;
+  fresh.name = std::string(fileName);
+  fresh.lastColumn = lastColumn;
+  fresh.lastRow = lastRow;
+  fresh.stamp = stamp;
+  if (it != kept.end()) kept.erase(it);  // the file changed, or another part of it is asked for
+  reader.Draw(x, y, lastColumn, lastRow, &fresh);  // does not come back when the picture is bad
+  kept.push_back(std::move(fresh));
 }

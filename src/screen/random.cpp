@@ -1,19 +1,35 @@
-// The game's random numbers: a 64-bit generator with unbiased ranges.
+// The game's random numbers, defined here in full so that a seed means the same game everywhere
+// (the draw and the range are in random.h, inline, as the ground painter takes one a pixel).
+//
+// Generator: SplitMix64, a 64-bit state s, all arithmetic modulo 2^64. One draw is
+//   s := s + 0x9E3779B97F4A7C15
+//   z := s
+//   z := (z xor (z >> 30)) * 0xBF58476D1CE4E5B9
+//   z := (z xor (z >> 27)) * 0x94D049BB133111EB
+//   draw := z xor (z >> 31)
+// SeedRandom(seed) sets s := seed; before any seeding s is 1. Randomize sets s to the host
+// clock's milliseconds (Milliseconds(), a 32-bit count). Seeds a few milliseconds apart give
+// unrelated sequences: one seed's sequence is another's shifted by k draws only when the seeds
+// differ by k times the step constant (modulo 2^64), and for seeds that close k is astronomical.
+//
+// Range: Random(n) for n >= 1 is exactly uniform over 0 ... n-1 (Lemire's multiply-and-reject):
+//   x := the top 32 bits of a draw; m := x * n, a 64-bit product;
+//   while (m mod 2^32) < (2^32 mod n): x := the top 32 bits of the next draw; m := x * n
+//   result := m div 2^32
+// Each of the n results then comes from exactly floor(2^32 / n) accepted values of x. A draw is
+// rejected with probability (2^32 mod n) / 2^32, so for the game's small ranges practically
+// never; the remainder is only computed once the low half falls below n. Random(n) for n < 1
+// is 0 and takes no draw.
 #include "screen/random.h"
-
-#include <random>
 
 #include "screen/timer.h"
 
-namespace {
-std::mt19937_64 generator{1};
-}
+void SeedRandom(std::uint64_t seed) { random_generator::state = seed; }
 
-void SeedRandom(std::uint64_t seed) { generator.seed(seed); }
+void Randomize() { SeedRandom(Milliseconds()); }
 
-void Randomize() { SeedRandom(Milliseconds() * 0x9E3779B97F4A7C15ull + 1); }
-
-int Random(int n) {
-  if (n < 1) return 0;
-  return std::uniform_int_distribution<int>(0, n - 1)(generator);
+int random_generator::Rejecting(std::uint32_t range, std::uint64_t m) {
+  const std::uint32_t threshold = (0u - range) % range;  // 2^32 mod n
+  while (static_cast<std::uint32_t>(m) < threshold) m = (NextDraw() >> 32) * range;
+  return static_cast<int>(m >> 32);
 }

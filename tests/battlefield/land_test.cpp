@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "screen/graphics.h"
+#include "screen/random.h"
 #include "screen/timer.h"
 #include "shell/game_state.h"
+#include "shot/projectile.h"
 #include "support.h"
 
 namespace {
@@ -189,6 +192,56 @@ TEST_F(LandPaintTest, SpeckleThickensWithDepth) {
   };
   EXPECT_NEAR(share(1, 10), 1.0 / 7, 0.03);
   EXPECT_NEAR(share(375, 386), 0.5, 0.04);
+}
+
+TEST_F(LandPaintTest, EveryGroundPixelIsOneDrawInColumnOrder) {
+  // DrawLand seeds from the clock and takes one draw a ground pixel, column by column from the
+  // top, 1 in round(d) giving the edge colour, and leaves every other pixel as it was (here a
+  // pattern instead of the plain sky). Surfaces of every kind: ordinary ones with steep steps,
+  // one above the screen (its rows off the top still take their draws, and its deepest rows lie
+  // more than H below the surface), one at the frame row (no ground) and one below it; at every
+  // screen width.
+  for (int mode : {2, 3, 4, 6}) {
+    SCOPED_TRACE(mode);
+    Open(mode);
+    auto background = [&] {
+      for (int y = 0; y <= H; ++y)
+        for (int x = 0; x <= W; ++x) PutPixel(x, y, (3 * x + y) % 40 + 100);
+    };
+    for (int x = 0; x <= W; ++x) LandHeight[x] = static_cast<Int>(120 + (x * 37) % 300);
+    LandHeight[10] = -40;
+    LandHeight[11] = -1;
+    LandHeight[12] = static_cast<Int>(H - 18);
+    LandHeight[13] = static_cast<Int>(H - 5);
+    LandHeight[14] = 0;
+    LandHeight[W - 2] = static_cast<Int>(H - 30);
+    background();
+    Delay(77);
+    const std::uint32_t seed = Milliseconds();
+    DrawLand();
+    std::vector<int> drawn;
+    for (int y = 0; y <= H; ++y)
+      for (int x = 0; x <= W; ++x) drawn.push_back(GetPixel(x, y));
+
+    // The same picture made pixel by pixel from the rules, then the outline over it.
+    background();
+    SeedRandom(seed);
+    for (int x = 2; x <= W - 2; ++x) {
+      const int surface = LandHeight[x];
+      for (int y = surface + 1; y <= H - 18; ++y) {
+        Real d = static_cast<Real>(H - (y - surface)) / 70;
+        if (d < 1) d = d > 0 ? 1 / d : 2;
+        const int odds = RoundHalfEven(d) <= 1 ? 2 : RoundHalfEven(d);
+        PutPixel(x, y, Random(odds) == 0 ? Edge : Ground);
+      }
+    }
+    DrawLandOutline();
+    int differences = 0;
+    for (int y = 0; y <= H; ++y)
+      for (int x = 0; x <= W; ++x)
+        differences += GetPixel(x, y) != drawn[static_cast<std::size_t>(y * (W + 1) + x)];
+    EXPECT_EQ(differences, 0);
+  }
 }
 
 TEST_F(LandPaintTest, OutlineAloneFollowsTheCurrentSurface) {

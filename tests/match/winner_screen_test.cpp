@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -222,8 +223,9 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
   for (int y = 0; y <= 479; ++y)
     for (int x = 0; x <= 639; ++x) still.push_back(GetPixel(x, y));
 
-  // Twenty seconds of rockets rising, bursting and burning out, round the same panels.
-  RunWith("wait:20000 \"x\"");
+  // Twenty seconds and more of rockets rising, bursting and burning out, round the same panels.
+  // What is left on the screen at the end depends on where the last rocket is, so the end is
+  // taken at four moments a quarter of a second apart and the brightest of them counted.
   const int top1 = CY - 5 - 54;
   struct Box {
     int x1, y1, x2, y2;
@@ -233,20 +235,25 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
                        {CX - 150, top1, CX + 150, CY - 5},
                        {CX - 150, CY + 5, CX + 150, CY + 59},
                        {CX - 150, CY + 69, CX + 150, CY + 133}};
-  int changedInPanels = 0, sparks = 0;
-  for (int y = 0; y <= 479; ++y) {
-    for (int x = 0; x <= 639; ++x) {
-      bool inPanel = false;
-      for (const Box& b : boxes) inPanel |= x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
-      const int now = GetPixel(x, y);
-      if (inPanel)
-        changedInPanels += now != still[static_cast<std::size_t>(y * 640 + x)];
-      else
-        sparks += now != 0 && now != 80;
+  int mostSparks = 0;
+  for (int wait : {20000, 20250, 20500, 20750}) {
+    RunWith("wait:" + std::to_string(wait) + " \"x\"");
+    int changedInPanels = 0, sparks = 0;
+    for (int y = 0; y <= 479; ++y) {
+      for (int x = 0; x <= 639; ++x) {
+        bool inPanel = false;
+        for (const Box& b : boxes) inPanel |= x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+        const int now = GetPixel(x, y);
+        if (inPanel)
+          changedInPanels += now != still[static_cast<std::size_t>(y * 640 + x)];
+        else
+          sparks += now != 0 && now != 80;
+      }
     }
+    EXPECT_EQ(changedInPanels, 0) << "after " << wait << " ms";
+    mostSparks = std::max(mostSparks, sparks);
   }
-  EXPECT_EQ(changedInPanels, 0);
-  EXPECT_GT(sparks, 50);
+  EXPECT_GT(mostSparks, 50);
 }
 
 // The screen with the game's own pictures and palette a second into the fireworks, just after the bursts, as a

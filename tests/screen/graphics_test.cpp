@@ -1,7 +1,10 @@
 // Drawing operations on the framebuffer: end points, clipping, saved rectangles and text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/font.h"
@@ -153,6 +156,52 @@ TEST_F(GraphicsTest, SavedRectangleComesBackUnchanged) {
   EXPECT_EQ(GetPixel(639, 479), ((19 * 7 + 14 * 13) & 255));
 }
 
+// A run of pixels lands where the same pixels put one by one land, clipped the same way at every
+// edge of the screen, never wrapping into the next row or column.
+struct RunCase {
+  const char* name;
+  bool downwards;
+  int x, y, count;
+};
+
+class PixelRunTest : public GraphicsTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(PixelRunTest, MatchesPixelByPixel) {
+  const RunCase& c = GetParam();
+  std::vector<std::uint8_t> colours;
+  for (int i = 0; i < std::max(c.count, 0); ++i) colours.push_back(static_cast<std::uint8_t>(i % 250 + 3));
+  if (c.downwards) {
+    PutColumn(c.x, c.y, colours.data(), c.count);
+  } else {
+    PutRow(c.x, c.y, colours.data(), c.count);
+  }
+  const std::vector<std::uint8_t> byRun = Screen().pixels;
+  ClearViewPort();
+  for (int i = 0; i < c.count; ++i) {
+    PutPixel(c.downwards ? c.x : c.x + i, c.downwards ? c.y + i : c.y, colours[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_TRUE(Screen().pixels == byRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PixelRunTest,
+    ::testing::Values(RunCase{"RowInside", false, 10, 20, 100},
+                      RunCase{"RowOffTheLeft", false, -30, 5, 50},
+                      RunCase{"RowOffTheRight", false, 600, 479, 100},
+                      RunCase{"RowWiderThanTheScreen", false, -5, 0, 700},
+                      RunCase{"RowAboveTheScreen", false, 0, -1, 100},
+                      RunCase{"RowBelowTheScreen", false, 0, 480, 100},
+                      RunCase{"RowFarLeft", false, -2147483647, 3, 10},
+                      RunCase{"RowEmpty", false, 10, 10, 0},
+                      RunCase{"ColumnInside", true, 100, 10, 300},
+                      RunCase{"ColumnOffTheTop", true, 7, -40, 100},
+                      RunCase{"ColumnOffTheBottom", true, 639, 400, 200},
+                      RunCase{"ColumnTallerThanTheScreen", true, 0, -3, 600},
+                      RunCase{"ColumnLeftOfTheScreen", true, -1, 0, 100},
+                      RunCase{"ColumnRightOfTheScreen", true, 640, 0, 100},
+                      RunCase{"ColumnEmpty", true, 5, 5, -3}),
+    [](const ::testing::TestParamInfo<RunCase>& p) { return std::string(p.param.name); });
+
 TEST_F(GraphicsTest, TextStartsAtItsTopLeftCorner) {
   EXPECT_EQ(TextWidth(""), 0);
   EXPECT_EQ(TextWidth("Options"), 56);
@@ -245,6 +294,18 @@ const DirtyCase dirtyCases[] = {
      },
      {}},
     {"GetPixelChangesNothing", [] { (void)GetPixel(3, 3); }, {}},
+    {"PutRowClipped",
+     [] {
+       static const std::uint8_t run[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+       PutRow(-3, 9, run, 8);
+     },
+     {0, 9, 5, 1}},
+    {"PutColumnClipped",
+     [] {
+       static const std::uint8_t run[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+       PutColumn(12, 476, run, 8);
+     },
+     {12, 476, 1, 4}},
     {"ClearViewPort", [] { ClearViewPort(); }, {0, 0, 640, 480}},
     {"TwoOperationsGrowOneRectangle",
      [] {

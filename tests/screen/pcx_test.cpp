@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -226,6 +227,113 @@ TEST_F(PcxTest, PictureThatCannotBeReadEndsWithOneLine) {
     EXPECT_EQ(RunToEnd([&] { Draw(bad.bytes, 0, 0, 3, 1); }), 1);
     EXPECT_EQ(output, std::string("PCX ERROR: ") + bad.message + "Gfx\\test.pcx");
     EXPECT_FALSE(GraphicsActive()) << "the window closes for the text-mode report";
+  }
+}
+
+// Kept pictures: the same pixels as decoding, drawn from memory while the file stays the same.
+struct KeptCase {
+  const char* name;
+  std::string bytes;
+  int x, y, lastColumn, lastRow;
+};
+
+std::vector<KeptCase> KeptCases() {
+  PcxFields shifted;
+  shifted.bytesPerLine = 4;
+  shifted.xmin = 2;
+  shifted.ymin = 3;
+  PcxFields crossing;
+  crossing.bytesPerLine = 4;
+  auto numbered = [](int c, int r) { return (10 * r + c) % 190 + 1; };
+  return {
+      {"Placed", PcxOf(5, 4, numbered), 100, 50, 4, 3},
+      {"TopLeftPart", PcxOf(8, 6, numbered), 20, 30, 2, 1},
+      {"ShiftedByTheHeader", PcxHeader(shifted) + Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 10, 10, 4, 4},
+      // Wider than the line: the columns past it show what the line buffer holds.
+      {"RunsAcrossLinesAndPastTheLine",
+       PcxHeader(crossing) + Bytes({0xC6, 7, 1, 2, 0xCA, 9, 3, 4}), 0, 0, 8, 4},
+      {"FourHundredRowsAtMost", PcxOf(3, 500, numbered), 0, 0, 2, 499},
+      {"PartlyOffTheScreen", PcxOf(20, 20, numbered), 630, -5, 19, 19},
+      {"StatusBarSize", PcxOf(640, 17, numbered), 0, 463, 639, 16},
+  };
+}
+
+class KeptPictureTest : public PcxTest, public ::testing::WithParamInterface<KeptCase> {
+ protected:
+  std::vector<int> Screenful() { return Pixels(0, 0, GetMaxX() + 1, GetMaxY() + 1); }
+  void Clear() {
+    SetFillStyle(SolidFill, Untouched);
+    Bar(0, 0, GetMaxX(), GetMaxY());
+  }
+};
+
+TEST_P(KeptPictureTest, DrawsWhatDecodingDraws) {
+  const KeptCase& c = GetParam();
+  Draw(c.bytes, c.x, c.y, c.lastColumn, c.lastRow);
+  const std::vector<int> decoded = Screenful();
+  for (const char* time : {"first", "second"}) {
+    Clear();
+    DrawKeptPicture("Gfx\\test.pcx", c.x, c.y, c.lastColumn, c.lastRow);
+    EXPECT_TRUE(Screenful() == decoded) << "the " << time << " time";
+  }
+  // Kept, but drawn elsewhere: the same picture moved.
+  Clear();
+  DrawPicture("Gfx\\test.pcx", c.x + 3, c.y + 2, c.lastColumn, c.lastRow);
+  const std::vector<int> moved = Screenful();
+  Clear();
+  DrawKeptPicture("Gfx\\test.pcx", c.x + 3, c.y + 2, c.lastColumn, c.lastRow);
+  EXPECT_TRUE(Screenful() == moved);
+  EXPECT_EQ(output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KeptPictureTest, ::testing::ValuesIn(KeptCases()),
+                         [](const ::testing::TestParamInfo<KeptCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST_F(PcxTest, KeptPictureIsNotReadAgainWhileTheFileStaysTheSame) {
+  dir.Write("Gfx/test.pcx", PcxOf(4, 2, [](int c, int) { return c + 1; }));
+  DrawKeptPicture("Gfx\\test.pcx", 0, 0, 3, 1);
+  // Other bytes of the same length, with the old time of writing put back: the kept picture is
+  // drawn, so the file was not decoded again.
+  const auto path = dir.path() / "Gfx" / "test.pcx";
+  const auto written = std::filesystem::last_write_time(path);
+  dir.Write("Gfx/test.pcx", PcxOf(4, 2, [](int c, int) { return c + 101; }));
+  std::filesystem::last_write_time(path, written);
+  DrawKeptPicture("Gfx\\test.pcx", 10, 0, 3, 1);
+  EXPECT_EQ(Pixels(10, 0, 4, 2), (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
+TEST_F(PcxTest, KeptPictureFollowsAChangedFileAndAnotherPart) {
+  dir.Write("Gfx/test.pcx", PcxOf(4, 2, [](int c, int) { return c + 1; }));
+  DrawKeptPicture("Gfx\\test.pcx", 0, 0, 3, 1);
+  // A new picture of another size: drawn as it is now.
+  dir.Write("Gfx/test.pcx", PcxOf(6, 2, [](int c, int) { return c + 51; }));
+  DrawKeptPicture("Gfx\\test.pcx", 0, 10, 5, 1);
+  EXPECT_EQ(Pixels(0, 10, 6, 1), (std::vector<int>{51, 52, 53, 54, 55, 56}));
+  // A narrower part of it, as after a change of mode: only that part.
+  DrawKeptPicture("Gfx\\test.pcx", 0, 20, 2, 0);
+  EXPECT_EQ(Pixels(0, 20, 4, 2), (std::vector<int>{51, 52, 53, Untouched,  //
+                                                   Untouched, Untouched, Untouched, Untouched}));
+}
+
+TEST_F(PcxTest, KeptPictureGoneMissingEndsTheProgramAsBefore) {
+  dir.Write("Gfx/bar.pcx", PcxOf(640, 17, [](int c, int) { return c % 100 + 1; }));
+  DrawKeptPicture("Gfx\\bar.pcx", 0, 0, 639, 16);
+  std::filesystem::remove(dir.path() / "Gfx" / "bar.pcx");
+  EXPECT_EQ(RunToEnd([] { DrawKeptPicture("Gfx\\bar.pcx", 0, 0, 639, 16); }), 1);
+  EXPECT_EQ(output, "PCX ERROR: Can't open file - Gfx\\bar.pcx");
+  EXPECT_FALSE(GraphicsActive());
+}
+
+TEST_F(PcxTest, KeptPictureThatCannotBeReadEndsWithOneLine) {
+  for (const BadPicture& bad : BadPictures()) {
+    SCOPED_TRACE(bad.what);
+    OpenScreen(2);
+    output.clear();
+    dir.Write("Gfx/test.pcx", bad.bytes);
+    EXPECT_EQ(RunToEnd([&] { DrawKeptPicture("Gfx\\test.pcx", 0, 0, 3, 1); }), 1);
+    EXPECT_EQ(output, std::string("PCX ERROR: ") + bad.message + "Gfx\\test.pcx");
   }
 }
 
