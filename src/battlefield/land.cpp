@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "shell/game_state.h"
-#include "shot/projectile.h"
 
 namespace {
 

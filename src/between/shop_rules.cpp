@@ -9,12 +9,12 @@
 #include <memory>
 #include <string_view>
 
+#include "base/arithmetic.h"
 #include "between/shop.h"
 #include "between/shop_state.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
-#include "shot/projectile.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "shot/projectile.h"
 
-#include <cmath>
 
 Projectile ProjectileTable[MaxProjectiles + 1][MaxLeaps + 1];
 Int ShotProjectiles;
@@ -12,8 +11,3 @@ Real GuideFuel;
 Int GuideRate;
 Byte SplitDone;
 Byte PastApex;
-
-int RoundHalfEven(Real value) {
-  // nearbyint rounds in the default mode, to nearest with ties to even.
-  return static_cast<int>(std::nearbyint(value));
-}

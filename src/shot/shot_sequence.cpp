@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/arithmetic.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
@@ -79,8 +80,8 @@ Real LaunchShot() {
     GuideFuel = 0.0;
   }
   // The table holds no more; the weapon list keeps within it.
-  ShotProjectiles = static_cast<Int>(std::clamp<int>(ShotProjectiles, 0, MaxProjectiles));
-  ShotLeaps = static_cast<Int>(std::clamp<int>(ShotLeaps, 0, MaxLeaps));
+  ShotProjectiles = static_cast<Int>(Clamp<int>(ShotProjectiles, 0, MaxProjectiles));
+  ShotLeaps = static_cast<Int>(Clamp<int>(ShotLeaps, 0, MaxLeaps));
 
   const Real speed = p.Power / 650.0;
   Gravity = 0.001;
