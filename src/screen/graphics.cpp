@@ -23,6 +23,7 @@ constexpr const char* DriverFile = "svga256.bgi";
 constexpr const char* DriverSignature = "BRUNOK GORVEX SVGA256 GRAPHICS DRIVER";
 
 Framebuffer screen;
+Framebuffer* target = &screen;  // where drawing goes: the screen, or a rehearsal's canvas
 int lastResult = grOk;
 bool active = false;
 int drawColor = 255;
@@ -34,17 +35,19 @@ struct ModeEntry {
 constexpr ModeEntry KnownModes[] = {{2, 640, 480}, {3, 800, 600}, {4, 1024, 768}, {6, 1280, 1024}};
 
 inline void Plot(int x, int y, int color) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
-  screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = static_cast<std::uint8_t>(color);
+  Framebuffer& fb = *target;
+  if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return;
+  fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = static_cast<std::uint8_t>(color);
 }
 
 void Span(int xa, int xb, int y, int color) {
-  if (y < 0 || y >= screen.height) return;
+  Framebuffer& fb = *target;
+  if (y < 0 || y >= fb.height) return;
   if (xa > xb) std::swap(xa, xb);
   xa = std::max(xa, 0);
-  xb = std::min(xb, screen.width - 1);
+  xb = std::min(xb, fb.width - 1);
   if (xa > xb) return;
-  std::memset(screen.Row(y) + xa, color, static_cast<std::size_t>(xb - xa + 1));
+  std::memset(fb.Row(y) + xa, color, static_cast<std::size_t>(xb - xa + 1));
 }
 
 // Reads the driver file: grOk with the modes it lists, or the error code for the file.
@@ -84,6 +87,10 @@ void Framebuffer::Resize(int w, int h) {
 }
 
 Framebuffer& Screen() { return screen; }
+
+Framebuffer& DrawingTarget() { return *target; }
+
+void SetDrawingTarget(Framebuffer* canvas) { target = canvas != nullptr ? canvas : &screen; }
 
 bool ModeSize(int mode, int& width, int& height) {
   for (const ModeEntry& m : KnownModes) {
@@ -148,30 +155,31 @@ void CloseGraph() {
 
 bool GraphicsActive() { return active; }
 
-int GetMaxX() { return screen.width - 1; }
-int GetMaxY() { return screen.height - 1; }
+int GetMaxX() { return target->width - 1; }
+int GetMaxY() { return target->height - 1; }
 
 void ClearViewPort() {
-  std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
-  ++screen.changes;
+  std::fill(target->pixels.begin(), target->pixels.end(), std::uint8_t{0});
+  ++target->changes;
 }
 
 void SetColor(int color) { drawColor = color & 255; }
 int GetColor() { return drawColor; }
 void SetFillStyle(int, int color) { fillColor = color & 255; }
+int GetFillColor() { return fillColor; }
 
 void PutPixel(int x, int y, int color) {
   Plot(x, y, color & 255);
-  ++screen.changes;
+  ++target->changes;
 }
 
 int GetPixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
-  return screen.pixels[static_cast<std::size_t>(y) * screen.width + x];
+  if (x < 0 || y < 0 || x >= target->width || y >= target->height) return 0;
+  return target->pixels[static_cast<std::size_t>(y) * target->width + x];
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  ++screen.changes;
+  ++target->changes;
   if (y1 == y2) return Span(x1, x2, y1, drawColor);
   // Bresenham, both end points included.
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -201,10 +209,10 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-  ++screen.changes;
+  ++target->changes;
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, 0);
-  y2 = std::min(y2, screen.height - 1);
+  y2 = std::min(y2, target->height - 1);
   for (int y = y1; y <= y2; ++y) Span(x1, x2, y, fillColor);
 }
 
@@ -258,7 +266,7 @@ bool AngleInArc(int dx, int dy, int start, int end) {
 }  // namespace
 
 void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
-  ++screen.changes;
+  ++target->changes;
   int color = drawColor;
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
     // Screen y grows downwards; angles count anticlockwise as on a drawing.
@@ -270,7 +278,7 @@ void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 }
 
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
-  ++screen.changes;
+  ++target->changes;
   // Fill row by row with the fill colour, then the outline in the drawing colour.
   std::vector<int> half(static_cast<std::size_t>(std::abs(yRadius)) + 1, -1);
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
@@ -285,7 +293,7 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  ++screen.changes;
+  ++target->changes;
   for (unsigned char c : text) {
     const std::uint8_t* g = Glyph(c);
     for (int row = 0; row < 8; ++row) {
@@ -322,7 +330,7 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
 }
 
 void PutImage(int x, int y, const void* buffer, int) {
-  ++screen.changes;
+  ++target->changes;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
   const std::uint8_t* p = in + 4;

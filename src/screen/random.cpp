@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "screen/rehearsal.h"
 #include "screen/timer.h"
 
 namespace {
@@ -11,7 +12,13 @@ std::mt19937_64 generator{1};
 
 void SeedRandom(std::uint64_t seed) { generator.seed(seed); }
 
-void Randomize() { SeedRandom(Milliseconds() * 0x9E3779B97F4A7C15ull + 1); }
+std::uint64_t ClockSeed() { return Milliseconds() * 0x9E3779B97F4A7C15ull + 1; }
+
+void Randomize() { SeedRandom(Rehearsing() ? RehearsalSeed() : ClockSeed()); }
+
+RandomState SaveRandomState() { return RandomState{generator}; }
+
+void RestoreRandomState(const RandomState& state) { generator = state.generator; }
 
 int Random(int n) {
   if (n < 1) return 0;

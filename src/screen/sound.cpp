@@ -3,11 +3,15 @@
 #include "screen/sound.h"
 
 #include "screen/host/host.h"
+#include "screen/rehearsal.h"
 #include "screen/timer.h"
 
 void Sound(int hz) {
-  if (hz <= 18) return;
+  if (hz <= 18 || Rehearsing()) return;
   CurrentHost().Tone(Milliseconds(), hz);
 }
 
-void NoSound() { CurrentHost().Tone(Milliseconds(), 0); }
+void NoSound() {
+  if (Rehearsing()) return;
+  CurrentHost().Tone(Milliseconds(), 0);
+}

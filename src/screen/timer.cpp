@@ -4,6 +4,7 @@
 #include "screen/timer.h"
 
 #include "screen/host/host.h"
+#include "screen/rehearsal.h"
 
 namespace {
 constexpr std::uint32_t MaxLag = 100;
@@ -16,6 +17,7 @@ void ResetDelayClock() { haveDue = false; }
 std::uint32_t Milliseconds() { return CurrentHost().Now(); }
 
 void Delay(int ms) {
+  if (Rehearsing()) return;  // a rehearsal runs at once and leaves the clock alone
   Host& host = CurrentHost();
   std::uint32_t now = host.Now();
   if (!haveDue || static_cast<std::int32_t>(now - due) > static_cast<std::int32_t>(MaxLag)) {

@@ -190,6 +190,19 @@ void StartNextHops(int q, Real speed) {
 }
 
 void FireShot() {
+  FlyShot();
+
+  DrawLandOutline();
+  for (int t = 1; t <= Players; ++t) {
+    if (!Alive(t)) continue;
+    DrawTankBody(t, PlayerTable[t].Color);
+    DrawCannon(t, Barrel);
+  }
+  UseAmmunition();
+  NextPlayer();
+}
+
+void FlyShot() {
   const int p = CurrentPlayer;
   DrawCannon(p, Barrel);
   DrawMarker(p, Erase);
@@ -208,15 +221,6 @@ void FireShot() {
   DrawFrame();
   ShotPieces.Settle();
   EvaluateDamage();
-
-  DrawLandOutline();
-  for (int t = 1; t <= Players; ++t) {
-    if (!Alive(t)) continue;
-    DrawTankBody(t, PlayerTable[t].Color);
-    DrawCannon(t, Barrel);
-  }
-  UseAmmunition();
-  NextPlayer();
 }
 
 void EvaluateDamage() {
