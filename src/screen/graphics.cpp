@@ -50,6 +50,24 @@ void Span(int xa, int xb, int y, int color) {
   std::memset(fb.Row(y) + xa, color, static_cast<std::size_t>(xb - xa + 1));
 }
 
+// The longest run of points a line plots: one far off the screen is clipped by the plot, and a
+// very long one stops after this many steps.
+constexpr long MaxLineSteps = 1L << 20;
+
+// A vertical line: the rows Bresenham's walk plots, from y1 towards y2, at most MaxLineSteps + 1
+// of them, written straight into the column.
+void Column(int x, int y1, int y2, int color) {
+  Framebuffer& fb = *target;
+  if (x < 0 || x >= fb.width) return;
+  const long length = std::min<long>(std::labs(static_cast<long>(y2) - y1), MaxLineSteps);
+  const long end = y2 >= y1 ? y1 + length : y1 - length;
+  const long top = std::max<long>(std::min<long>(y1, end), 0);
+  const long bottom = std::min<long>(std::max<long>(y1, end), fb.height - 1);
+  for (long y = top; y <= bottom; ++y) {
+    fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = static_cast<std::uint8_t>(color);
+  }
+}
+
 // Reads the driver file: grOk with the modes it lists, or the error code for the file.
 int ReadDriverFile(const std::string& path, std::vector<ModeEntry>& modes) {
   std::error_code ec;
@@ -181,12 +199,12 @@ int GetPixel(int x, int y) {
 void Line(int x1, int y1, int x2, int y2) {
   ++target->changes;
   if (y1 == y2) return Span(x1, x2, y1, drawColor);
+  if (x1 == x2) return Column(x1, y1, y2, drawColor);
   // Bresenham, both end points included.
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
-  // A line far off the screen is clipped by the plot; keep very long ones bounded.
-  for (long steps = 0; steps <= 1L << 20; ++steps) {
+  for (long steps = 0; steps <= MaxLineSteps; ++steps) {
     Plot(x1, y1, drawColor);
     if (x1 == x2 && y1 == y2) break;
     int e2 = 2 * err;

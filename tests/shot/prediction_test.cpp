@@ -340,4 +340,94 @@ TEST_P(SeededShotTest, PredictionLeavesTheGameAsItWasAndAgreesWithTheRealShot) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWeaponClass, SeededShotTest, ::testing::ValuesIn(Cases()), CaseName);
 
+// Four tanks on a generated 640x480 battlefield, tank 1 to fire.
+class FourTanksTest : public PredictionTest {
+ protected:
+  void SetUp() override {
+    PredictionTest::SetUp();
+    OpenScreen(2);
+    rng.seed(4);
+    BuildBattlefield(4);
+    for (int t = 1; t <= 4; ++t) {
+      PlayerTable[t].MaxPower = 1000;
+      PlayerTable[t].Power = 500;
+    }
+    TanksAlive = 4;
+    CurrentPlayer = 1;
+  }
+  ShotPlan Plan(int weapon, int count = -1) {
+    PlayerTable[1].Inventory[2] = {static_cast<Int>(count), static_cast<Int>(weapon)};
+    PlayerTable[1].SlotCount = 2;
+    ShotPlan plan;
+    plan.slot = 2;
+    plan.angle = std::numbers::pi / 3;
+    plan.power = 450;
+    return plan;
+  }
+  static int FirstOfClass(int c) { return WeaponsOfClass(c).front(); }
+};
+
+// The fire key does nothing on an empty slot, and there is no slot past the last one nor a shot
+// from a destroyed tank: nothing is predicted and nothing changes.
+TEST_F(FourTanksTest, NoShotIsPredictedWhereTheFireKeyWouldFireNone) {
+  struct Case {
+    const char* what;
+    int count, slot, shooterStrength;
+  };
+  for (const Case& c : {Case{"empty slot", 0, 2, 1000}, Case{"slot past the last", -1, 3, 1000},
+                        Case{"slot 0", -1, 0, 1000}, Case{"destroyed shooter", -1, 2, 0}}) {
+    SCOPED_TRACE(c.what);
+    ShotPlan plan = Plan(FirstOfClass(ClassMissile), c.count);
+    plan.slot = c.slot;
+    PlayerTable[1].MaxPower = static_cast<Int>(c.shooterStrength);
+    const Snapshot before = Snapshot::Take();
+    const ShotPrediction p = PredictShot(plan);
+    EXPECT_FALSE(p.fired);
+    EXPECT_TRUE(p.ends.empty());
+    EXPECT_EQ(Snapshot::Take().state, before.state);
+  }
+}
+
+// The hops of a leaping weapon go in random directions: the seed decides where it ends, the
+// same seed always gives the same ends, and without one the seed is the launch's from the clock.
+TEST_F(FourTanksTest, TheSeedDecidesTheHopsOfALeapingWeapon) {
+  ShotPlan plan = Plan(FirstOfClass(ClassLeap));
+  plan.seed = 7;
+  const ShotPrediction a = PredictShot(plan);
+  const ShotPrediction again = PredictShot(plan);
+  plan.seed = 8;
+  const ShotPrediction b = PredictShot(plan);
+  ASSERT_GT(a.ends.size(), 1u);
+  EXPECT_EQ(a.seed, 7u);
+  EXPECT_EQ(a.ends.back().x, again.ends.back().x);
+  EXPECT_EQ(a.ends.back().y, again.ends.back().y);
+  EXPECT_EQ(a.ends.front().x, b.ends.front().x) << "the first leap is not random";
+  EXPECT_NE(a.ends.back().x, b.ends.back().x);
+
+  host->clock = 12345;
+  plan.seed.reset();
+  const ShotPrediction fromClock = PredictShot(plan);
+  EXPECT_EQ(fromClock.seed, 12345u * 0x9E3779B97F4A7C15ull + 1);
+}
+
+// A guided missile turns on the keys waiting as it flies; the prediction reads the plan's keys
+// and leaves those in the real keyboard where they are, for the real shot.
+TEST_F(FourTanksTest, AGuidedMissileIsSteeredByThePlansKeysAndTheRealKeysStayWaiting) {
+  const ShotPlan unsteered = Plan(FirstOfClass(ClassGuiding));
+  ShotPlan steered = unsteered;
+  for (int i = 0; i < 6; ++i) steered.keys.push_back({ScanRight, true});
+  PushKeystroke({ScanLeft, true});
+
+  const ShotPrediction straight = PredictShot(unsteered);
+  const ShotPrediction turned = PredictShot(steered);
+  ASSERT_EQ(straight.ends.size(), 1u);
+  ASSERT_EQ(turned.ends.size(), 1u);
+  EXPECT_NE(straight.ends[0].x, turned.ends[0].x);
+
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), ScanLeft);
+  EXPECT_FALSE(KeyWaiting());
+}
+
 }  // namespace
