@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "base/arithmetic.h"
 #include "battlefield/tanks.h"
@@ -21,10 +22,10 @@ constexpr int Erase = 0;
 class SavedShotState {
  public:
   SavedShotState() {
-    std::copy(std::begin(PlayerTable), std::end(PlayerTable), players_);
+    std::memcpy(players_, PlayerTable, sizeof PlayerTable);
     std::memcpy(landHeight_, LandHeight, sizeof LandHeight);
     std::memcpy(settleFlags_, SettleFlags, sizeof SettleFlags);
-    std::copy(&ProjectileTable[0][0], &ProjectileTable[0][0] + Records, projectiles_);
+    std::memcpy(projectiles_, ProjectileTable, sizeof ProjectileTable);
     std::memcpy(firstLeap_, FirstLeap, sizeof FirstLeap);
     currentPlayer_ = CurrentPlayer;
     currentWeapon_ = CurrentWeapon;
@@ -43,10 +44,10 @@ class SavedShotState {
     pastApex_ = PastApex;
   }
   ~SavedShotState() {
-    std::copy(std::begin(players_), std::end(players_), PlayerTable);
+    std::memcpy(PlayerTable, players_, sizeof PlayerTable);
     std::memcpy(LandHeight, landHeight_, sizeof LandHeight);
     std::memcpy(SettleFlags, settleFlags_, sizeof SettleFlags);
-    std::copy(projectiles_, projectiles_ + Records, &ProjectileTable[0][0]);
+    std::memcpy(ProjectileTable, projectiles_, sizeof ProjectileTable);
     std::memcpy(FirstLeap, firstLeap_, sizeof FirstLeap);
     CurrentPlayer = currentPlayer_;
     CurrentWeapon = currentWeapon_;
@@ -68,12 +69,13 @@ class SavedShotState {
   SavedShotState& operator=(const SavedShotState&) = delete;
 
  private:
-  static constexpr std::size_t Records = (MaxProjectiles + 1) * (MaxLeaps + 1);
-
+  // Copied byte for byte, padding and all, so that they come back exactly as they were.
+  static_assert(std::is_trivially_copyable_v<PlayerRecord>);
+  static_assert(std::is_trivially_copyable_v<Projectile>);
   PlayerRecord players_[MaxPlayers + 1];
   Int landHeight_[MaxColumns];
   Flag settleFlags_[MaxColumns + 1];
-  Projectile projectiles_[Records];
+  Projectile projectiles_[MaxProjectiles + 1][MaxLeaps + 1];
   Int firstLeap_[MaxProjectiles + 1];
   Int currentPlayer_, currentWeapon_, wind_;
   Byte tanksAlive_;
