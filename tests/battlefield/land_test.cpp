@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "screen/timer.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/arithmetic.h"
 #include "screen/keyboard.h"
 #include "screen/timer.h"
 #include "shot/shot_sequence.h"
