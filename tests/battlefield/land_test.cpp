@@ -39,6 +39,13 @@ struct Setting {
   int mode, complexity, smooth;
 };
 
+// Mode640x480Complex5Smooth4: the screen, then LandComplex and LandSmooth.
+std::string SettingName(const ::testing::TestParamInfo<Setting>& i) {
+  const char* const size[] = {"", "", "640x480", "800x600", "1024x768", "", "1280x1024"};
+  const Setting& s = i.param;
+  return CaseNameOf("Mode", size[s.mode], "Complex", s.complexity, "Smooth", s.smooth);
+}
+
 class LandShapeTest : public LandGeneratorTest, public ::testing::WithParamInterface<Setting> {};
 
 TEST_P(LandShapeTest, PolylineSpansTheScreenWithinItsLimits) {
@@ -79,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LandShapeTest,
                                            Setting{4, 50, 12}, Setting{6, 50, 4},
                                            Setting{6, 5, 16},
                                            // Beyond the offered range: every step is 10 pixels.
-                                           Setting{6, 5000, 4}));
+                                           Setting{6, 5000, 4}),
+                         SettingName);
 
 TEST_F(LandGeneratorTest, WidestScreenWithShortestStepsNeedsAllItsPoints) {
   Open(6);

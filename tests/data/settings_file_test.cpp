@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"a last line without end", "Players=2\r\nRounds=3", true},
                       SettingsCase{"LF line ends", "Players=2\nRounds=3\n", true},
                       SettingsCase{"a lone LF is an empty line", "Players=2\n\nRounds=3\n", false}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& i) { return CamelName(i.param.what); });
 
 TEST_F(SettingsFileTest, LowerCaseKeysAreIgnored) {
   dir.Write("brunok.cfg", "players=4\r\n");

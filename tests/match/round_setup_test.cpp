@@ -64,7 +64,8 @@ TEST_P(TankDistanceTest, TanksKeepTheDistanceAndTheEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, TankDistanceTest, ::testing::Values(2, 3, 8));
+INSTANTIATE_TEST_SUITE_P(Players, TankDistanceTest, ::testing::Values(2, 3, 8),
+                         [](const auto& i) { return CaseNameOf(i.param, "Players"); });
 
 TEST_F(TankPlacementTest, DistanceForTwoAndEightPlayers) {
   // d = 159 with two players: 159 apart is enough, 158 is not.
