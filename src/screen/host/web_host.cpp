@@ -50,7 +50,12 @@ EM_JS(void, brunok_js_wait, (int timeoutMs, int wakeOnInput), {
 EM_JS(void, brunok_js_tone, (double atMs, int hz, double nowMs), {
   Module.brunokHost.tone(atMs, hz, nowMs);
 });
-EM_JS(void, brunok_js_set_waiting, (int waiting), { Module.brunokHost.gameWaiting = !!waiting; });
+// The game waits for a key from game time nowMs on (for the tests and the measurements).
+EM_JS(void, brunok_js_set_waiting, (int waiting, double nowMs), {
+  Module.brunokHost.gameWaiting = !!waiting;
+  if (waiting) Module.brunokHost.waitStartedMs = nowMs;
+});
+EM_JS(void, brunok_js_set_epoch, (double epochMs), { Module.brunokHost.epochMs = epochMs; });
 
 namespace {
 
@@ -64,6 +69,7 @@ class WebHost final : public Host {
     epoch_ = brunok_js_now();
     if (virtual_) clock_ = static_cast<std::uint32_t>(brunok_js_seed());
     lastYield_ = epoch_;
+    brunok_js_set_epoch(epoch_);
   }
 
   int OpenScreen(int width, int height) override {
@@ -105,9 +111,9 @@ class WebHost final : public Host {
       if (left <= 0) return;
       timeout = left;
     }
-    brunok_js_set_waiting(1);
+    brunok_js_set_waiting(1, Now());
     Yield(timeout, true);
-    brunok_js_set_waiting(0);
+    brunok_js_set_waiting(0, Now());
     TakeInput();
   }
 

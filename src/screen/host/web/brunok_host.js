@@ -55,6 +55,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     };
   }
 
+  // The game clock as the host keeps it (under the virtual clock: where the last wait began).
+  H.gameNowMs = function () {
+    return H.virtualClock ? H.waitStartedMs : performance.now() - H.epochMs;
+  };
+
   H.inputWaiting = function () { return !H.held && H.queue.length > 0; };
 
   H.nextInput = function (textPtr, size) {
