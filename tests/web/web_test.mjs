@@ -89,16 +89,21 @@ function readPng(bytes) {
 // The pixels that differ between two pictures of the same size (RGB); -1 for another size.
 function differing(a, b) {
   if (a.width !== b.width || a.height !== b.height) return -1;
-  let n = 0;
+  let n = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
   for (let i = 0; i < a.width * a.height; ++i) {
     if (a.rgb[3 * i] !== b.rgb[3 * i] || a.rgb[3 * i + 1] !== b.rgb[3 * i + 1] ||
-        a.rgb[3 * i + 2] !== b.rgb[3 * i + 2]) ++n;
+        a.rgb[3 * i + 2] !== b.rgb[3 * i + 2]) {
+      ++n;
+      const x = i % a.width, y = Math.floor(i / a.width);
+      x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+    }
   }
+  if (n) console.log(`  ${n} pixels differ within (${x0},${y0})-(${x1},${y1})`);
   return n;
 }
 
 // ---- the headless host: the native program with a key script in a folder of its own ----
-function headlessShot(script, seed, shot) {
+function headlessShots(script, seed, shots) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-'));
   try {
     for (const f of ['svga256.bgi', 'wep.etx', 'type.etx', 'item.etx'])
@@ -112,9 +117,13 @@ function headlessShot(script, seed, shot) {
       env: { ...process.env, BRUNOK_VIDEO: 'headless', BRUNOK_SEED: String(seed),
              BRUNOK_KEYS: path.join(dir, 'keys.txt') },
     });
-    const file = path.join(dir, shot);
-    if (!fs.existsSync(file)) throw new Error(`the headless run wrote no ${shot}: ${r.stderr}`);
-    return readPng(fs.readFileSync(file));
+    const pictures = {};
+    for (const shot of shots) {
+      const file = path.join(dir, shot);
+      if (!fs.existsSync(file)) throw new Error(`the headless run wrote no ${shot}: ${r.stderr}`);
+      pictures[shot] = readPng(fs.readFileSync(file));
+    }
+    return pictures;
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -191,7 +200,7 @@ try {
     figures.firstFrameMs = t.first;
     figures.menuFrameMs = t.menu;
     const shown = await canvasPicture(page);
-    const expected = headlessShot('shot:menu.png\n', 0, 'menu.png');
+    const expected = headlessShots('shot:menu.png\n', 0, ['menu.png'])['menu.png'];
     const n = differing(shown, expected);
     check(n === 0, `the menu on the canvas equals the headless host's (${n} pixels differ)`);
     figures.menuPixelsDiffering = n;
@@ -212,8 +221,11 @@ try {
   // 2. A scripted match of two players, under the virtual clock, to the winner screen.
   const seed = 7;
   const massKill = 'Esc Down Enter wait:30000 ';
-  const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter "x" ' + massKill +
-                'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill + 'Esc wait:3000 shot:winner.png';
+  // The battlefield of round 1 at its banner, the winner screen at its first frame, and after
+  // three seconds of fireworks (drawn from the game's reals; see the figures).
+  const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter shot:field.png "x" ' +
+                massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
+                'Esc shot:winner.png wait:3000 shot:fireworks.png';
   {
     const page = await openPage(`?fresh=1&virtualclock=1&seed=${seed}`);
     await untilWaiting(page);
@@ -221,15 +233,18 @@ try {
     await type(page, tokens(match));
     const started = Date.now();
     await page.evaluate(() => Module.brunokTest.release());
-    await page.waitForFunction(() => { try { return Module.FS.stat('/game/winner.png').size > 0; }
+    await page.waitForFunction(() => { try { return Module.FS.stat('/game/fireworks.png').size > 0; }
                                        catch (e) { return false; } }, { timeout: 120000, polling: 50 });
     figures.virtualMatchSeconds = (Date.now() - started) / 1000;
-    const shown = readPng(await pageFile(page, '/game/winner.png'));
-    const expected = headlessShot(match.replace(/"x"$/, '') + '\n', seed, 'winner.png');
-    const n = differing(shown, expected);
-    check(shown.width === 640 && shown.height === 480, 'the match is played at 640x480');
-    check(n === 0, `the winner screen equals the headless host's (${n} pixels differ)`);
-    figures.winnerPixelsDiffering = n;
+    const expected = headlessShots(match + '\n', seed, ['field.png', 'winner.png', 'fireworks.png']);
+    const field = readPng(await pageFile(page, '/game/field.png'));
+    check(field.width === 640 && field.height === 480, 'the match is played at 640x480');
+    const n1 = differing(field, expected['field.png']);
+    check(n1 === 0, `round 1's battlefield equals the headless host's (${n1} pixels differ)`);
+    const n2 = differing(readPng(await pageFile(page, '/game/winner.png')), expected['winner.png']);
+    check(n2 === 0, `the winner screen equals the headless host's (${n2} pixels differ)`);
+    figures.fireworksPixelsDiffering =
+      differing(readPng(await pageFile(page, '/game/fireworks.png')), expected['fireworks.png']);
     await page.close();
   }
 
@@ -242,31 +257,29 @@ try {
     await type(page, tokens('Down Enter Right Down Right Down Right Down Down Right Right Down ' +
                             'Down Left Enter'));
     await page.waitForFunction((s) => Module.brunokHost.syncs > s, { timeout: 20000 }, syncs);
-    await page.reload({ waitUntil: 'load' });
+    // The same page again, without ?fresh=1.
+    await page.goto(base, { waitUntil: 'load' });
     await untilWaiting(page);
     const text = (await pageFile(page, '/game/brunok.cfg') || '').toString();
+    if (!/StartOrder=2/.test(text)) console.log('  brunok.cfg after the reload: ' + JSON.stringify(text));
     check(/StartOrder=2\r\n/.test(text) && /Economy=3\r\n/.test(text) &&
           /CommentDelay=900\r\n/.test(text), 'the options saved are there after a reload');
     await page.close();
   }
 
-  // 4. The pacing on the page's own clock: the same round as above, its Delays taken in real
-  // time, against the game time the virtual clock counted for it.
+  // 4. The pacing on the page's own clock: from the start to the menu's first wait for a key
+  // (the title's fades are Delays) in real time, against the game time the virtual clock counted
+  // for the same stretch (its Delays alone).
   if (measure) {
-    const round = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter "x" Esc Down Enter';
-    const gameMs = async (query) => {
+    const atMenu = async (query) => {
       const page = await openPage(query);
       await untilWaiting(page);
-      await page.evaluate(() => Module.brunokTest.hold());
-      await type(page, tokens(round));
-      const t0 = await page.evaluate(() => { Module.brunokTest.release(); return Module.brunokHost.gameNowMs(); });
-      await page.waitForFunction(() => Module.brunokTest.waiting(), { timeout: 120000, polling: 10 });
-      const t1 = await page.evaluate(() => Module.brunokHost.waitStartedMs);
+      const t = await page.evaluate(() => Module.brunokHost.waitStartedMs);
       await page.close();
-      return t1 - t0;
+      return t;
     };
-    figures.roundVirtualMs = await gameMs(`?fresh=1&virtualclock=1&seed=${seed}`);
-    figures.roundRealMs = await gameMs('?fresh=1');
+    figures.startDelayVirtualMs = await atMenu('?virtualclock=1&seed=0');
+    figures.startDelayRealMs = await atMenu('');
   }
 
   // The download: everything the page loads.
