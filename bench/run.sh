@@ -272,6 +272,31 @@ flight_row "$work/flight.json" "BM_Flight2000Steps" "2000 projectile steps at 2 
 flight_row "$work/flight_window.json" "BM_Flight2000StepsWindowOpen" \
   "2000 projectile steps at 2 ms, real clock, presenting in an SDL window"
 
+# --- Predicting a shot ----------------------------------------------------------------------
+
+if [ -x "$bin/bench_prediction" ]; then
+  say "one shot predicted at 1280x1024"
+  "$bin/bench_prediction" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/prediction.json" --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
+fi
+prediction_row() {  # benchmark what target-in-ms (empty: for comparison)
+  local t ms label target="-" v="-"
+  [ -n "$3" ] && target="< $3 ms"
+  t=$(bench_field "$work/prediction.json" "$1_mean" real_time)
+  if [ -n "$t" ]; then
+    ms=$(awk -v t="$t" 'BEGIN { print t / 1000 }')
+    label=$(bench_field "$work/prediction.json" "$1_mean" label)
+    [ -n "$3" ] && v=$(verdict "$ms" "$3")
+    row "$2${label:+ ($label)}" "$(fmt "$ms" '%.3f') ms (mean of 3 runs)" "$target" "$v"
+  else
+    na "$2" "bench_prediction not built" "$target"
+  fi
+}
+prediction_row BM_PredictMissile "One shot predicted, 1280x1024, a plain missile" 1
+prediction_row BM_PredictMultishot "One shot predicted, 1280x1024, a two-shot multishot" ""
+prediction_row BM_PredictRoller "One shot predicted, 1280x1024, a roller" ""
+prediction_row BM_RehearsalOnly "The screen copied into a prediction's canvas and the rehearsal ended, 1280x1024" ""
+
 # --- A whole headless match --------------------------------------------------------------------
 
 match_row() {  # resolution

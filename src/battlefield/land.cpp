@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "shell/game_state.h"
-#include "shot/projectile.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <string>
 
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
 #include "screen/timer.h"
 #include "shell/game_state.h"
-#include "shot/projectile.h"
 
 namespace {
 

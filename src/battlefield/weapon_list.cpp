@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"

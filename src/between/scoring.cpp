@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/arithmetic.h"
 #include "screen/random.h"
-#include "shot/projectile.h"
 
 Int RoundOrder[MaxPlayers + 1];
 Int RoundRankNo[MaxPlayers + 1];

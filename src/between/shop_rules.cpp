@@ -3,9 +3,9 @@
 // mends half of what the armour has lost.
 #include "between/shop_rules.h"
 
+#include "base/arithmetic.h"
 #include "between/shop_state.h"
 #include "shell/game_state.h"
-#include "shot/projectile.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "base/arithmetic.h"
 #include "between/scoring.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "shot/projectile.h"
 
 namespace {
 

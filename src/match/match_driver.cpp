@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "base/arithmetic.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
@@ -21,7 +22,6 @@
 #include "shell/game_state.h"
 #include "shell/seats.h"
 #include "shot/pause_menu.h"
-#include "shot/projectile.h"
 #include "shot/shot_sequence.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "base/arithmetic.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
@@ -21,13 +22,13 @@ namespace {
 constexpr int PlacementTries = 100;
 
 // Records 1 ... Players, never more than the table holds (a hand-edited settings file may ask).
-int PlayersInUse() { return std::clamp<int>(Players, 0, MaxPlayers); }
+int PlayersInUse() { return Clamp<int>(Players, 0, MaxPlayers); }
 
 // The row just above the ground. A column without ground has its surface on the bottom bar's
 // edge; the tank then stands one row higher at a new match and two rows higher later.
 Int StandingRow(Int x, int rowsAboveBar) {
   const int h = GetMaxY();
-  const int surface = LandHeight[std::clamp<int>(x, 0, MaxColumns - 1)];
+  const int surface = LandHeight[Clamp<int>(x, 0, MaxColumns - 1)];
   if (surface == h - 18) return static_cast<Int>(h - 18 - rowsAboveBar);
   return static_cast<Int>(surface - 1);
 }

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "base/arithmetic.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -14,7 +15,6 @@
 #include "screen/panels.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "shot/projectile.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/arithmetic.h"
 #include "data/settings_file.h"
 #include "options/video_mode.h"
 #include "screen/graphics.h"
@@ -38,7 +39,7 @@ void SetRow(int row, const char* label, int value, int min, int max) {
   r.Label = label;
   r.Min = static_cast<Int>(min);
   r.Max = static_cast<Int>(max);
-  r.Value = static_cast<Int>(std::clamp(value, min, max));
+  r.Value = static_cast<Int>(Clamp(value, min, max));
 }
 
 void SetTexts(int row, std::initializer_list<const char*> texts) {

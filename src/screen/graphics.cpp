@@ -23,6 +23,7 @@ constexpr const char* DriverFile = "svga256.bgi";
 constexpr const char* DriverSignature = "BRUNOK GORVEX SVGA256 GRAPHICS DRIVER";
 
 Framebuffer screen;
+Framebuffer* target = &screen;  // where drawing goes: the screen, or a rehearsal's canvas
 int lastResult = grOk;
 bool active = false;
 int drawColor = 255;
@@ -34,17 +35,37 @@ struct ModeEntry {
 constexpr ModeEntry KnownModes[] = {{2, 640, 480}, {3, 800, 600}, {4, 1024, 768}, {6, 1280, 1024}};
 
 inline void Plot(int x, int y, int color) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
-  screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = static_cast<std::uint8_t>(color);
+  Framebuffer& fb = *target;
+  if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return;
+  fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = static_cast<std::uint8_t>(color);
 }
 
 void Span(int xa, int xb, int y, int color) {
-  if (y < 0 || y >= screen.height) return;
+  Framebuffer& fb = *target;
+  if (y < 0 || y >= fb.height) return;
   if (xa > xb) std::swap(xa, xb);
   xa = std::max(xa, 0);
-  xb = std::min(xb, screen.width - 1);
+  xb = std::min(xb, fb.width - 1);
   if (xa > xb) return;
-  std::memset(screen.Row(y) + xa, color, static_cast<std::size_t>(xb - xa + 1));
+  std::memset(fb.Row(y) + xa, color, static_cast<std::size_t>(xb - xa + 1));
+}
+
+// The longest run of points a line plots: one far off the screen is clipped by the plot, and a
+// very long one stops after this many steps.
+constexpr long MaxLineSteps = 1L << 20;
+
+// A vertical line: the rows Bresenham's walk plots, from y1 towards y2, at most MaxLineSteps + 1
+// of them, written straight into the column.
+void Column(int x, int y1, int y2, int color) {
+  Framebuffer& fb = *target;
+  if (x < 0 || x >= fb.width) return;
+  const long length = std::min<long>(std::labs(static_cast<long>(y2) - y1), MaxLineSteps);
+  const long end = y2 >= y1 ? y1 + length : y1 - length;
+  const long top = std::max<long>(std::min<long>(y1, end), 0);
+  const long bottom = std::min<long>(std::max<long>(y1, end), fb.height - 1);
+  for (long y = top; y <= bottom; ++y) {
+    fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = static_cast<std::uint8_t>(color);
+  }
 }
 
 // Reads the driver file: grOk with the modes it lists, or the error code for the file.
@@ -88,6 +109,10 @@ void Framebuffer::Resize(int w, int h) {
 }
 
 Framebuffer& Screen() { return screen; }
+
+Framebuffer& DrawingTarget() { return *target; }
+
+void SetDrawingTarget(Framebuffer* canvas) { target = canvas != nullptr ? canvas : &screen; }
 
 bool ModeSize(int mode, int& width, int& height) {
   for (const ModeEntry& m : KnownModes) {
@@ -152,63 +177,64 @@ void CloseGraph() {
 
 bool GraphicsActive() { return active; }
 
-int GetMaxX() { return screen.width - 1; }
-int GetMaxY() { return screen.height - 1; }
+int GetMaxX() { return target->width - 1; }
+int GetMaxY() { return target->height - 1; }
 
 void ClearViewPort() {
-  std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
-  ++screen.changes;
-  screen.TouchAll();
+  std::fill(target->pixels.begin(), target->pixels.end(), std::uint8_t{0});
+  ++target->changes;
+  target->TouchAll();
 }
 
 void SetColor(int color) { drawColor = color & 255; }
 int GetColor() { return drawColor; }
 void SetFillStyle(int, int color) { fillColor = color & 255; }
+int GetFillColor() { return fillColor; }
 
 void PutPixel(int x, int y, int color) {
   Plot(x, y, color & 255);
-  ++screen.changes;
-  screen.Touch(x, y, x, y);
+  ++target->changes;
+  target->Touch(x, y, x, y);
 }
 
 void PutRow(int x, int y, const std::uint8_t* colours, int count) {
-  ++screen.changes;
-  if (y < 0 || y >= screen.height || count <= 0) return;
+  ++target->changes;
+  if (y < 0 || y >= target->height || count <= 0) return;
   // Columns of the run that fall on the screen: first ... last - 1.
   const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(x), 0, count));
-  const auto last = static_cast<int>(std::clamp<long long>(screen.width - static_cast<long long>(x), 0, count));
+  const auto last = static_cast<int>(std::clamp<long long>(target->width - static_cast<long long>(x), 0, count));
   if (first >= last) return;
-  std::memcpy(screen.Row(y) + x + first, colours + first, static_cast<std::size_t>(last - first));
-  screen.Touch(x + first, y, x + last - 1, y);
+  std::memcpy(target->Row(y) + x + first, colours + first, static_cast<std::size_t>(last - first));
+  target->Touch(x + first, y, x + last - 1, y);
 }
 
 void PutColumn(int x, int y, const std::uint8_t* colours, int count) {
-  ++screen.changes;
-  if (x < 0 || x >= screen.width || count <= 0) return;
+  ++target->changes;
+  if (x < 0 || x >= target->width || count <= 0) return;
   const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(y), 0, count));
-  const auto last = static_cast<int>(std::clamp<long long>(screen.height - static_cast<long long>(y), 0, count));
+  const auto last = static_cast<int>(std::clamp<long long>(target->height - static_cast<long long>(y), 0, count));
   if (first >= last) return;
-  const auto stride = static_cast<std::size_t>(screen.width);
-  std::uint8_t* p = screen.pixels.data() + static_cast<std::size_t>(y + first) * stride + x;
+  const auto stride = static_cast<std::size_t>(target->width);
+  std::uint8_t* p = target->pixels.data() + static_cast<std::size_t>(y + first) * stride + x;
   for (int i = first; i < last; ++i, p += stride) *p = colours[i];
-  screen.Touch(x, y + first, x, y + last - 1);
+  target->Touch(x, y + first, x, y + last - 1);
 }
 
 int GetPixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
-  return screen.pixels[static_cast<std::size_t>(y) * screen.width + x];
+  if (x < 0 || y < 0 || x >= target->width || y >= target->height) return 0;
+  return target->pixels[static_cast<std::size_t>(y) * target->width + x];
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  ++screen.changes;
-  screen.Touch(x1, y1, x2, y2);
+  ++target->changes;
+  target->Touch(x1, y1, x2, y2);
   if (y1 == y2) return Span(x1, x2, y1, drawColor);
+  if (x1 == x2) return Column(x1, y1, y2, drawColor);
   // Bresenham, both end points included.
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
-  // A line far off the screen is clipped by the plot; keep very long ones bounded.
-  for (long steps = 0; steps <= 1L << 20; ++steps) {
+  for (long steps = 0; steps <= MaxLineSteps; ++steps) {
     Plot(x1, y1, drawColor);
     if (x1 == x2 && y1 == y2) break;
     int e2 = 2 * err;
@@ -231,11 +257,11 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-  ++screen.changes;
-  screen.Touch(x1, y1, x2, y2);
+  ++target->changes;
+  target->Touch(x1, y1, x2, y2);
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, 0);
-  y2 = std::min(y2, screen.height - 1);
+  y2 = std::min(y2, target->height - 1);
   for (int y = y1; y <= y2; ++y) Span(x1, x2, y, fillColor);
 }
 
@@ -289,9 +315,9 @@ bool AngleInArc(int dx, int dy, int start, int end) {
 }  // namespace
 
 void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
-  ++screen.changes;
+  ++target->changes;
   // The whole ellipse's box, whatever part of it the arc draws.
-  screen.Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
+  target->Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
                y + std::abs(yRadius));
   int color = drawColor;
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
@@ -304,8 +330,8 @@ void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 }
 
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
-  ++screen.changes;
-  screen.Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
+  ++target->changes;
+  target->Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
                y + std::abs(yRadius));
   // Fill row by row with the fill colour, then the outline in the drawing colour.
   std::vector<int> half(static_cast<std::size_t>(std::abs(yRadius)) + 1, -1);
@@ -321,8 +347,8 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  ++screen.changes;
-  if (!text.empty()) screen.Touch(x, y, x + TextWidth(text) - 1, y + 7);
+  ++target->changes;
+  if (!text.empty()) target->Touch(x, y, x + TextWidth(text) - 1, y + 7);
   for (unsigned char c : text) {
     const std::uint8_t* g = Glyph(c);
     for (int row = 0; row < 8; ++row) {
@@ -359,10 +385,10 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
 }
 
 void PutImage(int x, int y, const void* buffer, int) {
-  ++screen.changes;
+  ++target->changes;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
-  if (w > 0 && h > 0) screen.Touch(x, y, x + w - 1, y + h - 1);
+  if (w > 0 && h > 0) target->Touch(x, y, x + w - 1, y + h - 1);
   const std::uint8_t* p = in + 4;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) Plot(x + col, y + row, *p++);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct Framebuffer;
+
 // Result codes of InitGraph, read back with GraphResult.
 constexpr int grOk = 0;
 constexpr int grNoInitGraph = -1;
@@ -30,6 +32,12 @@ void ClearViewPort();
 void SetColor(int color);
 int GetColor();
 void SetFillStyle(int pattern, int color);
+int GetFillColor();
+
+// Where every drawing and reading operation goes: the screen (what the hosts show), or a canvas
+// of the same layout that a rehearsal draws on. Null puts the screen back.
+void SetDrawingTarget(Framebuffer* canvas);
+Framebuffer& DrawingTarget();
 
 void PutPixel(int x, int y, int color);
 // Runs of pixels, one colour each, clipped like PutPixel: count pixels from (x, y) to the right,

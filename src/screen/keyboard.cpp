@@ -7,6 +7,7 @@
 
 #include "screen/host/host.h"
 #include "screen/keyscript.h"
+#include "screen/rehearsal.h"
 #include "screen/system.h"
 #include "screen/timer.h"
 #include "screen/typist.h"
@@ -57,6 +58,7 @@ void ClearKeyboard() {
 bool KeyWaiting() { return pendingScan >= 0 || !buffer.empty(); }
 
 bool KeyPressed() {
+  if (Rehearsing()) return RehearsalKeyPressed();
   if (pendingScan >= 0) return true;
   CurrentHost().Poll();
   if (buffer.empty()) {
@@ -67,6 +69,7 @@ bool KeyPressed() {
 }
 
 std::uint8_t ReadKey() {
+  if (Rehearsing()) return RehearsalReadKey();
   if (pendingScan >= 0) {
     auto c = static_cast<std::uint8_t>(pendingScan);
     pendingScan = -1;

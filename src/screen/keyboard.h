@@ -12,6 +12,7 @@ struct Keystroke {
   bool extended = false;
 };
 
+// While a rehearsal lasts both see only the rehearsal's keys, and ReadKey never waits.
 std::uint8_t ReadKey();  // waits for a key
 bool KeyPressed();       // true when a key is waiting; never consumes
 

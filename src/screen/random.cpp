@@ -22,11 +22,18 @@
 // is 0 and takes no draw.
 #include "screen/random.h"
 
+#include "screen/rehearsal.h"
 #include "screen/timer.h"
 
 void SeedRandom(std::uint64_t seed) { random_generator::state = seed; }
 
-void Randomize() { SeedRandom(Milliseconds()); }
+std::uint64_t ClockSeed() { return Milliseconds(); }
+
+void Randomize() { SeedRandom(Rehearsing() ? RehearsalSeed() : ClockSeed()); }
+
+RandomState SaveRandomState() { return RandomState{random_generator::state}; }
+
+void RestoreRandomState(const RandomState& saved) { random_generator::state = saved.state; }
 
 int random_generator::Rejecting(std::uint32_t range, std::uint64_t m) {
   const std::uint32_t threshold = (0u - range) % range;  // 2^32 mod n

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 inline int Random(int n);  // uniform 0 ... n-1, one draw or more; 0 and no draw when n < 1
-void Randomize();   // new seed: the host clock's milliseconds
+void Randomize();   // new seed: the host clock's milliseconds (a rehearsal's own seed while one lasts)
 void SeedRandom(std::uint64_t seed);
+std::uint64_t ClockSeed();  // the seed Randomize takes from the clock now
 
 namespace random_generator {
 
@@ -34,3 +35,10 @@ inline int Random(int n) {
   if (static_cast<std::uint32_t>(m) < range) [[unlikely]] return random_generator::Rejecting(range, m);
   return static_cast<int>(m >> 32);
 }
+
+// The generator's whole state, to be put back as it was.
+struct RandomState {
+  std::uint64_t state;
+};
+RandomState SaveRandomState();
+void RestoreRandomState(const RandomState& state);

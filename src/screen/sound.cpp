@@ -4,11 +4,15 @@
 #include "screen/sound.h"
 
 #include "screen/host/host.h"
+#include "screen/rehearsal.h"
 #include "screen/timer.h"
 
 void Sound(int hz) {
-  if (hz <= 18) return;
+  if (hz <= 18 || Rehearsing()) return;
   CurrentHost().Tone(ToneMilliseconds(), hz);
 }
 
-void NoSound() { CurrentHost().Tone(ToneMilliseconds(), 0); }
+void NoSound() {
+  if (Rehearsing()) return;
+  CurrentHost().Tone(ToneMilliseconds(), 0);
+}

@@ -4,6 +4,7 @@
 #include "screen/timer.h"
 
 #include "screen/host/host.h"
+#include "screen/rehearsal.h"
 
 namespace {
 constexpr std::uint32_t MaxLag = 100;
@@ -25,6 +26,7 @@ std::uint32_t ToneMilliseconds() {
 }
 
 void Delay(int ms) {
+  if (Rehearsing()) return;  // a rehearsal runs at once and leaves the clock alone
   Host& host = CurrentHost();
   std::uint32_t now = host.Now();
   if (!haveDue || static_cast<std::int32_t>(now - due) > static_cast<std::int32_t>(MaxLag)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
@@ -18,11 +19,11 @@
 namespace {
 
 // The surface under a column; columns off the table read as the nearest edge column.
-int SurfaceAt(int x) { return LandHeight[std::clamp(x, 0, MaxColumns - 1)]; }
+int SurfaceAt(int x) { return LandHeight[Clamp(x, 0, MaxColumns - 1)]; }
 
 // Strength and armour are the game's 16-bit integers; a pile of direct hits must not wrap a
 // dead tank back to life.
-Int ToInt(int v) { return static_cast<Int>(std::clamp(v, -32768, 32767)); }
+Int ToInt(int v) { return static_cast<Int>(Clamp(v, -32768, 32767)); }
 
 void RedrawLivingTanks() {
   for (int t = 1; t <= Players; ++t) {

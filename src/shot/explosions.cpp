@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/arithmetic.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
@@ -33,7 +34,7 @@ void MarkColumn(int x) {
 
 int ExplosionRingColor(int ring, int radius) {
   if (radius < 1) return ExplosionColors[20];
-  return ExplosionColors[std::clamp(RoundHalfEven(20.0L * ring / radius), 0, 20)];
+  return ExplosionColors[Clamp(RoundHalfEven(20.0L * ring / radius), 0, 20)];
 }
 
 void ProjectileImpact(int j, int q) {

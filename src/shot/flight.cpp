@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/arithmetic.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -27,7 +28,7 @@ void MarkColumn(int x) {
   if (x >= 0 && x <= MaxColumns) SettleFlags[x] = 1;
 }
 
-int SurfaceRow(int x) { return LandHeight[std::clamp(x, 0, MaxColumns - 1)]; }
+int SurfaceRow(int x) { return LandHeight[Clamp(x, 0, MaxColumns - 1)]; }
 
 // The shot's weapon; its class and keys decide how the projectile flies.
 const WeaponRecord& ShotWeapon() { return WeaponTable[CurrentWeapon]; }

@@ -37,6 +37,3 @@ enum WeaponClass : Byte {
   ClassPiercing = 5,
   ClassGuiding = 6,
 };
-
-// Round to the nearest integer, exact halves to the even neighbour.
-int RoundHalfEven(Real value);

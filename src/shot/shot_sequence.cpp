@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/arithmetic.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
@@ -79,8 +80,8 @@ Real LaunchShot() {
     GuideFuel = 0;
   }
   // The table holds no more; the weapon list keeps within it.
-  ShotProjectiles = static_cast<Int>(std::clamp<int>(ShotProjectiles, 0, MaxProjectiles));
-  ShotLeaps = static_cast<Int>(std::clamp<int>(ShotLeaps, 0, MaxLeaps));
+  ShotProjectiles = static_cast<Int>(Clamp<int>(ShotProjectiles, 0, MaxProjectiles));
+  ShotLeaps = static_cast<Int>(Clamp<int>(ShotLeaps, 0, MaxLeaps));
 
   // Every constant is a real at the real's precision: 0.001 and 0.001L are different numbers.
   const Real speed = p.Power / 650.0L;
@@ -190,6 +191,19 @@ void StartNextHops(int q, Real speed) {
 }
 
 void FireShot() {
+  FlyShot();
+
+  DrawLandOutline();
+  for (int t = 1; t <= Players; ++t) {
+    if (!Alive(t)) continue;
+    DrawTankBody(t, PlayerTable[t].Color);
+    DrawCannon(t, Barrel);
+  }
+  UseAmmunition();
+  NextPlayer();
+}
+
+void FlyShot() {
   const int p = CurrentPlayer;
   DrawCannon(p, Barrel);
   DrawMarker(p, Erase);
@@ -208,15 +222,6 @@ void FireShot() {
   DrawFrame();
   ShotPieces.Settle();
   EvaluateDamage();
-
-  DrawLandOutline();
-  for (int t = 1; t <= Players; ++t) {
-    if (!Alive(t)) continue;
-    DrawTankBody(t, PlayerTable[t].Color);
-    DrawCannon(t, Barrel);
-  }
-  UseAmmunition();
-  NextPlayer();
 }
 
 void EvaluateDamage() {

@@ -6,6 +6,9 @@
 #include "shot/projectile.h"
 
 void FireShot();       // for CurrentPlayer with CurrentWeapon; ends with NextPlayer
+// The shot itself, the whole of FireShot before its closing redraw and the turn's end: the
+// launch, every leap, the settling and the damage to every tank.
+void FlyShot();
 void NextPlayer();
 void UseAmmunition();
 void RemoveSlot(int k);

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "screen/timer.h"
 #include "shell/game_state.h"
 #include "shot/projectile.h"
+#include "scripted_random.h"
 #include "support.h"
 
 namespace {
@@ -41,6 +43,13 @@ class LandGeneratorTest : public GameTest {
 struct Setting {
   int mode, complexity, smooth;
 };
+
+// Mode640x480Complex5Smooth4: the screen, then LandComplex and LandSmooth.
+std::string SettingName(const ::testing::TestParamInfo<Setting>& i) {
+  const char* const size[] = {"", "", "640x480", "800x600", "1024x768", "", "1280x1024"};
+  const Setting& s = i.param;
+  return CaseNameOf("Mode", size[s.mode], "Complex", s.complexity, "Smooth", s.smooth);
+}
 
 class LandShapeTest : public LandGeneratorTest, public ::testing::WithParamInterface<Setting> {};
 
@@ -82,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LandShapeTest,
                                            Setting{4, 50, 12}, Setting{6, 50, 4},
                                            Setting{6, 5, 16},
                                            // Beyond the offered range: every step is 10 pixels.
-                                           Setting{6, 5000, 4}));
+                                           Setting{6, 5000, 4}),
+                         SettingName);
 
 TEST_F(LandGeneratorTest, WidestScreenWithShortestStepsNeedsAllItsPoints) {
   Open(6);
@@ -255,6 +265,33 @@ TEST_F(LandPaintTest, OutlineAloneFollowsTheCurrentSurface) {
   EXPECT_EQ(GetPixel(2, 300), Edge);   // the first line starts at column 2
   EXPECT_EQ(GetPixel(1, 300), Sky);
   EXPECT_EQ(GetPixel(W - 1, 300), Sky);
+}
+
+// The land starts at x = 0 at the height H div 3 + Random(H div 2) + 10, the first draw after
+// the re-seed; nothing clamps this first point.
+TEST_F(LandGeneratorTest, FirstHeightIsAThirdDownPlusADrawOfHalfTheScreenPlusTen) {
+  struct Case {
+    int mode, draw, height;
+  };
+  const Case cases[] = {
+      {2, 0, 159 + 10},         // H = 479: 479 div 3 = 159, Random(239)
+      {2, 238, 159 + 238 + 10},
+      {2, 100, 159 + 100 + 10},
+      {6, 0, 341 + 10},         // H = 1023: 1023 div 3 = 341, Random(511)
+      {6, 510, 341 + 510 + 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", draw " << c.draw);
+    Open(c.mode);
+    LandComplex = 10;
+    LandSmooth = 8;
+    ClockGiving({{H / 2, c.draw}});
+    GenerateLand();
+    EXPECT_EQ(LandPointAt(1).x, 0);
+    EXPECT_EQ(LandPointAt(1).y, c.height);
+    EXPECT_EQ(LandHeight[0], c.height);
+    CloseGraph();
+  }
 }
 
 }  // namespace

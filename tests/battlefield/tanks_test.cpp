@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, AngleFieldTest,
                          ::testing::Values(AngleCase{Pi / 2, "90 R"}, AngleCase{3 * Pi / 4, "45 L"},
                                            AngleCase{0, " 0 R"}, AngleCase{Pi, " 0 L"},
                                            AngleCase{Pi / 4, "45 R"},
-                                           AngleCase{Pi / 2 + 0.01, "89 L"}));
+                                           AngleCase{Pi / 2 + 0.01, "89 L"}),
+                         [](const auto& i) { return "Shows" + CamelName(i.param.text); });
 
 // Straight up reads 90 R however the cannon got there: the fine and rough steps of the aiming
 // keys leave the angle a hair on either side of a half turn's half, and the side shown must go
@@ -384,7 +385,8 @@ TEST_P(WindGaugeTest, BarGrowsTwoPixelsPerUnitFromTheCentre) {
 INSTANTIATE_TEST_SUITE_P(Winds, WindGaugeTest,
                          ::testing::Values(WindCase{0, 1, 0, 0},  // nothing but the tick
                                            WindCase{-20, 1, 40, 89}, WindCase{20, 42, 81, 4},
-                                           WindCase{-1, 39, 40, 89}, WindCase{3, 42, 47, 4}));
+                                           WindCase{-1, 39, 40, 89}, WindCase{3, 42, 47, 4}),
+                         [](const auto& i) { return CaseNameOf("Wind", i.param.wind); });
 
 TEST_F(TankDisplayTest, GuidanceShowsAFullFuelGaugeAndGoesAgain) {
   DrawStatusBar("Guidiance");

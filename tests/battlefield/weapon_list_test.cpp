@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Typed capitals are the scan codes; other keys are ignored.
                       KeyCase{"\"P\" \"x\" Left #0 Enter", 4},
                       // Esc keeps the old selection whatever the highlight did.
-                      KeyCase{"Down Down Esc", 3}, KeyCase{"End Esc", 3}));
+                      KeyCase{"Down Down Esc", 3}, KeyCase{"End Esc", 3}),
+    [](const auto& i) { return CamelName(i.param.script); });
 
 TEST_F(InventoryListTest, KeysBeepAsTheyShould) {
   SoundOn = 1;
@@ -313,6 +314,7 @@ TEST_F(InventoryListTest, EveryDescriptionLineIsDrawnEvenBelowTheBox) {
 // ---- Description lines ----
 
 struct SplitCase {
+  const char* name;
   std::string text;
   std::vector<std::string> lines;
 };
@@ -328,18 +330,21 @@ const std::string A34(34, 'a'), B34(34, 'b');
 INSTANTIATE_TEST_SUITE_P(
     Texts, DescriptionSplitTest,
     ::testing::Values(
-        SplitCase{"", {""}}, SplitCase{"Short.", {"Short."}},
-        SplitCase{std::string(34, 'x'), {std::string(34, 'x')}},
+        SplitCase{"Empty", "", {""}}, SplitCase{"Short", "Short.", {"Short."}},
+        SplitCase{"ThirtyFourWithoutASpace", std::string(34, 'x'), {std::string(34, 'x')}},
         // About 70 characters: two lines or three, by where the spaces fall.
-        SplitCase{A34 + " " + B34, {A34 + " ", B34}},
-        SplitCase{std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(28, 'c'),
+        SplitCase{"TwoWordsOfThirtyFour", A34 + " " + B34, {A34 + " ", B34}},
+        SplitCase{"ThreeWordsOnThreeLines",
+                  std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(28, 'c'),
                   {std::string(20, 'a') + " ", std::string(20, 'b') + " ", std::string(28, 'c')}},
         // A space at the 35th character ends the line there; an empty last line follows.
-        SplitCase{A34 + " ", {A34 + " ", ""}},
+        SplitCase{"SpaceAtTheThirtyFifth", A34 + " ", {A34 + " ", ""}},
         // A run without a space is cut after 35 characters.
-        SplitCase{std::string(40, 'z'), {std::string(35, 'z'), std::string(5, 'z')}},
-        SplitCase{"ab " + std::string(50, 'z'),
-                  {"ab ", std::string(35, 'z'), std::string(15, 'z')}}));
+        SplitCase{"FortyWithoutASpace", std::string(40, 'z'),
+                  {std::string(35, 'z'), std::string(5, 'z')}},
+        SplitCase{"ShortWordThenFifty", "ab " + std::string(50, 'z'),
+                  {"ab ", std::string(35, 'z'), std::string(15, 'z')}}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(SplitDescriptionTest, LinesRebuildTheTextWithinTheLimits) {
   std::string text;

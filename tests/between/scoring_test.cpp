@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncomeCase{"damage share 2.5 rounds to 2", 4, 2, 0, 0, 0, 20, 1750 + 2},
         IncomeCase{"damage share 3.5 rounds to 4", 4, 2, 0, 0, 0, 28, 1750 + 4},
         IncomeCase{"eighth place", 8, 2, 0, 0, 0, 0, 800}),
-    [](const auto& tp) { return "Case" + std::to_string(tp.index); });
+    [](const auto& i) { return CamelName(i.param.what); });
 
 class StartOrderTest : public ScoringTest {
  protected:

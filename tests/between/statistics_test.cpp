@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 62.5 and 37.5 each rounded by itself, halves to even.
         RowCase{{8, 0, 3, 0, -1, 1, 12, 0}, " 12         $0      8    62%    38%    -1"},
         RowCase{{1, 0, 1, 0, 0, 1, 7, -2147483647 - 1},
-                "  7  $-2147483648      1     0%   100%     0"}));
+                "  7  $-2147483648      1     0%   100%     0"}),
+    [](const auto& i) {
+      const StatsRecord& s = i.param.stats;
+      return CaseNameOf("Shots", s.Shots, "Misses", s.Misses, "Money", s.Money);
+    });
 
 TEST(StatisticsTexts, DamagePerShot) {
   EXPECT_EQ(DamagePerShotText(0, 0), "   0.00");

@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ab=", ""},     // "=" only as the last character
                       KeyCase{"=ab", ""},     // "=" as the first character
                       KeyCase{"==", ""}, KeyCase{"=", ""}, KeyCase{"", ""},
-                      KeyCase{"no equals", ""}, KeyCase{" x=1", " x"}));
+                      KeyCase{"no equals", ""}, KeyCase{" x=1", " x"}),
+    [](const auto& i) { return SpelledName(i.param.line); });
 
 struct NumberCase {
   const char* text;
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"99999999999999999999", false, 0},
                       NumberCase{"$10000", false, 0}, NumberCase{"1.5", false, 0},
                       NumberCase{"0x10", false, 0}, NumberCase{"1 2", false, 0},
-                      NumberCase{"--1", false, 0}));
+                      NumberCase{"--1", false, 0}),
+    [](const auto& i) { return SpelledName(i.param.text); });
 
 // ---- The weapon list ----
 
@@ -282,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a record number above 42", {"43", "name=A", "exponimp=true"}, 1},
         RefusedCase{"a number with a trailing blank", {"1 ", "name=A"}, 1},
         RefusedCase{"the first error stops the list", {"1", "", "", "name="}, 2}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& i) { return CamelName(i.param.what); });
 
 TEST_F(WeaponListTest, RecordNumbersUpToTheCapacityAndBelowOneAreAccepted) {
   EXPECT_TRUE(Parse({"42", "name=Top", "exponimp=true", "-1", "0"}).ok());
@@ -406,6 +408,7 @@ TEST_F(ListLoaderTest, AnEmptyFileLoadsNothing) {
 }
 
 struct LoaderErrorCase {
+  const char* what;
   const char* file;
   void (*load)();
   const char* lead;
@@ -437,13 +440,19 @@ std::string SixteenTypes() {
 INSTANTIATE_TEST_SUITE_P(
     Files, ListLoaderErrorTest,
     ::testing::Values(
-        LoaderErrorCase{"wep.etx", LoadWeaponList, "- weaponslist...", "1\r\n\r\nname=A\r\n"},
-        LoaderErrorCase{"wep.etx", LoadWeaponList, "- weaponslist...", "name=A\r\n"},
-        LoaderErrorCase{"wep.etx", LoadWeaponList, "- weaponslist...", "99\r\nname=A\r\n"},
-        LoaderErrorCase{"item.etx", LoadItemList, "- itemlist...", "1\r\ninfo1=A\r\ncost=1\r\n"},
-        LoaderErrorCase{"item.etx", LoadItemList, "- itemlist...", "8\r\n"},
-        LoaderErrorCase{"type.etx", LoadTypeList, "- typelist...", SixteenTypes()}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+        LoaderErrorCase{"WeaponsWithAnEmptyLine", "wep.etx", LoadWeaponList, "- weaponslist...",
+                        "1\r\n\r\nname=A\r\n"},
+        LoaderErrorCase{"WeaponFieldBeforeANumber", "wep.etx", LoadWeaponList,
+                        "- weaponslist...", "name=A\r\n"},
+        LoaderErrorCase{"WeaponNumberPastTheTable", "wep.etx", LoadWeaponList, "- weaponslist...",
+                        "99\r\nname=A\r\n"},
+        LoaderErrorCase{"ItemFieldAfterInfo1", "item.etx", LoadItemList, "- itemlist...",
+                        "1\r\ninfo1=A\r\ncost=1\r\n"},
+        LoaderErrorCase{"ItemNumberPastTheTable", "item.etx", LoadItemList, "- itemlist...",
+                        "8\r\n"},
+        LoaderErrorCase{"SixteenTypes", "type.etx", LoadTypeList, "- typelist...",
+                        SixteenTypes()}),
+    [](const auto& i) { return std::string(i.param.what); });
 
 TEST_F(ListLoaderTest, AnEnormousFileIsRefused) {
   dir.Write("wep.etx", std::string(MaxDataFileBytes + 1, 'x'));

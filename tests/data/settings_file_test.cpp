@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"a last line without end", "Players=2\r\nRounds=3", true},
                       SettingsCase{"LF line ends", "Players=2\nRounds=3\n", true},
                       SettingsCase{"a lone LF is an empty line", "Players=2\n\nRounds=3\n", false}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& i) { return CamelName(i.param.what); });
 
 TEST_F(SettingsFileTest, LowerCaseKeysAreIgnored) {
   dir.Write("brunok.cfg", "players=4\r\n");
@@ -305,6 +305,24 @@ TEST_F(SettingsFileTest, TheShippedDefaultsAreAllSeventeenInTheGamesOrder) {
   EXPECT_TRUE(StartOrder >= 1 && StartOrder <= 4);
   EXPECT_TRUE(Economy >= 1 && Economy <= 4);
   EXPECT_TRUE(WinCondit >= 1 && WinCondit <= 6);
+}
+
+// A line counts up to its 255th character and no further: "Rounds=" (7 characters), blanks, and
+// the digits 1 2 as the 254th and 255th characters read as 12; one blank more pushes the 2 past
+// the cut and leaves 1.
+TEST_F(SettingsFileTest, TheTwoHundredFiftyFifthCharacterStillCounts) {
+  const std::string at255 = "Rounds=" + std::string(246, ' ') + "12";
+  ASSERT_EQ(at255.size(), 255u);
+  Int resolution = 0;
+  Rounds = 0;
+  EXPECT_TRUE(ParseSettingsText(at255 + "\r\nPlayers=3\r\n", resolution));
+  EXPECT_EQ(Rounds, 12);
+  EXPECT_EQ(Players, 3);  // the next line is read as it comes
+
+  const std::string at256 = "Rounds=" + std::string(247, ' ') + "12";
+  EXPECT_TRUE(ParseSettingsText(at256 + "\r\nPlayers=4\r\n", resolution));
+  EXPECT_EQ(Rounds, 1);
+  EXPECT_EQ(Players, 4);  // what lies past the cut is dropped, not taken as a line of its own
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "e2e/program_runner.h"
 
 namespace {
@@ -163,6 +164,7 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
             << r.status << ", round " << round << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Matches, Soak, ::testing::Range(0, SoakMatches()));
+INSTANTIATE_TEST_SUITE_P(Matches, Soak, ::testing::Range(0, SoakMatches()),
+                         [](const auto& i) { return CaseNameOf("Match", i.param); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screen/random.h"
 #include "screen/timer.h"
 #include "shell/game_state.h"
+#include "scripted_random.h"
 #include "support.h"
 
 namespace {
@@ -64,7 +65,8 @@ TEST_P(TankDistanceTest, TanksKeepTheDistanceAndTheEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, TankDistanceTest, ::testing::Values(2, 3, 8));
+INSTANTIATE_TEST_SUITE_P(Players, TankDistanceTest, ::testing::Values(2, 3, 8),
+                         [](const auto& i) { return CaseNameOf(i.param, "Players"); });
 
 TEST_F(TankPlacementTest, DistanceForTwoAndEightPlayers) {
   // d = 159 with two players: 159 apart is enough, 158 is not.
@@ -343,6 +345,19 @@ TEST_F(MatchResetTest, NextRoundKeepsTheShopsAndTheMatchsFields) {
   EXPECT_EQ(PlayerTable[1].Y, 299);
   EXPECT_EQ(PlayerTable[2].Y, 479 - 20);  // a column without ground, in a later round
   EXPECT_EQ(PlayerTable[4].Power, 123);
+}
+
+// The first round's wind is the match's first draw after the re-seed, Random(41) - 20: each of
+// the 41 draws gives its own wind, from -20 for 0 to +20 for 40.
+TEST_F(MatchResetTest, FirstWindIsTheDrawOfFortyOneLessTwenty) {
+  NoWind = 0;
+  for (int draw = 0; draw <= 40; ++draw) {
+    Wind = 99;
+    ClockGiving({{41, draw}});
+    ResetMatchState();
+    EXPECT_EQ(Wind, draw - 20) << "draw " << draw;
+    Delay(1);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "screen/keyscript.h"
 #include "screen/timer.h"
 #include "shell/game_state.h"
+#include "scripted_random.h"
 #include "support.h"
 
 namespace {
@@ -270,6 +272,63 @@ TEST_F(WinnerScreenTest, Screenshot) {
   const std::string shot = (out / "winner.png").string();
   RunWith("wait:1150 shot:" + shot + " \"x\"");
   EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+// The first rocket rises from x0 = round(0.45 W) + Random(W div 10) at the bottom row with the
+// speed (10 s cos A, -10 s sin B), s = H / 2000 + 0.2, A and B each Random(90) + 45 degrees; every
+// frame it moves by a 1.5th of its speed after gravity has added 0.02 downwards, and it bursts in
+// the frame that finds its vertical speed rounding to 0. Scripted at the two ends of the angles,
+// it is the rocket furthest right (45, 45 degrees, from the last column of the launch strip) or
+// furthest left (134, 134 degrees, from the first), so no other rocket covers its white head.
+TEST_F(WinnerScreenTest, FirstRocketRisesAtItsLaunchAnglesAndFallsBackToItsBurst) {
+  struct Case {
+    int x0Draw, aDraw, bDraw;
+  };
+  const int w = 639, h = 479;
+  for (const Case c : {Case{62, 0, 0}, Case{0, 89, 89}}) {
+    SCOPED_TRACE(testing::Message() << "A " << c.aDraw + 45 << ", B " << c.bDraw + 45);
+    const double pi = 3.14159265358979323846;
+    const double sx = h / 2000.0 + 0.2;
+    double x = 288 + c.x0Draw;  // round(0.45 * 639) = round(287.55)
+    double y = h;
+    const double vx = 10 * sx * std::cos((c.aDraw + 45) * pi / 180);
+    double vy = -10 * sx * std::sin((c.bDraw + 45) * pi / 180);
+    // The frame of the burst: the first whose starting speed rounds to 0 (-0.5 does, halves to
+    // even), and where the head would be in every frame before it and in that one.
+    int burst = 0;
+    std::vector<std::pair<int, int>> head;
+    for (int frame = 1; burst == 0; ++frame) {
+      if (std::nearbyint(vy) == 0) burst = frame;
+      x += vx / 1.5;
+      vy += 0.02;
+      y += vy / 1.5;
+      head.emplace_back(static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)));
+    }
+    ASSERT_GT(burst, 100);
+    ASSERT_LT(burst, 200);
+
+    std::vector<int> seen;  // the colour at the head's place after each frame
+    SetStateWriter([&] {
+      const auto [px, py] = head[std::min(seen.size(), head.size() - 1)];
+      seen.push_back(px >= 0 && px <= w && py >= 0 && py <= h ? GetPixel(px, py) : -1);
+      return std::string();
+    });
+    std::string script;
+    for (int frame = 1; frame <= burst; ++frame) script += "state:/dev/null wait:5 ";
+    script += "\"x\"";
+    SeedGiving({{w / 10, c.x0Draw}, {90, c.aDraw}, {90, c.bDraw}});
+    RunWith(script);
+    SetStateWriter(nullptr);
+
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(burst));
+    for (int frame = 1; frame < burst; ++frame) {
+      EXPECT_EQ(seen[static_cast<std::size_t>(frame - 1)], 41)
+          << "frame " << frame << " at " << head[static_cast<std::size_t>(frame - 1)].first << ","
+          << head[static_cast<std::size_t>(frame - 1)].second;
+    }
+    // Burst: the sparks fly apart round the top and no white head goes on rising.
+    EXPECT_NE(seen.back(), 41) << "frame " << burst;
+  }
 }
 
 }  // namespace

@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Passes, FadeOutTest,
                                          FadeOutCase{{10, 0, 63}, 2, 64 * 6},
                                          FadeOutCase{{10, 0, 5}, 1, 11 * 3},
                                          FadeOutCase{{0, 1, 0}, 1, 2 * 3},
-                                         FadeOutCase{{0, 0, 0}, 1, 3}));  // all black: one pass
+                                         FadeOutCase{{0, 0, 0}, 1, 3}),  // all black: one pass
+                         [](const auto& i) {
+                           const FadeOutCase& c = i.param;
+                           return CaseNameOf("Red", c.brightest[0], "Green", c.brightest[1], "Blue",
+                                             c.brightest[2], "Factor", c.factor);
+                         });
 
 }  // namespace

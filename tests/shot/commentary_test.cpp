@@ -54,6 +54,12 @@ struct WordsCase {
   const char* ending;
 };
 
+// Blast1200Fall0Headshots1: the damage of the blast and of the fall, and the headshots.
+std::string WordsName(const ::testing::TestParamInfo<WordsCase>& i) {
+  const WordsCase& c = i.param;
+  return CaseNameOf("Blast", c.blast, "Fall", c.fall, "Headshots", c.headshots);
+}
+
 class FixedWordsTest : public CommentaryTest, public ::testing::WithParamInterface<WordsCase> {};
 
 TEST_P(FixedWordsTest, TheLastRowThatHoldsDecides) {
@@ -78,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{0, 750, 0, "made ", " go warp 2."},
                       WordsCase{0, 850, 0, "made ", " go warp 5."},
                       WordsCase{0, 1000, 0, "made ", " go warp 9."},
-                      WordsCase{0, 1001, 0, "made ", " plunge towards The Grim Reaper."}));
+                      WordsCase{0, 1001, 0, "made ", " plunge towards The Grim Reaper."}),
+    WordsName);
 
 INSTANTIATE_TEST_SUITE_P(
     Blast, FixedWordsTest,
@@ -101,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{2500, 0, 0, "vaporized ", " into dust."},
                       WordsCase{2501, 0, 0, "vaporized ", " into oblivion."},
                       WordsCase{2900, 100, 0, "vaporized ", " into oblivion."},
-                      WordsCase{3001, 0, 0, "vaporized ", " into pure nothing."}));
+                      WordsCase{3001, 0, 0, "vaporized ", " into pure nothing."}),
+    WordsName);
 
 INSTANTIATE_TEST_SUITE_P(
     Headshots, FixedWordsTest,
@@ -114,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{4800, 0, 4, "made a quadruple HEADSHOT on ", "."},
                       WordsCase{6000, 0, 5, "made a quintuple HEADSHOT on ", "."},
                       WordsCase{7200, 0, 6, "made incomprehensible many HEADSHOT on ", "."},
-                      WordsCase{9000, 0, 9, "made incomprehensible many HEADSHOT on ", "."}));
+                      WordsCase{9000, 0, 9, "made incomprehensible many HEADSHOT on ", "."}),
+    WordsName);
 
 // A heavy hit draws a fresh ending for every random row that holds; the last draw stands.
 struct RandomCase {
@@ -154,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Totals, RandomEndingRowsTest,
                                            RandomCase{1501, "obliterated ", 7, nullptr},
                                            RandomCase{1701, "annihilated ", 8, nullptr},
                                            RandomCase{1901, "atomized ", 9, nullptr},
-                                           RandomCase{3500, "vaporized ", 9, " into pure nothing."}));
+                                           RandomCase{3500, "vaporized ", 9, " into pure nothing."}),
+                         [](const auto& i) { return CaseNameOf("Total", i.param.total); });
 
 TEST_F(CommentaryTest, RowsWithoutARandomEndingEndWithAFullStop) {
   for (int total : {401, 501, 601, 801, 1001, 1201, 1401, 1601, 1801}) {
@@ -270,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, ShadowTest,
                          ::testing::Values(ShadowCase{180, 86}, ShadowCase{215, 86},
                                            ShadowCase{5, 0}, ShadowCase{14, 0},
                                            ShadowCase{18, 0}, ShadowCase{28, 0},
-                                           ShadowCase{84, 0}, ShadowCase{108, 0}));
+                                           ShadowCase{84, 0}, ShadowCase{108, 0}),
+                         [](const auto& i) { return CaseNameOf("Colour", i.param.colour); });
 
 TEST_F(CommentDrawingTest, ShadowOfGreyTextIsBlack) {
   DrawShadowText("X", 100, 86);

@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         // At the radius and beyond nothing.
         BlastCase{20, 20, 0, 0}, BlastCase{20, 0, -30, 0}, BlastCase{1, 3, 0, 0},
         // A wide blast hits harder: 1500 * 8091/8100 rounds to 1498.
-        BlastCase{90, 3, 0, 1498}, BlastCase{90, 0, 90, 0}));
+        BlastCase{90, 3, 0, 1498}, BlastCase{90, 0, 90, 0}),
+    [](const auto& i) {
+      return CaseNameOf("Dam", i.param.dam, "Dx", i.param.dx, "Dy", i.param.dy);
+    });
 
 TEST_F(DamageTest, DirectHitAtTwoPixelsCostsTheWarheadDamage) {
   WeaponTable[1].dam = 20;
@@ -200,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(Hits, PowerCutTest,
                          ::testing::Values(PowerCase{600, 500, 300, 300, 300},
                                            PowerCase{1000, 500, 300, 700, 500},
                                            PowerCase{800, 500, 300, 500, 500},
-                                           PowerCase{400, 500, 100, 300, 300}));
+                                           PowerCase{400, 500, 100, 300, 300}),
+                         [](const auto& i) {
+                           const PowerCase& c = i.param;
+                           return CaseNameOf("MaxPower", c.maxPower, "Power", c.power, "Blast",
+                                             c.blast);
+                         });
 
 struct FragCase {
   int shooter, victim, blast, frags, alive;
@@ -223,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Kills, FragTest,
                          ::testing::Values(FragCase{1, 2, 1000, 4, 1},   // another tank: a frag
                                            FragCase{1, 1, 1000, 2, 1},   // itself: one lost
                                            FragCase{1, 2, 999, 3, 2},    // left with 1: alive
-                                           FragCase{2, 1, 1500, 4, 1})); // strength below 0
+                                           FragCase{2, 1, 1500, 4, 1}),  // strength below 0
+                         [](const auto& i) {
+                           const FragCase& c = i.param;
+                           return CaseNameOf("Player", c.shooter, "Hits", c.victim, "By", c.blast);
+                         });
 
 TEST_F(DamageTest, TheCommentStripIsPutBackAfterTheComment) {
   for (int x = 0; x <= GetMaxX(); ++x) PutPixel(x, 20 + x % 17, 7);
@@ -347,7 +359,12 @@ INSTANTIATE_TEST_SUITE_P(Blasts, ParachuteTest,
                                            ParachuteCase{0, 1000, 1000, false},
                                            ParachuteCase{100, 200, 299, true},
                                            ParachuteCase{100, 200, 300, false},
-                                           ParachuteCase{0, 500, 1200, false}));
+                                           ParachuteCase{0, 500, 1200, false}),
+                         [](const auto& i) {
+                           const ParachuteCase& c = i.param;
+                           return CaseNameOf("Armour", c.armour, "MaxPower", c.maxPower, "Blast",
+                                             c.blast);
+                         });
 
 TEST_F(DamageTest, NoParachuteLeftMeansAFreeFall) {
   bob.Y = Ground - 12;

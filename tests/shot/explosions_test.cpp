@@ -132,6 +132,77 @@ TEST_F(ExplosionTest, BlastAtTheTopLeavesFrameAndStatusBarWhole) {
   EXPECT_EQ(GetPixel(320, 19), 1);
 }
 
+// While the rings grow, the status bars are drawn again after every ring that reaches row 18 or
+// row H - 18 (the frame's inner lines) or beyond, so a ring never leaves a hole in a bar; a ring
+// that stops one row short leaves the bars alone until the end of the blast. A stale pixel in
+// each bar shows when they were drawn: the key script looks at it after every ring.
+TEST_F(ExplosionTest, StatusBarsAreRedrawnFromTheFirstRingThatReachesTheFrameLine) {
+  struct Case {
+    int y;
+    int firstRedrawn;  // the first ring after which the bars are whole again; 0: none
+  };
+  const int r = 10;
+  const Case cases[] = {
+      {28, 10},      // ring 10 reaches row 18
+      {29, 0},       // ring 10 stops at row 19
+      {25, 7},       // ring 7 reaches row 18, and every ring after it
+      {H - 28, 10},  // ring 10 reaches row H - 18
+      {H - 29, 0},   // ring 10 stops at row H - 19
+  };
+  Players = 2;
+  PlayerTable[1].Name = "Ann";
+  PlayerTable[1].Color = 180;
+  DrawStatusBar("All");
+  DrawFrame();
+  const int topX = 2, topY = 1, bottomX = 2, bottomY = H - 1;
+  const int top = GetPixel(topX, topY), bottom = GetPixel(bottomX, bottomY);
+  constexpr int Stale = 77;
+  ASSERT_NE(top, Stale);
+  ASSERT_NE(bottom, Stale);
+
+  std::vector<bool> whole;  // after each ring: both bars drawn again
+  SetStateWriter([&] {
+    whole.push_back(GetPixel(topX, topY) == top && GetPixel(bottomX, bottomY) == bottom);
+    return std::string();
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "y " << c.y);
+    // One look after every ring (each ring waits a millisecond), then no key ever.
+    std::vector<ScriptToken> script;
+    for (int i = 1; i <= r; ++i) {
+      ScriptToken look;
+      look.kind = ScriptToken::State;
+      look.file = "/dev/null";
+      ScriptToken wait;
+      wait.kind = ScriptToken::Wait;
+      wait.ms = 1;
+      script.push_back(look);
+      script.push_back(wait);
+    }
+    ScriptToken never;
+    never.kind = ScriptToken::Wait;
+    never.ms = 1000000000;
+    script.push_back(never);
+    StartKeyScript(std::move(script));
+    whole.clear();
+    PutPixel(topX, topY, Stale);
+    PutPixel(bottomX, bottomY, Stale);
+
+    WeaponTable[1].dam = static_cast<Int>(r);
+    Launch(320, c.y, 0, 0);
+    Explode(1, 1);
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(r));
+    for (int i = 1; i <= r; ++i) {
+      const bool redrawn = c.firstRedrawn != 0 && i >= c.firstRedrawn;
+      EXPECT_EQ(whole[static_cast<std::size_t>(i - 1)], redrawn) << "after ring " << i;
+    }
+    // The end of the blast draws them in any case.
+    EXPECT_EQ(GetPixel(topX, topY), top);
+    EXPECT_EQ(GetPixel(bottomX, bottomY), bottom);
+  }
+  SetStateWriter(nullptr);
+}
+
 TEST_F(ExplosionTest, ARollerRollsBeforeItExplodes) {
   WeaponTable[1].class_ = ClassRoller;
   WeaponTable[1].dam = 5;

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <string>
 
+#include "base/arithmetic.h"
 #include "shot/flight.h"
 #include "shot/shot_sequence.h"
 #include "shot_fixture.h"

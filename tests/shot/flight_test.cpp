@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/arithmetic.h"
 #include "screen/keyboard.h"
 #include "screen/timer.h"
 #include "shot/shot_sequence.h"
@@ -518,6 +519,68 @@ TEST_F(RollTest, StopsOneColumnIntoATank) {
 
   // A roller that lands in a tank's box does not roll at all.
   EXPECT_EQ(Roll(302).first, 302);
+}
+
+// ---- The edges of the tanks' hit boxes ----
+
+// A projectile in flight hits a tank in the columns X-4 ... X+4 and the rows Y-2 ... Y+1 of the
+// tank, its own position rounded half to even; one pixel further out it flies on.
+TEST_F(FlightTest, FlyingHitBoxIsNineColumnsByFourRows) {
+  struct Case {
+    double dx, dy;
+    bool hits;
+  };
+  const Case cases[] = {
+      {-4, -2, true},  {4, -2, true},   {-4, 1, true},    {4, 1, true},    {0, 0, true},
+      {-5, 0, false},  {5, 0, false},   {0, -3, false},   {0, 2, false},   {4, 2, false},
+      {-5, -2, false}, {5, 1, false},   {-4, -3, false},
+      {4.5, 0, true},     // 324.5 rounds to the even 324
+      {-5.5, 0, false},   // 314.5 rounds to the even 314
+      {0, 1.5, false},    // 301.5 rounds to 302
+      {0, -2.5, true},    // 297.5 rounds to 298
+  };
+  Tank(1, 100, 420);
+  Tank(2, 320, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dx " << c.dx << ", dy " << c.dy);
+    // Gravity brings the speed to 0 in the step, so the projectile stays where it is put.
+    Projectile& p = Launch(320 + c.dx, 300 + c.dy, 0, -Gravity);
+    EXPECT_EQ(MoveProjectile(1, 1), c.hits);
+    EXPECT_EQ(p.Landed, c.hits ? 1 : 0);
+    EXPECT_EQ(p.X, 320 + c.dx);
+    EXPECT_EQ(p.Y, 300 + c.dy);
+  }
+}
+
+// A roller that comes to rest in a tank's box, columns X-3 ... X+3 and rows Y-1 ... Y+2 of the
+// tank, explodes where it is; one pixel further out it starts to roll. The tank floats well
+// above the ground, so only the landing point can be in its box.
+TEST_F(RollTest, RollerHitBoxIsSevenColumnsByFourRows) {
+  struct Case {
+    int dx, dy;
+    bool inBox;
+  };
+  const Case cases[] = {
+      {-3, -1, true},  {3, -1, true},  {-3, 2, true},  {3, 2, true},   {0, 0, true},
+      {-4, 0, false},  {4, 0, false},  {0, -2, false}, {0, 3, false},  {3, 3, false},
+      {-4, -1, false}, {4, 2, false},  {-3, -2, false},
+  };
+  Surface([](int x) { return 300 + x / 4; });  // downhill to the right all the way
+  Tank(1, 100, 100);
+  Tank(2, 320, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dx " << c.dx << ", dy " << c.dy);
+    Projectile& p = Launch(320 + c.dx, 300 + c.dy, 0.1, 0.3);
+    RollProjectile(1, 1);
+    if (c.inBox) {
+      EXPECT_EQ(p.X, 320 + c.dx);
+    } else {
+      EXPECT_GT(p.X, 320 + c.dx + 100);  // away down the slope
+    }
+    EXPECT_EQ(p.Y, LandHeight[RoundHalfEven(p.X)] - 1);
+    SetFillStyle(SolidFill, 1);
+    Bar(0, 0, W, H);
+  }
 }
 
 }  // namespace

@@ -162,6 +162,21 @@ struct MoveCase {
   int lit;
 };
 
+// DownDownUpLights4: the keys by what they do, then the line left lit.
+std::string MovesName(const ::testing::TestParamInfo<MoveCase>& i) {
+  std::string name;
+  for (int key : i.param.moves) {
+    switch (key) {
+      case 'H': name += "Up"; break;
+      case 'P': name += "Down"; break;
+      case 'K': name += "Left"; break;
+      case ' ': name += "Space"; break;
+      default: name += CamelName(std::string(1, static_cast<char>(key)));
+    }
+  }
+  return CaseNameOf(name, "Lights", i.param.lit);
+}
+
 class MenuMovesTest : public PauseMenuTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MenuMovesTest, UpAndDownWrapAround) {
@@ -178,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuMovesTest,
                          ::testing::Values(MoveCase{{'P', 'P', 'P', 'P'}, 1},
                                            MoveCase{{'H'}, 4}, MoveCase{{'P', 'P'}, 3},
                                            MoveCase{{'H', 'H', 'P'}, 4},
-                                           MoveCase{{'P', 'x', ' ', 'K'}, 2}));
+                                           MoveCase{{'P', 'x', ' ', 'K'}, 2}),
+                         MovesName);
 
 TEST_F(PauseMenuTest, ContinueAndEscLeaveEverythingAsItWas) {
   for (auto keys : {std::vector<int>{Enter}, std::vector<int>{'H', Esc},

@@ -171,6 +171,10 @@ struct SetUpCase {
   double guideFuel;
 };
 
+// The classes by their words in the weapon list.
+const char* const ClassWord[] = {"Missile", "Roller", "Leap", "Nitro", "Multishot", "Piercing",
+                                 "Guiding"};
+
 class ShotSetUpTest : public ShotTest, public ::testing::WithParamInterface<SetUpCase> {};
 
 TEST_P(ShotSetUpTest, GlobalsFollowTheClass) {
@@ -201,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetUpCase{ClassNitro, 1, 1, 1, 1, 0, 77, 0.0},
                       SetUpCase{ClassMultishot, 5, 2, 5, 1, 1, 77, 0.0},
                       SetUpCase{ClassPiercing, 1, 1, 1, 1, 0, 77, 0.0},
-                      SetUpCase{ClassGuiding, 5, 1, 1, 1, 1, 5, 50.0}));
+                      SetUpCase{ClassGuiding, 5, 1, 1, 1, 1, 5, 50.0}),
+    [](const auto& i) { return std::string(ClassWord[i.param.weaponClass]); });
 
 TEST_F(ShotTest, MultishotLeavesOnOneLineEachSlowerThanTheLast) {
   Tanks(2);
@@ -265,7 +270,12 @@ INSTANTIATE_TEST_SUITE_P(Charges, NitroTest,
                                            NitroCase{ClassNitro, 40, 400, false},   // 24.6
                                            NitroCase{ClassNitro, 26, 650, true},    // 26
                                            NitroCase{ClassNitro, 25, 650, false},   // 25, not more
-                                           NitroCase{ClassMissile, 90, 1000, false}));
+                                           NitroCase{ClassMissile, 90, 1000, false}),
+                         [](const auto& i) {
+                           const NitroCase& c = i.param;
+                           return CaseNameOf(ClassWord[c.weaponClass], "Dam", c.dam, "Power",
+                                             c.power);
+                         });
 
 TEST_F(ShotTest, IgnitedNitroExplodesWithoutFlying) {
   Tanks(2);
@@ -677,7 +687,10 @@ INSTANTIATE_TEST_SUITE_P(Draws, WindTest,
                                            WindCase{-17, 0, -18},  // -22
                                            WindCase{20, 5, 20}, WindCase{20, 10, 15},
                                            WindCase{-20, 0, -15}, WindCase{0, 7, 2},
-                                           WindCase{16, 9, 20}));
+                                           WindCase{16, 9, 20}),
+                         [](const auto& i) {
+                           return CaseNameOf("Wind", i.param.wind, "Draw", i.param.draw);
+                         });
 
 TEST_F(ShotTest, NoWindKeepsTheWind) {
   Tanks(2);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "assetgen/pictures.h"
+#include "case_name.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,8 @@ TEST_P(AppIconSizes, IsAnOpaqueTileWithClearCornersInTheGamePalette) {
   EXPECT_TRUE(used.count({51, 102, 0})) << "no dark land green";
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, AppIconSizes, ::testing::Values(32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(Installed, AppIconSizes, ::testing::Values(32, 48, 64, 128, 256),
+                         [](const auto& i) { return CaseNameOf("Size", i.param); });
 
 std::vector<std::uint8_t> ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

@@ -19,7 +19,11 @@ Host& CurrentHost() {
       if (seed != nullptr && !ParseSeed(seed, start)) start = 0;
       current = MakeHeadlessHost(start);
     } else {
+#ifdef __EMSCRIPTEN__
+      current = MakeWebHost();
+#else
       current = MakeSdlHost();
+#endif
     }
   }
   return *current;

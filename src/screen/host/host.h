@@ -37,3 +37,4 @@ std::unique_ptr<Host> MakeHeadlessHost(std::uint32_t startMs);
 // BRUNOK_SEED's value: decimal digits only, 0 to 4294967295; false for anything else.
 bool ParseSeed(std::string_view text, std::uint32_t& seed);
 std::unique_ptr<Host> MakeSdlHost();
+std::unique_ptr<Host> MakeWebHost();  // the browser build's host (Emscripten)

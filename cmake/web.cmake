@@ -1,0 +1,44 @@
+# The browser build, configured with emcmake (scripts/setup-web.sh): the game with the page's host
+# (src/screen/host/web_host.cpp) in build-web/site/: our own index.html beside brunok.js,
+# brunok.wasm and brunok.data (the driver file, the lists, the pictures and palettes, packed).
+# The data comes from the native build's game folder, whose tools make it.
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/screen/host/sdl_[^/]*\\.cpp$")
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/screen/png_shot\\.cpp$")
+add_library(brunok_game STATIC ${GAME_SOURCES})
+target_include_directories(brunok_game PUBLIC src)
+target_compile_options(brunok_game PRIVATE ${BRUNOK_WARNINGS})
+# WebAssembly's long double is a 128-bit software quad, not the 80-bit real of the native build.
+target_compile_definitions(brunok_game PUBLIC BRUNOK_ANY_LONG_DOUBLE)
+
+set(BRUNOK_GAME_DATA "${CMAKE_SOURCE_DIR}/build/game" CACHE PATH
+    "The native build's game folder, whose data the page packs")
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/screen/host/web)
+file(MAKE_DIRECTORY ${SITE_DIR})
+
+set(WEB_DATA
+  ${BRUNOK_GAME_DATA}/svga256.bgi ${BRUNOK_GAME_DATA}/wep.etx ${BRUNOK_GAME_DATA}/type.etx
+  ${BRUNOK_GAME_DATA}/item.etx)
+set(PRELOAD)
+foreach(f ${WEB_DATA})
+  get_filename_component(name ${f} NAME)
+  list(APPEND PRELOAD "SHELL:--preload-file ${f}@/game/${name}")
+endforeach()
+# Gfx/ holds the pictures and palettes (its hidden marker file is left out by the packer).
+list(APPEND PRELOAD "SHELL:--preload-file ${BRUNOK_GAME_DATA}/Gfx@/game/Gfx"
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/brunok.cfg@/defaults/brunok.cfg")
+
+add_executable(brunok src/shell/main.cpp)
+target_link_libraries(brunok PRIVATE brunok_game)
+target_compile_options(brunok PRIVATE ${BRUNOK_WARNINGS})
+set_target_properties(brunok PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR}
+  LINK_DEPENDS "${WEB_DIR}/brunok_host.js;${WEB_DATA};${BRUNOK_GAME_DATA}/Gfx/.generated")
+target_link_options(brunok PRIVATE
+  # Every wait of the game yields to the page; brunok_js_wait is the host's own wait.
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[brunok_js_wait] -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=[FS,stringToUTF8,addRunDependency,removeRunDependency]
+  -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js" ${PRELOAD})
+
+add_custom_command(TARGET brunok POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html)

@@ -1,0 +1,341 @@
+// The page's side of the browser host (put before the program's JavaScript with --pre-js):
+// the canvas, the keyboard, the clock's waits, the speaker, and the settings kept in the
+// browser's own storage. web_host.cpp calls it through Module.brunokHost.
+//
+// URL parameters:
+//   ?virtualclock=1  a clock that every wait moves on at once, as the headless host's: a match runs
+//                    in moments and the same keys reach the same moment every time; the keys typed
+//                    are given to the game as a key script gives them (one at a time, when the game
+//                    reads or tests the keyboard). No sound.
+//   &seed=N          where that clock starts (0 to 4294967295, as BRUNOK_SEED), so Randomize draws
+//                    the same numbers as a headless run with BRUNOK_SEED=N.
+//   ?fresh=1         start from the default settings, forgetting the ones saved in this browser.
+var Module = typeof Module !== 'undefined' ? Module : {};
+
+(function () {
+  var params = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
+  var seedText = params.get('seed') || '';
+  var seed = /^[0-9]{1,10}$/.test(seedText) ? Number(seedText) : 0;
+  if (seed > 4294967295) seed = 0;
+
+  var H = {
+    virtualClock: params.get('virtualclock') === '1',
+    seed: seed,
+    queue: [],          // typed keystrokes (code, +256 for an extended key) and script tokens (text)
+    held: false,        // the test holds the queue back while it types a whole script
+    wakeUp: null,       // ends the game's wait when something is typed
+    gameWaiting: false, // the game waits for a key
+    canvas: null,
+    ctx: null,
+    image: null,
+    imageKey: '',
+    width: 0,
+    height: 0,
+    presents: 0,
+    firstPresentMs: 0,
+    lastPresentMs: 0,
+    audio: null,
+    gain: null,
+    osc: null,
+    audioOffset: null, // audio time (s) = game time (ms) / 1000 + audioOffset
+    syncs: 0,          // settings written to the browser's storage
+    syncing: false,
+    syncAgain: false,
+  };
+  Module.brunokHost = H;
+
+  // A message to ourselves is a turn of the event loop without setTimeout's 4 ms clamp.
+  var channel = typeof MessageChannel !== 'undefined' ? new MessageChannel() : null;
+  var turnCallbacks = [];
+  if (channel) {
+    channel.port1.onmessage = function () {
+      var callbacks = turnCallbacks;
+      turnCallbacks = [];
+      callbacks.forEach(function (f) { f(); });
+    };
+  }
+
+  // The game clock as the host keeps it (under the virtual clock: where the last wait began).
+  H.gameNowMs = function () {
+    return H.virtualClock ? H.waitStartedMs : performance.now() - H.epochMs;
+  };
+
+  H.inputWaiting = function () { return !H.held && H.queue.length > 0; };
+
+  H.nextInput = function (textPtr, size) {
+    if (!H.inputWaiting()) return -1;
+    var item = H.queue.shift();
+    if (typeof item === 'number') return item;
+    stringToUTF8(item, textPtr, size);
+    return 512;
+  };
+
+  H.push = function (item) {
+    H.queue.push(item);
+    if (!H.held && H.wakeUp) H.wakeUp();
+  };
+
+  H.wait = function (timeoutMs, wakeOnInput, wakeUp) {
+    var done = false;
+    var timer = null;
+    function finish() {
+      if (done) return;
+      done = true;
+      if (H.wakeUp === finish) H.wakeUp = null;
+      if (timer !== null) clearTimeout(timer);
+      wakeUp();
+    }
+    if (wakeOnInput) {
+      if (H.inputWaiting()) return finish();
+      H.wakeUp = finish;
+    }
+    if (timeoutMs === 0) {
+      if (channel) {
+        turnCallbacks.push(finish);
+        channel.port2.postMessage(0);
+      } else {
+        timer = setTimeout(finish, 0);
+      }
+    } else if (timeoutMs > 0) {
+      timer = setTimeout(finish, timeoutMs);
+    }
+  };
+
+  // The picture: the canvas has the mode's size; CSS scales it crisply to the page.
+  H.open = function (width, height) {
+    H.canvas = H.canvas || document.getElementById('screen');
+    if (!H.canvas) return;
+    H.ctx = H.ctx || H.canvas.getContext('2d', { alpha: false });
+    if (H.canvas.width !== width || H.canvas.height !== height) {
+      H.canvas.width = width;
+      H.canvas.height = height;
+    }
+    H.width = width;
+    H.height = height;
+    H.image = null;
+    H.fit();
+  };
+
+  H.close = function () { H.image = null; };
+
+  H.present = function (ptr, width, x, y, w, h) {
+    if (!H.ctx) return;
+    var key = ptr + ':' + width + ':' + H.height;
+    // A view of the program's memory; made anew when the memory grows or the picture moves.
+    if (!H.image || H.imageKey !== key || H.image.data.buffer !== HEAPU8.buffer) {
+      H.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * H.height * 4),
+                              width, H.height);
+      H.imageKey = key;
+    }
+    H.ctx.putImageData(H.image, 0, 0, x, y, w, h);
+    H.lastPresentMs = performance.now();
+    if (H.presents++ === 0) H.firstPresentMs = H.lastPresentMs;
+  };
+
+  // The largest whole scale of the mode that fits the room; when that leaves much of the room
+  // empty (less than three quarters of what fits), the picture fills the room as far as its
+  // shape allows. Either way it is centred (letterboxed) and its pixels stay square and sharp.
+  H.fit = function () {
+    if (!H.canvas || !H.width) return;
+    var room = H.canvas.parentElement;
+    var roomW = room.clientWidth, roomH = room.clientHeight;
+    if (roomW <= 0 || roomH <= 0) return;
+    var ratio = window.devicePixelRatio || 1;
+    var devW = roomW * ratio, devH = roomH * ratio;
+    var whole = Math.floor(Math.min(devW / H.width, devH / H.height));
+    var fitH = Math.min(devH, devW * H.height / H.width);
+    var w, h;
+    if (whole >= 1 && 4 * whole * H.height >= 3 * fitH) {
+      w = H.width * whole / ratio;
+      h = H.height * whole / ratio;
+    } else {
+      w = fitH * H.width / H.height / ratio;
+      h = fitH / ratio;
+    }
+    H.canvas.style.width = w + 'px';
+    H.canvas.style.height = h + 'px';
+  };
+
+  // The keys, mapped as the window's host maps them.
+  var NAVIGATION = { ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
+                     Home: 71, End: 79, PageUp: 73, PageDown: 81 };
+  var LETTERS = { 'å': 134, 'Å': 143, 'æ': 145, 'Æ': 146, 'ø': 155, 'Ø': 157 };
+  H.mapKey = function (e) {
+    switch (e.key) {
+      case 'Enter': return e.altKey ? 'fullscreen' : 13;
+      case 'Escape': return 27;
+      case 'Tab': return 9;
+      case 'Backspace': return 8;
+    }
+    if (NAVIGATION[e.key]) return 256 + NAVIGATION[e.key];
+    // Shortcuts of the browser stay the browser's (AltGr, which some systems report as Ctrl+Alt,
+    // still types its letters).
+    if ((e.ctrlKey && !e.altKey) || e.metaKey) return null;
+    var k = e.key;
+    if (k.length === 1) {
+      var c = k.charCodeAt(0);
+      if (c >= 32 && c <= 126) return c;
+    }
+    return LETTERS[k] || null;
+  };
+
+  H.toggleFullscreen = function () {
+    var box = document.getElementById('screen-box');
+    if (!box) return;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (box.requestFullscreen) {
+      box.requestFullscreen().then(function () {
+        // In full screen Esc is the game's; holding it leaves full screen.
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']);
+      }, function () {});
+    }
+  };
+
+  // Browsers let a page make sound only after the player has pressed something.
+  H.startAudio = function () {
+    if (H.audio || H.virtualClock) return;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      H.audio = new Context();
+      H.gain = H.audio.createGain();
+      H.gain.gain.value = 0.08;
+      H.gain.connect(H.audio.destination);
+    } catch (e) {
+      H.audio = null;
+    }
+  };
+
+  // A change of frequency at game time atMs: the sounding square wave stops there and the new one
+  // starts there. Game time maps to audio time with a steady latency, set again whenever a tone
+  // would start in the past (only ever at the start of a tone, so no tone is cut short).
+  H.tone = function (atMs, hz, nowMs) {
+    var ctx = H.audio;
+    if (!ctx) return;
+    if (ctx.state === 'suspended') ctx.resume();
+    var t = H.audioOffset === null ? -1 : atMs / 1000 + H.audioOffset;
+    if (t < ctx.currentTime) {
+      if (!H.osc || H.audioOffset === null) {
+        H.audioOffset = ctx.currentTime + 0.03 - Math.min(atMs, nowMs) / 1000;
+        t = atMs / 1000 + H.audioOffset;
+      }
+      t = Math.max(t, ctx.currentTime);
+    }
+    if (H.osc) {
+      H.osc.stop(t);
+      H.osc = null;
+    }
+    if (hz > 0) {
+      var osc = ctx.createOscillator();
+      osc.type = 'square';
+      osc.frequency.value = hz;
+      osc.connect(H.gain);
+      osc.start(t);
+      H.osc = osc;
+    }
+  };
+
+  if (typeof window !== 'undefined') {
+    window.addEventListener('keydown', function (e) {
+      H.startAudio();
+      var key = H.mapKey(e);
+      if (key === null) return;
+      e.preventDefault();
+      if (key === 'fullscreen') {
+        if (!e.repeat) H.toggleFullscreen();
+        return;
+      }
+      H.push(key);
+    });
+    window.addEventListener('pointerdown', H.startAudio);
+    window.addEventListener('resize', H.fit);
+    document.addEventListener('fullscreenchange', function () {
+      if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock)
+        navigator.keyboard.unlock();
+      H.fit();
+    });
+  }
+
+  // The settings: brunok.cfg lives in the browser's storage (IndexedDB), mounted at /settings; the
+  // game folder /game holds the packed data and a link to it, so the game reads and writes
+  // brunok.cfg in its own folder as ever. A save writes a new file and renames it over the old
+  // one; each rename there is written through to the storage.
+  H.saveSettings = function () {
+    if (H.syncing) {
+      H.syncAgain = true;
+      return;
+    }
+    H.syncing = true;
+    FS.syncfs(false, function (err) {
+      H.syncing = false;
+      if (err) console.warn('brunok: the settings could not be stored: ' + err);
+      else H.syncs++;
+      if (H.syncAgain) {
+        H.syncAgain = false;
+        H.saveSettings();
+      }
+    });
+  };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir('/settings');
+    FS.mount(IDBFS, {}, '/settings');
+    addRunDependency('brunok-settings');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('brunok: the stored settings could not be read: ' + err);
+      removeRunDependency('brunok-settings');
+    });
+  });
+
+  Module.onRuntimeInitialized = function () {
+    var cfg = '/settings/brunok.cfg';
+    if (params.get('fresh') === '1' && FS.analyzePath(cfg).exists) FS.unlink(cfg);
+    // The first run starts from the default settings.
+    if (!FS.analyzePath(cfg).exists) FS.writeFile(cfg, FS.readFile('/defaults/brunok.cfg'));
+    FS.symlink(cfg, '/game/brunok.cfg');
+    FS.chdir('/game');
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      var result = rename.apply(this, arguments);
+      if (FS.lookupPath(to).path.indexOf('/settings/') === 0) H.saveSettings();
+      return result;
+    };
+  };
+
+  // When the program ends (Quit) the page says so.
+  Module.quit = function (status, toThrow) {
+    H.ended = true;
+    H.exitStatus = status;
+    if (Module.onGameEnd) Module.onGameEnd(status);
+    throw toThrow;
+  };
+
+  // Replays: the recorder and player of replays hook in here. brunokReplay.download(bytes, name)
+  // offers a finished replay as a download; the page hands a dropped file to
+  // brunokReplay.play(bytes, name), which is to start its playback (null: not in this build).
+  Module.brunokReplay = Module.brunokReplay || {
+    download: function (bytes, name) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.download = name || 'brunok.replay';
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    },
+    play: null,
+  };
+
+  // For the browser tests: hold the typed keys back while a whole script is typed, add key script
+  // tokens (shot:FILE, state:FILE, wait:MS) between them, and see whether the game waits.
+  Module.brunokTest = {
+    hold: function () { H.held = true; },
+    release: function () {
+      H.held = false;
+      if (H.queue.length && H.wakeUp) H.wakeUp();
+    },
+    script: function (text) { H.push(String(text)); },
+    waiting: function () { return H.gameWaiting && !H.inputWaiting(); },
+    pending: function () { return H.queue.length; },
+  };
+})();

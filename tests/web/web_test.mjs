@@ -1,0 +1,297 @@
+// The browser build in Debian's chromium, headless, driven by real key events:
+//   - the menu appears, and its canvas equals the headless host's screenshot pixel for pixel;
+//   - a two-player match at 640x480 under the virtual clock runs to the winner screen, and the
+//     winner screen equals the headless host's screenshot of the same moment;
+//   - options saved in the page survive a reload;
+//   - the figures: load to the first menu frame, the download, idle CPU at the menu, and the
+//     pacing of a match on the page's own clock against the game time of its Delays.
+//
+//   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]
+// SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless).
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [siteDir, gameDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
+const repoDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+const measure = process.argv.includes('--measure');
+if (!siteDir || !gameDir) {
+  console.error('usage: web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]');
+  process.exit(2);
+}
+
+// ---- a static server for the site ----
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(siteDir, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file)) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- PNG, as the shots are written: 8-bit indexed ----
+function readPng(bytes) {
+  let at = 8, width = 0, height = 0, palette = null;
+  const idat = [];
+  while (at < bytes.length) {
+    const len = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 3) throw new Error('not an 8-bit indexed PNG');
+    } else if (type === 'PLTE') palette = body;
+    else if (type === 'IDAT') idat.push(body);
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const idx = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (width + 1)];
+    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? idx[y * width + x - 1] : 0;
+      const b = y > 0 ? idx[(y - 1) * width + x] : 0;
+      const c = x > 0 && y > 0 ? idx[(y - 1) * width + x - 1] : 0;
+      let p = 0;
+      if (f === 1) p = a;
+      else if (f === 2) p = b;
+      else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      idx[y * width + x] = (row[x] + p) & 255;
+    }
+  }
+  const rgb = new Uint8Array(width * height * 3);
+  for (let i = 0; i < idx.length; ++i) {
+    rgb[3 * i] = palette[3 * idx[i]];
+    rgb[3 * i + 1] = palette[3 * idx[i] + 1];
+    rgb[3 * i + 2] = palette[3 * idx[i] + 2];
+  }
+  return { width, height, idx, rgb };
+}
+
+// The pixels that differ between two pictures of the same size (RGB); -1 for another size.
+function differing(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return -1;
+  let n = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+  for (let i = 0; i < a.width * a.height; ++i) {
+    if (a.rgb[3 * i] !== b.rgb[3 * i] || a.rgb[3 * i + 1] !== b.rgb[3 * i + 1] ||
+        a.rgb[3 * i + 2] !== b.rgb[3 * i + 2]) {
+      ++n;
+      const x = i % a.width, y = Math.floor(i / a.width);
+      x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+    }
+  }
+  if (n) console.log(`  ${n} pixels differ within (${x0},${y0})-(${x1},${y1})`);
+  return n;
+}
+
+// ---- the headless host: the native program with a key script in a folder of its own ----
+function headlessShots(script, seed, shots) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-'));
+  try {
+    for (const f of ['svga256.bgi', 'wep.etx', 'type.etx', 'item.etx'])
+      fs.copyFileSync(path.join(gameDir, f), path.join(dir, f));
+    fs.cpSync(path.join(gameDir, 'Gfx'), path.join(dir, 'Gfx'), { recursive: true });
+    fs.copyFileSync(path.join(repoDir, 'assets', 'brunok.cfg'),
+                    path.join(dir, 'brunok.cfg'));
+    fs.writeFileSync(path.join(dir, 'keys.txt'), script);
+    const r = spawnSync(path.resolve(gameDir, 'brunok'), [], {
+      cwd: dir, encoding: 'utf8', timeout: 120000,
+      env: { ...process.env, BRUNOK_VIDEO: 'headless', BRUNOK_SEED: String(seed),
+             BRUNOK_KEYS: path.join(dir, 'keys.txt') },
+    });
+    const pictures = {};
+    for (const shot of shots) {
+      const file = path.join(dir, shot);
+      if (!fs.existsSync(file)) throw new Error(`the headless run wrote no ${shot}: ${r.stderr}`);
+      pictures[shot] = readPng(fs.readFileSync(file));
+    }
+    return pictures;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- the browser ----
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-chromium-'));
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+              '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({
+  executablePath: process.env.BRUNOK_CHROMIUM || '/usr/bin/chromium', headless: true, args,
+  userDataDir: profile,
+});
+
+const failures = [];
+const figures = {};
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.goto(base + query, { waitUntil: 'load' });
+  return page;
+}
+async function untilWaiting(page, timeout = 60000) {
+  await page.waitForFunction(() => Module.brunokTest && Module.brunokTest.waiting(),
+                             { timeout, polling: 20 });
+}
+async function canvasPicture(page) {
+  const p = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return { width: c.width, height: c.height, rgba: Array.from(d) };
+  });
+  const rgb = new Uint8Array(p.width * p.height * 3);
+  for (let i = 0; i < p.width * p.height; ++i) {
+    rgb[3 * i] = p.rgba[4 * i];
+    rgb[3 * i + 1] = p.rgba[4 * i + 1];
+    rgb[3 * i + 2] = p.rgba[4 * i + 2];
+  }
+  return { width: p.width, height: p.height, rgb };
+}
+async function pageFile(page, name) {
+  const bytes = await page.evaluate((n) => {
+    try { return Array.from(Module.FS.readFile(n)); } catch (e) { return null; }
+  }, name);
+  return bytes && Buffer.from(bytes);
+}
+// Keys as key script tokens, typed on the page as real key events.
+async function type(page, tokens) {
+  for (const t of tokens) {
+    if (t.startsWith('"')) await page.keyboard.type(t.slice(1, -1));
+    else if (/^(wait|shot|state):/.test(t)) await page.evaluate((s) => Module.brunokTest.script(s), t);
+    else await page.keyboard.press({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
+                                     Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown',
+                                     Esc: 'Escape', Space: ' ' }[t] || t);
+  }
+}
+function tokens(script) { return script.match(/"[^"]*"|\S+/g); }
+
+try {
+  // 1. The menu, on the page's own clock.
+  {
+    const page = await openPage('?fresh=1');
+    await untilWaiting(page);
+    const t = await page.evaluate(() => ({ first: Module.brunokHost.firstPresentMs,
+                                            menu: Module.brunokHost.lastPresentMs }));
+    figures.firstFrameMs = t.first;
+    figures.menuFrameMs = t.menu;
+    const shown = await canvasPicture(page);
+    const expected = headlessShots('shot:menu.png\n', 0, ['menu.png'])['menu.png'];
+    const n = differing(shown, expected);
+    check(n === 0, `the menu on the canvas equals the headless host's (${n} pixels differ)`);
+    figures.menuPixelsDiffering = n;
+    if (measure) {
+      // Idle CPU at the menu: the page's task time over 10 s.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Performance.enable');
+      const metric = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+      const a = await metric();
+      await new Promise((r) => setTimeout(r, 10000));
+      const b = await metric();
+      figures.idleCpuPercent = 100 * (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+    }
+    await page.close();
+  }
+
+  // 2. A scripted match of two players, under the virtual clock, to the winner screen.
+  const seed = 7;
+  const massKill = 'Esc Down Enter wait:30000 ';
+  // The battlefield of round 1 at its banner, the winner screen at its first frame, and after
+  // three seconds of fireworks (drawn from the game's reals; see the figures).
+  const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter shot:field.png "x" ' +
+                massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
+                'Esc shot:winner.png wait:3000 shot:fireworks.png';
+  {
+    const page = await openPage(`?fresh=1&virtualclock=1&seed=${seed}`);
+    await untilWaiting(page);
+    await page.evaluate(() => Module.brunokTest.hold());
+    await type(page, tokens(match));
+    const started = Date.now();
+    await page.evaluate(() => Module.brunokTest.release());
+    await page.waitForFunction(() => { try { return Module.FS.stat('/game/fireworks.png').size > 0; }
+                                       catch (e) { return false; } }, { timeout: 120000, polling: 50 });
+    figures.virtualMatchSeconds = (Date.now() - started) / 1000;
+    const expected = headlessShots(match + '\n', seed, ['field.png', 'winner.png', 'fireworks.png']);
+    const field = readPng(await pageFile(page, '/game/field.png'));
+    check(field.width === 640 && field.height === 480, 'the match is played at 640x480');
+    const n1 = differing(field, expected['field.png']);
+    check(n1 === 0, `round 1's battlefield equals the headless host's (${n1} pixels differ)`);
+    const n2 = differing(readPng(await pageFile(page, '/game/winner.png')), expected['winner.png']);
+    check(n2 === 0, `the winner screen equals the headless host's (${n2} pixels differ)`);
+    figures.fireworksPixelsDiffering =
+      differing(readPng(await pageFile(page, '/game/fireworks.png')), expected['fireworks.png']);
+    await page.close();
+  }
+
+  // 3. Options saved survive a reload.
+  {
+    const page = await openPage('?fresh=1');
+    await untilWaiting(page);
+    const syncs = await page.evaluate(() => Module.brunokHost.syncs);
+    // Options; Start order -> Winners first; Economy -> Rich; Comment delay 1.0 -> 0.9; Enter.
+    await type(page, tokens('Down Enter Right Down Right Down Right Down Down Right Right Down ' +
+                            'Down Left Enter'));
+    await page.waitForFunction((s) => Module.brunokHost.syncs > s, { timeout: 20000 }, syncs);
+    // The same page again, without ?fresh=1.
+    await page.goto(base, { waitUntil: 'load' });
+    await untilWaiting(page);
+    const text = (await pageFile(page, '/game/brunok.cfg') || '').toString();
+    if (!/StartOrder=2/.test(text)) console.log('  brunok.cfg after the reload: ' + JSON.stringify(text));
+    check(/StartOrder=2\r\n/.test(text) && /Economy=3\r\n/.test(text) &&
+          /CommentDelay=900\r\n/.test(text), 'the options saved are there after a reload');
+    await page.close();
+  }
+
+  // 4. The pacing on the page's own clock: from the start to the menu's first wait for a key
+  // (the title's fades are Delays) in real time, against the game time the virtual clock counted
+  // for the same stretch (its Delays alone).
+  if (measure) {
+    const atMenu = async (query) => {
+      const page = await openPage(query);
+      await untilWaiting(page);
+      const t = await page.evaluate(() => Module.brunokHost.waitStartedMs);
+      await page.close();
+      return t;
+    };
+    figures.startDelayVirtualMs = await atMenu('?virtualclock=1&seed=0');
+    figures.startDelayRealMs = await atMenu('');
+  }
+
+  // The download: everything the page loads.
+  figures.downloadBytes = ['index.html', 'brunok.js', 'brunok.wasm', 'brunok.data']
+    .reduce((s, f) => s + fs.statSync(path.join(siteDir, f)).size, 0);
+} catch (e) {
+  failures.push(String(e && e.stack || e));
+  console.log(`FAIL ${e && e.stack || e}`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log('figures ' + JSON.stringify(figures));
+process.exit(failures.length ? 1 : 0);
