@@ -9,7 +9,7 @@
 #include "computer/forecast.h"
 #include "screen/graphics.h"
 #include "shell/seats.h"
-#include "shot/projectile.h"
+#include "base/arithmetic.h"
 
 namespace {
 

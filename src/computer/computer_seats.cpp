@@ -77,9 +77,9 @@ void Observe(std::uint32_t now) {
   for (int r = 1; r <= Players && r <= MaxPlayers; ++r) {
     const int n = PlayerNumberOf(r);
     if (n == 0) continue;
-    const Int now = static_cast<Int>(PlayerTable[r].MaxPower + PlayerTable[r].Armour);
-    if (lastShooter != 0 && lastShooter != n && now < lastStrength[n]) memory[n].hitMeLast = lastShooter;
-    lastStrength[n] = now;
+    const Int strength = static_cast<Int>(PlayerTable[r].MaxPower + PlayerTable[r].Armour);
+    if (lastShooter != 0 && lastShooter != n && strength < lastStrength[n]) memory[n].hitMeLast = lastShooter;
+    lastStrength[n] = strength;
   }
   lastShooter = PlayerNumberOf(CurrentPlayer);
 }

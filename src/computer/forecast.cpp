@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "screen/graphics.h"
-#include "shot/projectile.h"
+#include "base/arithmetic.h"
 
 Forecast ForecastShot(int shooter, int slot, Real angle, Int power, bool wind) {
   Forecast f;

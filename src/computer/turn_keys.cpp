@@ -7,7 +7,7 @@
 #include <deque>
 #include <numbers>
 
-#include "shot/projectile.h"
+#include "base/arithmetic.h"
 
 namespace {
 
