@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "screen/timer.h"
+#include "screen/seed_clock.h"
 
 namespace {
 std::mt19937_64 generator{1};
@@ -11,7 +11,7 @@ std::mt19937_64 generator{1};
 
 void SeedRandom(std::uint64_t seed) { generator.seed(seed); }
 
-void Randomize() { SeedRandom(Milliseconds() * 0x9E3779B97F4A7C15ull + 1); }
+void Randomize() { SeedRandom(SeedClock() * 0x9E3779B97F4A7C15ull + 1); }
 
 int Random(int n) {
   if (n < 1) return 0;

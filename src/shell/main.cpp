@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "screen/keyscript.h"
+#include "shell/replay_command.h"
 #include "shell/startup.h"
 #include "shell/state_json.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args =
+      TakeReplayArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (const char* keys = std::getenv("BRUNOK_KEYS"); keys && *keys) {
     std::ifstream in(keys, std::ios::binary);
     if (!in) {
@@ -32,5 +35,5 @@ int main(int argc, char** argv) {
     StartKeyScript({});  // without a script a headless run ends at its first key
   }
   SetStateWriter(GameStateJson);
-  RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+  RunProgram(args);
 }

@@ -14,6 +14,7 @@
 #include "screen/timer.h"
 #include "shell/game_state.h"
 #include "shell/main_menu.h"
+#include "shell/replay_command.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ void ReportGraphResult(int code) {
 
 void RunProgram(const std::vector<std::string>& args) {
   StartUp(args);
+  RunRequestedReplay();
   MainLoop();
   ShutDown();
 }

@@ -7,6 +7,7 @@
 
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
+#include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
 #include "screen/random.h"
@@ -192,6 +193,7 @@ void FireShot() {
   }
   UseAmmunition();
   NextPlayer();
+  ReplayShotEnds();  // the checksum of a recorded match
 }
 
 void EvaluateDamage() {

@@ -24,3 +24,8 @@ Host& CurrentHost() {
 }
 
 void SetHost(std::unique_ptr<Host> host) { current = std::move(host); }
+
+std::unique_ptr<Host> TakeHost() {
+  CurrentHost();
+  return std::move(current);
+}
