@@ -42,6 +42,7 @@ constexpr NamedKey NamedKeys[] = {
 // Limits that keep every count far from overflowing.
 constexpr std::uint64_t MaxStamp = 1ull << 52;
 constexpr int MaxShots = 1 << 30;
+constexpr std::uint64_t MaxRun = 1u << 20;
 
 std::string Quote(const std::string& name) {
   std::string out = "\"";
@@ -172,6 +173,12 @@ std::string KeyToken(Keystroke key) {
   }
   if (!key.extended && key.code > 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
   return (key.extended ? "ext#" : "#") + std::to_string(key.code);
+}
+
+std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t count) {
+  std::string line = "k " + std::to_string(delta) + " " + KeyToken(key);
+  if (count > 1) line += " *" + std::to_string(count);
+  return line + "\n";
 }
 
 std::string ReplayHeaderText(const Replay& r) {
@@ -311,10 +318,24 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
     at += delta;
     e.at = at;
     switch (w[0][0]) {
-      case 'k':
+      case 'k': {
         e.kind = ReplayEvent::Key;
-        if (w.size() != 3 || !ParseKey(w[2], e.key)) return fail("bad key " + std::string(w[2]));
+        if (w.size() < 3 || w.size() > 4 || !ParseKey(w[2], e.key)) {
+          return fail("bad key " + std::string(w[2]));
+        }
+        // "k D KEY *N": the key N times, each D reads after the one before.
+        std::uint64_t count = 1;
+        if (w.size() == 4 && (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) ||
+                              count < 2 || count > MaxRun || delta * (count - 1) > MaxStamp - at)) {
+          return fail("bad repeat " + std::string(w[3]));
+        }
+        for (std::uint64_t n = 1; n < count; ++n) {
+          r.events.push_back(e);
+          at += delta;
+          e.at = at;
+        }
         break;
+      }
       case 's':
         e.kind = ReplayEvent::Seed;
         if (w.size() != 3 || !Number(w[2], e.seed)) return fail("bad seed");

@@ -50,6 +50,9 @@ std::string ReplayHeaderText(const Replay& replay);
 // One event line; `previous` is the stamp of the event before it (0 for the first).
 std::string ReplayEventLine(const ReplayEvent& event, std::uint64_t previous);
 std::string KeyToken(Keystroke key);
+// The same key `count` times, each `delta` reads after the one before: "k D KEY *N" (a held key
+// that the system repeats, or a row of presses, takes one line).
+std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t count);
 
 // Reads a whole file's text. On failure returns false with what is wrong ("line 12: bad key
 // token Uq"), never more than one line.

@@ -329,6 +329,7 @@ class Session final : public InputTap {
     CaptureSettings(header_.settings);
     pending_.clear();
     lastStamp_ = 0;
+    run_ = 0;
     writer_.Begin(LocalTime('_', '-'));
     // Keys typed ahead in the menu are the match's first keys.
     for (const Keystroke& k : WaitingKeystrokes()) KeyEntered(k);
@@ -478,11 +479,35 @@ class Session final : public InputTap {
 
   void Record(ReplayEvent e) {
     e.at = reads_;
-    pending_ += ReplayEventLine(e, lastStamp_);
+    const std::uint64_t delta = e.at - lastStamp_;
     lastStamp_ = e.at;
+    if (e.kind == ReplayEvent::Key) {
+      const bool same = run_ > 0 && e.key.code == runKey_.code && e.key.extended == runKey_.extended;
+      if (same && (run_ == 1 || delta == runDelta_)) {
+        runDelta_ = delta;
+        ++run_;
+        return;
+      }
+      EndRun();
+      runKey_ = e.key;
+      runFirst_ = delta;
+      run_ = 1;
+      return;
+    }
+    EndRun();
+    pending_ += ReplayEventLine(e, e.at - delta);
+  }
+
+  // A row of the same key: its first press with its own distance, the rest as one line.
+  void EndRun() {
+    if (run_ == 0) return;
+    pending_ += ReplayKeyRunLine(runKey_, runFirst_, 1);
+    if (run_ > 1) pending_ += ReplayKeyRunLine(runKey_, runDelta_, run_ - 1);
+    run_ = 0;
   }
 
   void Flush() {
+    EndRun();
     writer_.Append(ReplayHeaderText(header_), pending_);
     pending_.clear();
   }
@@ -513,6 +538,8 @@ class Session final : public InputTap {
   Replay header_;
   std::string pending_;
   std::uint64_t lastStamp_ = 0;
+  Keystroke runKey_;
+  std::uint64_t runFirst_ = 0, runDelta_ = 0, run_ = 0;  // keys held back as one line
   ReplayWriter writer_;
 
   // playback

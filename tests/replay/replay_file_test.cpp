@@ -86,6 +86,26 @@ TEST(ReplayFile, WhatIsWrittenReadsBack) {
   EXPECT_TRUE(r.complete);
 }
 
+// A held key that the system repeats is one line: "k D KEY *N" is N presses, D reads apart.
+TEST(ReplayFile, ARowOfOneKeyIsOneLine) {
+  std::string text = SampleText();
+  text.replace(text.find("k 0 Space\n"), 10, "k 0 Space\nk 2 Left *3\n");
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+  ASSERT_EQ(r.events.size(), 11u);
+  for (int i = 0; i < 3; ++i) {
+    const ReplayEvent& e = r.events[5 + static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.kind, ReplayEvent::Key);
+    EXPECT_TRUE(e.key.extended);
+    EXPECT_EQ(e.key.code, 'K');
+    EXPECT_EQ(e.at, 9u + 2u * static_cast<unsigned>(i + 1));
+  }
+  EXPECT_EQ(r.events[8].kind, ReplayEvent::Seed);
+  EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 3), "k 2 Left *3\n");
+  EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 1), "k 2 Left\n");
+}
+
 TEST(ReplayFile, KeysReadLikeAKeyScript) {
   EXPECT_EQ(KeyToken({'H', true}), "Up");
   EXPECT_EQ(KeyToken({'Q', true}), "PgDn");
@@ -133,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BadName", "#35;1\"", "#35;1", "line 23: bad player name"},
         Damage{"BadKey", "k 4 Up", "k 4 Uq", "line 27: bad key Uq"},
         Damage{"KeyCodeTooBig", "ext#200", "ext#256", "line 29: bad key ext#256"},
+        Damage{"BadRepeat", "k 4 Up", "k 4 Up *1", "line 27: bad repeat *1"},
+        Damage{"RepeatPastTheLimit", "k 4 Up", "k 4 Up *99999999", "line 27: bad repeat *99999999"},
         Damage{"NegativeStamp", "k 4 Up", "k -4 Up", "line 27: bad event"},
         Damage{"BadChecksum", "0123456789abcdef", "0123456789abcdeg",
                "line 32: bad checksum 0123456789abcdeg"},
