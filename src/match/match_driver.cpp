@@ -13,6 +13,7 @@
 #include "match/game_setup.h"
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
+#include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -213,10 +214,15 @@ void FinishRound() {
 }
 
 void RunMatch() {
+  ReplayMatchBegins();
   FadeOut(1);
   ClearViewPort();
   MatchOver = 0;
-  if (!GameSetupScreen()) return;
+  if (!GameSetupScreen()) {
+    ReplayMatchEnds();
+    return;
+  }
+  ReplaySetupConfirmed();
 
   StartFirstRound();
   while (!MatchOver) {
@@ -226,4 +232,5 @@ void RunMatch() {
     HandleMatchKey();
   }
   FadeOut(1);
+  ReplayMatchEnds();
 }
