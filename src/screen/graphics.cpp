@@ -166,9 +166,10 @@ int GetColor() { return drawColor; }
 void SetFillStyle(int, int color) { fillColor = color & 255; }
 
 void PutPixel(int x, int y, int color) {
-  Plot(x, y, color & 255);
   ++screen.changes;
-  screen.Touch(x, y, x, y);
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
+  screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = static_cast<std::uint8_t>(color);
+  screen.TouchPixel(x, y);
 }
 
 int GetPixel(int x, int y) {

@@ -1,5 +1,7 @@
 #pragma once
 // The projectiles of one shot and the globals that live for the shot.
+#include <cmath>
+
 #include "shell/game_state.h"
 
 struct Projectile {
@@ -39,4 +41,10 @@ enum WeaponClass : Byte {
 };
 
 // Round to the nearest integer, exact halves to the even neighbour.
-int RoundHalfEven(Real value);
+// rint rounds in the current mode, which the game never changes from the default: to nearest,
+// ties to even, at the real's own precision (the long double overload, the x87's frndint).
+// nearbyint would round the same and keep the inexact flag, which nothing reads, and costs
+// ten times as much at 80 bits: glibc saves and restores the whole x87 environment for it.
+// Inline: an 80-bit real handed to a function goes through the stack and is read back whole,
+// which costs four times the rounding itself, and the debris rounds millions of times a match.
+inline int RoundHalfEven(Real value) { return static_cast<int>(std::rint(value)); }
