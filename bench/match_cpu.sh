@@ -8,6 +8,9 @@
 # the statistics, Esc "y" the shop, a key the next banner; after the last round a key leaves the
 # winner screen and Esc on the menu quits. Prints key=value lines:
 #   user_s sys_s cpu_s maxrss_kib wall_s status rounds_played match_over shots (from the state)
+#   replay_bytes (the size of the match's replay; 0 when BRUNOK_NO_REPLAY=1 turned recording off)
+# MATCH_AIM_KEYS=N adds N aiming keys (Up, Left, keypad 8, ...) before every shot, as a player
+# types them, for the size of a replay with a player's keys in it.
 # MATCH_KEEP=1 keeps the folder in /tmp (key script, state files, output) to look at.
 set -uo pipefail
 
@@ -35,7 +38,13 @@ sed -i -e "s/^Players=.*/Players=$players/" -e "s/^Rounds=.*/Rounds=$rounds/" \
   for ((r = 1; r <= rounds; ++r)); do
     echo "; round $r: the banner, then every player fires"
     echo "\"x\""
-    for ((s = 1; s <= players * shots; ++s)); do echo "Space wait:20000"; done
+    for ((s = 1; s <= players * shots; ++s)); do
+      aim=""
+      for ((k = 0; k < ${MATCH_AIM_KEYS:-0}; ++k)); do
+        case $((k % 4)) in 0) aim+="Up " ;; 1) aim+="Left " ;; 2) aim+="\"8\" " ;; 3) aim+="Down " ;; esac
+      done
+      echo "${aim}Space wait:20000"
+    done
     echo "Esc Down Enter wait:30000"     # the pause menu's Mass kill ends the round
     echo "state:round$r.json Space Esc wait:3000"  # the statistics
     if ((r < rounds)); then echo "Esc \"y\" wait:3000"; fi  # the shop, finished for everybody
@@ -70,5 +79,8 @@ echo "wall_s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
 echo "rounds_played=$played"
 echo "match_over=$over"
 echo "shots=$total_shots"
+replay_bytes=0
+[ -f replays/last.bgr ] && replay_bytes=$(wc -c < replays/last.bgr)
+echo "replay_bytes=$replay_bytes"
 if [ "$status" != 0 ]; then echo "reason=exit status $status: $(tail -n 1 err.txt)"; fi
 exit 0

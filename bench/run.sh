@@ -320,6 +320,30 @@ match_row() {  # resolution
 match_row 2
 match_row 6
 
+# --- What recording costs ----------------------------------------------------------------------
+
+say "the headless match with recording off and on, and its replay's size"
+"$here/replay_cost.sh" "$build" 5 12 > "$work/replay.txt" 2>>"$work/errors.txt"
+what="Headless match, 8 players, 10 rounds, CPU with recording off / on (median of 5 each)"
+if [ -n "$(kv "$work/replay.txt" ratio)" ] && [ -z "$(kv "$work/replay.txt" reason)" ]; then
+  row "$what" "$(kv "$work/replay.txt" off_cpu_s) s / $(kv "$work/replay.txt" on_cpu_s) s (ratio $(kv "$work/replay.txt" ratio))" \
+      "no measurable cost" "-"
+else
+  na "$what" "$(kv "$work/replay.txt" reason)" "no measurable cost"
+fi
+for key in replay_bytes replay_aim_bytes; do
+  case $key in
+    replay_bytes) what="Replay of that match (Space only)" ;;
+    replay_aim_bytes) what="Replay of that match with $(kv "$work/replay.txt" aim_keys) aiming keys before every shot" ;;
+  esac
+  v=$(kv "$work/replay.txt" $key)
+  if [ -n "$v" ] && [ "$v" != 0 ]; then
+    row "$what" "$(fmt "$(awk -v b="$v" 'BEGIN { print b / 1024 }')" '%.1f') KiB" "< 64 KiB" "$(verdict "$(awk -v b="$v" 'BEGIN { print b / 1024 }')" 64)"
+  else
+    na "$what" "replay_cost.sh failed" "< 64 KiB"
+  fi
+done
+
 # --- Start-up ----------------------------------------------------------------------------------
 
 say "start-up to the first menu frame"

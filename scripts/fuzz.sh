@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (installing clang when it is missing) and runs each one for the
 # given number of seconds, then prints the executions and the crashes of every target.
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript replay
 #
 # The corpus of each target grows in build-fuzz/corpus/TARGET across runs; inputs that crash
 # are kept in build-fuzz/crashes/TARGET/ (replay one with build-fuzz/fuzz/fuzz_TARGET FILE).
@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift
-all=(list_files settings pcx palette keyscript)
+all=(list_files settings pcx palette keyscript replay)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -49,6 +49,7 @@ seed list_files assets/wep.txt assets/type.txt assets/item.txt "$game"/*.etx
 seed settings assets/brunok.cfg
 seed palette "$game"/Gfx/*.pal
 seed keyscript fuzz/seeds/keyscript/*
+seed replay fuzz/seeds/replay/* tests/replays/*.bgr
 # The picture target reads two bytes of drawing area before the file: 64 columns and 64 rows.
 mkdir -p "$root/corpus/pcx"
 for f in tests/fixtures/pcx/*.pcx "$game"/Gfx/{l_arrow,r_arrow,guibar,w01,w02,i01}.pcx; do
@@ -61,6 +62,7 @@ max_len() {
   case $1 in
     pcx) echo 65536 ;;
     list_files) echo 32768 ;;
+    replay) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

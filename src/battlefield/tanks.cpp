@@ -57,6 +57,32 @@ void BarBackground(int top, int bottom) {
   RaisedEdges(0, top, w, bottom, Light, Dark);
 }
 
+// Where the barrel ends, 5 pixels from the turret at the tank's angle. Every living tank's cannon
+// is drawn again after each step of a flight and of a tank's debris, and the angle only changes
+// when its owner aims, so the end is kept per tank with the exact angle it was worked out for
+// (the 80-bit sine and cosine are dear). A kept end is only used for the very same angle, so it
+// is always what the sine and cosine would give.
+struct CannonTip {
+  int dx = 0, dy = 0;
+};
+
+CannonTip CannonTipAt(int player, Real angle) {
+  struct Kept {
+    Real angle = 0;
+    CannonTip tip;
+    bool valid = false;
+  };
+  static Kept kept[MaxPlayers + 1];
+  Kept& k = kept[player];
+  if (!k.valid || !(k.angle == angle)) {
+    k.tip.dx = RoundHalfEven(5 * std::cos(angle));
+    k.tip.dy = RoundHalfEven(5 * std::sin(angle));
+    k.angle = angle;
+    k.valid = true;
+  }
+  return k.tip;
+}
+
 void WindGauge() {
   const int a = GetMaxX() - 90;
   const int b = GetMaxY() - 11;
@@ -196,8 +222,8 @@ void DrawCannon(int player, int colour) {
   const PlayerRecord& p = PlayerTable[player];
   const int c = Ink(colour);
   SetColor(c);
-  Line(p.X, p.Y - 3, p.X + RoundHalfEven(5 * std::cos(p.Angle)),
-       p.Y - 3 - RoundHalfEven(5 * std::sin(p.Angle)));
+  const CannonTip tip = CannonTipAt(player, p.Angle);
+  Line(p.X, p.Y - 3, p.X + tip.dx, p.Y - 3 - tip.dy);
   if (!p.MagShield) return;
   const bool erasing = c == Sky;
   SetColor(erasing ? Sky : PlainFill);

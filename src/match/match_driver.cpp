@@ -14,6 +14,7 @@
 #include "match/game_setup.h"
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
+#include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -233,10 +234,15 @@ void FinishRound() {
 }
 
 void RunMatch() {
+  ReplayMatchBegins();
   FadeOut(1);
   ClearViewPort();
   MatchOver = 0;
-  if (!GameSetupScreen()) return;
+  if (!GameSetupScreen()) {
+    ReplayMatchEnds();
+    return;
+  }
+  ReplaySetupConfirmed();
 
   // From here on the keys are the players' turns, except where a screen says otherwise.
   KeyMomentScope turns(KeyMoment::Turn);
@@ -250,4 +256,5 @@ void RunMatch() {
     HandleMatchKey();
   }
   FadeOut(1);
+  ReplayMatchEnds();
 }

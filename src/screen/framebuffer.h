@@ -49,6 +49,26 @@ struct Framebuffer {
     }
     dirty = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
+  // The same for the one pixel x, y, which must be on the screen: what every PutPixel does.
+  void TouchPixel(int x, int y) {
+    tiles[static_cast<std::size_t>(y / Tile) * tilesAcross + x / Tile] = 1;
+    if (dirty.Empty()) {
+      dirty = {x, y, 1, 1};
+      return;
+    }
+    if (x < dirty.x) {
+      dirty.w += dirty.x - x;
+      dirty.x = x;
+    } else if (x >= dirty.x + dirty.w) {
+      dirty.w = x - dirty.x + 1;
+    }
+    if (y < dirty.y) {
+      dirty.h += dirty.y - y;
+      dirty.y = y;
+    } else if (y >= dirty.y + dirty.h) {
+      dirty.h = y - dirty.y + 1;
+    }
+  }
   void TouchAll() { Touch(0, 0, width - 1, height - 1); }
   // The host's part: what changed, and nothing changed from now on.
   PixelRect TakeDirty() {

@@ -192,9 +192,11 @@ void SetFillStyle(int, int color) { fillColor = color & 255; }
 int GetFillColor() { return fillColor; }
 
 void PutPixel(int x, int y, int color) {
-  Plot(x, y, color & 255);
-  ++target->changes;
-  target->Touch(x, y, x, y);
+  Framebuffer& fb = *target;
+  ++fb.changes;
+  if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return;
+  fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = static_cast<std::uint8_t>(color);
+  fb.TouchPixel(x, y);
 }
 
 void PutRow(int x, int y, const std::uint8_t* colours, int count) {

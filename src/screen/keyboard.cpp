@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "screen/host/host.h"
+#include "screen/input_tap.h"
 #include "screen/keyscript.h"
 #include "screen/rehearsal.h"
 #include "screen/system.h"
@@ -21,11 +22,20 @@ Typist typist;
 bool Enter(Keystroke key) {
   if (buffer.size() >= Capacity) return false;
   buffer.push_back(key);
+  if (InputTap* tap = CurrentInputTap()) tap->KeyEntered(key);
   return true;
 }
 
+// While a replay plays, the keys from outside (the host's, the key script's, the computer
+// seats') are not the game's: the recording holds them already.
+bool OutsideHeld() {
+  InputTap* tap = CurrentInputTap();
+  return tap && tap->OutsideKeysHeld();
+}
+
 // Asks the typist; true when it typed or holds the keyboard (the key script is then not asked),
-// with the time of its next key in `until` (0: none known).
+// with the time of its next key in `until` (0: none known). Its keys enter the buffer like a
+// person's, so a recording takes them down the same way.
 bool AskTypist(bool blocking, std::uint32_t& until) {
   until = 0;
   if (!typist.ask) return false;
@@ -37,18 +47,32 @@ bool AskTypist(bool blocking, std::uint32_t& until) {
   }
   return false;
 }
+
+// The typist first, then the key script; the time of the next key they know of (0: none).
+std::uint32_t PumpOutside(bool blocking) {
+  if (OutsideHeld()) return 0;
+  std::uint32_t until = 0;
+  if (AskTypist(blocking, until)) return until;
+  return PumpKeyScript();
+}
 }  // namespace
 
 void SetTypist(Typist t) { typist = std::move(t); }
 void ClearTypist() { typist = Typist{}; }
 
 bool PushKeystroke(Keystroke key) {
+  if (InputTap* tap = CurrentInputTap(); tap && tap->OutsideKeysHeld()) {
+    tap->ControlKey(key);
+    return true;
+  }
   // While a computer has the keyboard a person's keys are not taken, except the ones it admits.
   if (typist.holdsKeyboard && typist.holdsKeyboard() && !(typist.admit && typist.admit(key))) {
     return true;
   }
   return Enter(key);
 }
+
+bool InsertKeystroke(Keystroke key) { return Enter(key); }
 
 void ClearKeyboard() {
   buffer.clear();
@@ -57,40 +81,53 @@ void ClearKeyboard() {
 
 bool KeyWaiting() { return pendingScan >= 0 || !buffer.empty(); }
 
+std::vector<Keystroke> WaitingKeystrokes() {
+  std::vector<Keystroke> keys;
+  if (pendingScan >= 0) keys.push_back({static_cast<std::uint8_t>(pendingScan), false});
+  keys.insert(keys.end(), buffer.begin(), buffer.end());
+  return keys;
+}
+
 bool KeyPressed() {
+  // A rehearsal's reads are not the game's: they see only its own keys and are never counted.
   if (Rehearsing()) return RehearsalKeyPressed();
-  if (pendingScan >= 0) return true;
-  CurrentHost().Poll();
-  if (buffer.empty()) {
-    std::uint32_t until = 0;
-    if (!AskTypist(false, until)) PumpKeyScript();
+  InputTap* tap = CurrentInputTap();
+  if (tap) tap->ReadBegins(false);
+  bool waiting = pendingScan >= 0;
+  if (!waiting) {
+    CurrentHost().Poll();
+    if (buffer.empty()) PumpOutside(false);
+    waiting = !buffer.empty();
   }
-  return !buffer.empty();
+  if (tap) tap->ReadEnds();
+  return waiting;
 }
 
 std::uint8_t ReadKey() {
   if (Rehearsing()) return RehearsalReadKey();
+  InputTap* tap = CurrentInputTap();
+  if (tap) tap->ReadBegins(true);
   if (pendingScan >= 0) {
     auto c = static_cast<std::uint8_t>(pendingScan);
     pendingScan = -1;
+    if (tap) tap->ReadEnds();
     return c;
   }
   for (;;) {
     CurrentHost().Poll();
     std::uint32_t until = UINT32_MAX;
     if (buffer.empty()) {
-      std::uint32_t typistWait = 0;
-      if (AskTypist(true, typistWait)) {
-        if (typistWait) until = typistWait;
-      } else if (std::uint32_t scriptWait = PumpKeyScript()) {
-        until = scriptWait;
-      }
+      std::uint32_t outsideWait = PumpOutside(true);
+      if (outsideWait) until = outsideWait;
     }
+    if (!buffer.empty()) break;
+    if (tap) tap->ReadWaits();
     if (!buffer.empty()) break;
     CurrentHost().WaitEvent(until);
   }
   Keystroke k = buffer.front();
   buffer.pop_front();
+  if (tap) tap->ReadEnds();
   if (k.extended) {
     pendingScan = k.code;
     return 0;

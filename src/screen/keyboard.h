@@ -2,6 +2,7 @@
 // A DOS-like keyboard buffer of at most 15 keystrokes. An extended key is read as 0 and then its
 // scan code.
 #include <cstdint>
+#include <vector>
 
 // Scan codes of the extended keys the game uses.
 constexpr std::uint8_t ScanUp = 'H', ScanDown = 'P', ScanLeft = 'K', ScanRight = 'M';
@@ -17,6 +18,11 @@ std::uint8_t ReadKey();  // waits for a key
 bool KeyPressed();       // true when a key is waiting; never consumes
 
 // For the hosts and the key script: false when the buffer was full and the key was dropped.
+// While a replay plays, the host's keys are its controls and not the game's.
 bool PushKeystroke(Keystroke key);
+// A key that a replay gives the game; false when the buffer was full.
+bool InsertKeystroke(Keystroke key);
+// What the next reads will get, in order (a scan code still to come first, as a plain key).
+std::vector<Keystroke> WaitingKeystrokes();
 void ClearKeyboard();
 bool KeyWaiting();  // the buffer alone, without asking the host or the script

@@ -23,13 +23,16 @@
 #include "screen/random.h"
 
 #include "screen/rehearsal.h"
+#include "screen/seed_clock.h"
 #include "screen/timer.h"
 
 void SeedRandom(std::uint64_t seed) { random_generator::state = seed; }
 
 std::uint64_t ClockSeed() { return Milliseconds(); }
 
-void Randomize() { SeedRandom(Rehearsing() ? RehearsalSeed() : ClockSeed()); }
+// Outside a rehearsal the clock value goes through the input tap, which records it (or, playing
+// a match back, gives the recorded one); ClockSeed only looks.
+void Randomize() { SeedRandom(Rehearsing() ? RehearsalSeed() : SeedClock()); }
 
 RandomState SaveRandomState() { return RandomState{random_generator::state}; }
 

@@ -15,6 +15,7 @@
 #include "screen/timer.h"
 #include "shell/game_state.h"
 #include "shell/main_menu.h"
+#include "shell/replay_command.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ void ReportGraphResult(int code) {
 
 void RunProgram(const std::vector<std::string>& args) {
   StartUp(args);
+  RunRequestedReplay();
   MainLoop();
   ShutDown();
 }

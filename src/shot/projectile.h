@@ -1,5 +1,7 @@
 #pragma once
 // The projectiles of one shot and the globals that live for the shot.
+#include <cmath>
+
 #include "shell/game_state.h"
 
 struct Projectile {

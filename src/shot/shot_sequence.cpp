@@ -8,6 +8,7 @@
 #include "base/arithmetic.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
+#include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
 #include "screen/random.h"
@@ -201,6 +202,7 @@ void FireShot() {
   }
   UseAmmunition();
   NextPlayer();
+  ReplayShotEnds();  // the checksum of a recorded match
 }
 
 void FlyShot() {

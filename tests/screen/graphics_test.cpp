@@ -313,6 +313,15 @@ const DirtyCase dirtyCases[] = {
        PutPixel(50, 2, 7);
      },
      {5, 2, 46, 5}},
+    {"PixelsGrowItLeftAndDownThenInside",
+     [] {
+       PutPixel(50, 2, 7);
+       PutPixel(5, 60, 7);
+       PutPixel(20, 30, 7);
+       PutPixel(639, 479, 7);
+       PutPixel(640, 0, 7);
+     },
+     {5, 2, 635, 478}},
     {"NewMode", [] { OpenGraphics(3); }, {0, 0, 800, 600}},
 };
 

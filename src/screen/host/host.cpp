@@ -42,3 +42,8 @@ bool ParseSeed(std::string_view text, std::uint32_t& seed) {
 }
 
 void SetHost(std::unique_ptr<Host> host) { current = std::move(host); }
+
+std::unique_ptr<Host> TakeHost() {
+  CurrentHost();
+  return std::move(current);
+}

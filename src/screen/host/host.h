@@ -32,6 +32,8 @@ class Host {
 // The host in use; the platform starts with the one that BRUNOK_VIDEO names.
 Host& CurrentHost();
 void SetHost(std::unique_ptr<Host> host);
+// Hands the host in use (made as CurrentHost makes it) to the caller, who wraps it, say.
+std::unique_ptr<Host> TakeHost();
 
 std::unique_ptr<Host> MakeHeadlessHost(std::uint32_t startMs);
 // BRUNOK_SEED's value: decimal digits only, 0 to 4294967295; false for anything else.

@@ -166,12 +166,10 @@ class SdlHost final : public Host {
       SDL_EventState(type, SDL_IGNORE);
 
     FitWindow();
-    SDL_ShowWindow(window_);
-    // The frame around the window is known once it is shown; fit again with it.
-    FitWindow();
-    SDL_StartTextInput();
     SetFrameInterval();
-    Present();
+    // The window is shown with the first picture the game presents, so it never shows an
+    // empty black frame first: that whole-window present (the X server's first copy of the
+    // window's pixels) used to come before the menu's own.
     lastPump_ = Clock::now();
     return grOk;
   }
@@ -188,6 +186,7 @@ class SdlHost final : public Host {
 
   void CloseScreen() override {
     speaker_.Close();
+    shown_ = false;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -410,7 +409,17 @@ class SdlHost final : public Host {
     return Pending() && now - lastPresent_ >= frameInterval_;
   }
 
+  void Show() {
+    SDL_ShowWindow(window_);
+    // The frame around the window is known once it is shown; fit again with it.
+    FitWindow();
+    SDL_StartTextInput();
+    shown_ = true;
+    dirty_ = true;
+  }
+
   void Present() {
+    if (!shown_) Show();
     Framebuffer& fb = Screen();
     if (fb.width > 0 && fb.height > 0 &&
         (fb.width != textureWidth_ || fb.height != textureHeight_))
@@ -478,8 +487,8 @@ class SdlHost final : public Host {
     const PixelRect all{0, 0, fb.width, fb.height};
     sent_.clear();
     if (dirty_) {
-      // Around the picture the window is black.
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      // Around the picture the window is black; the picture itself is written whole.
+      FillAround(surface, hasFrame ? layout_.at : PixelRect{});
       if (hasFrame) ConvertInto(fb, all, pixels, pitch);
     } else if (hasFrame && newColours) {
       sent_.push_back(ConvertInto(fb, all, pixels, pitch));
@@ -497,6 +506,25 @@ class SdlHost final : public Host {
     else if (!sent_.empty())
       SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     dirty_ = false;
+  }
+
+  // Black over the whole surface but the rectangle inside, cut to the surface.
+  static void FillAround(SDL_Surface* surface, PixelRect inside) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int x0 = std::clamp(inside.x, 0, surface->w);
+    const int x1 = std::clamp(inside.x + inside.w, x0, surface->w);
+    const int y0 = std::clamp(inside.y, 0, surface->h);
+    const int y1 = std::clamp(inside.y + inside.h, y0, surface->h);
+    if (x0 == x1 || y0 == y1) {
+      SDL_FillRect(surface, nullptr, black);
+      return;
+    }
+    const SDL_Rect strips[] = {{0, 0, surface->w, y0},
+                               {0, y1, surface->w, surface->h - y1},
+                               {0, y0, x0, y1 - y0},
+                               {x1, y0, surface->w - x1, y1 - y0}};
+    for (const SDL_Rect& r : strips)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
   }
 
   // Through the renderer the environment chose: the changed rectangle into the texture, and the
@@ -547,6 +575,7 @@ class SdlHost final : public Host {
   int textureWidth_ = 0;  // the mode's size (with a renderer, its texture's)
   int textureHeight_ = 0;
   bool refitWhenWindowed_ = false;
+  bool shown_ = false;  // the window is on the desktop (from the first present on)
   SDL_Rect windowed_{};  // where the window was before it filled the screen
 
   PictureLayout layout_;

@@ -1,0 +1,41 @@
+// The replay reader on any text. Whatever it accepts, writing the result out again must give a
+// file that reads back to the same replay; whatever it refuses, it says so in one line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "replay/replay_file.h"
+
+namespace {
+
+std::string Write(const Replay& r) {
+  std::string text = ReplayHeaderText(r);
+  std::uint64_t at = 0;
+  for (const ReplayEvent& e : r.events) {
+    text += ReplayEventLine(e, at);
+    at = e.at;
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSetUp();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Replay replay;
+  std::string error;
+  if (!ParseReplay(text, replay, error)) {
+    if (error.empty() || error.find('\n') != std::string::npos) {
+      FuzzFail("a refusal must be one line: " + error);
+    }
+    return 0;
+  }
+  const std::string written = Write(replay);
+  Replay again;
+  if (!ParseReplay(written, again, error)) FuzzFail("the written replay does not read back: " + error);
+  if (Write(again) != written) FuzzFail("the written replay reads back differently:\n" + written);
+  return 0;
+}

@@ -1,0 +1,369 @@
+#include "replay/replay_file.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "shell/game_state.h"
+
+namespace {
+
+struct SettingRef {
+  std::string_view key;
+  Flag* flag;
+  Int* integer;
+};
+
+// The seventeen settings in the order of brunok.cfg.
+const SettingRef Settings[ReplaySettingCount] = {
+    {"NoWind", &NoWind, nullptr},         {"FastShot", &FastShot, nullptr},
+    {"Tracers", &Tracers, nullptr},       {"TraceColAsTank", &TraceColAsTank, nullptr},
+    {"SoundOn", &SoundOn, nullptr},       {"Players", nullptr, &Players},
+    {"Rounds", nullptr, &Rounds},         {"LandComplex", nullptr, &LandComplex},
+    {"LandSmooth", nullptr, &LandSmooth}, {"Resolution", nullptr, &Resolution},
+    {"CommentDelay", nullptr, &CommentDelay}, {"StartOrder", nullptr, &StartOrder},
+    {"FStartOrder", &FStartOrder, nullptr},   {"Economy", nullptr, &Economy},
+    {"WinCondit", nullptr, &WinCondit},   {"PBut", &PBut, nullptr},
+    {"Fading", &Fading, nullptr},
+};
+
+struct NamedKey {
+  std::string_view name;
+  std::uint8_t code;
+  bool extended;
+};
+// The names of the key script, so a replay reads like one.
+constexpr NamedKey NamedKeys[] = {
+    {"Up", 'H', true},    {"Down", 'P', true}, {"Left", 'K', true}, {"Right", 'M', true},
+    {"Home", 'G', true},  {"End", 'O', true},  {"PgUp", 'I', true}, {"PgDn", 'Q', true},
+    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},   {"Space", 32, false},
+    {"Backspace", 8, false},
+};
+
+// Limits that keep every count far from overflowing.
+constexpr std::uint64_t MaxStamp = 1ull << 52;
+constexpr int MaxShots = 1 << 30;
+constexpr std::uint64_t MaxRun = 1u << 20;
+
+std::string Quote(const std::string& name) {
+  std::string out = "\"";
+  for (unsigned char c : name) {
+    if (c >= 32 && c < 127 && c != '"' && c != '#') {
+      out += static_cast<char>(c);
+    } else {
+      out += '#' + std::to_string(c) + ';';
+    }
+  }
+  return out + '"';
+}
+
+bool Unquote(std::string_view s, std::string& name) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+  s = s.substr(1, s.size() - 2);
+  name.clear();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"') return false;
+    if (c != '#') {
+      name += c;
+      continue;
+    }
+    const std::size_t end = s.find(';', i);
+    if (end == std::string_view::npos) return false;
+    unsigned v = 0;
+    const auto r = std::from_chars(s.data() + i + 1, s.data() + end, v);
+    if (r.ec != std::errc() || r.ptr != s.data() + end || end == i + 1 || v > 255) return false;
+    name += static_cast<char>(v);
+    i = end;
+  }
+  return name.size() <= 255;
+}
+
+template <class T>
+bool Number(std::string_view s, T& v) {
+  if (s.empty() || s.size() > 20) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = line.find(' ', i);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+bool ParseKey(std::string_view t, Keystroke& key) {
+  for (const NamedKey& k : NamedKeys) {
+    if (t == k.name) {
+      key = {k.code, k.extended};
+      return true;
+    }
+  }
+  if (t.size() == 1 && t[0] > 32 && t[0] < 127) {
+    key = {static_cast<std::uint8_t>(t[0]), false};
+    return true;
+  }
+  bool extended = false;
+  if (t.substr(0, 3) == "ext") {
+    extended = true;
+    t.remove_prefix(3);
+  }
+  unsigned v = 0;
+  if (t.size() < 2 || t[0] != '#' || !Number(t.substr(1), v) || v > 255) return false;
+  key = {static_cast<std::uint8_t>(v), extended};
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+  // The next line without its end; false at the end of the text.
+  bool Next(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at_ = end + 1;
+    ++number_;
+    return true;
+  }
+  int Number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int number_ = 0;
+};
+
+}  // namespace
+
+std::string_view ReplaySettingName(int i) { return Settings[i].key; }
+bool ReplaySettingIsFlag(int i) { return Settings[i].flag != nullptr; }
+
+void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]) {
+  for (int i = 0; i < ReplaySettingCount; ++i) {
+    settings[i] = Settings[i].flag ? static_cast<std::int16_t>(*Settings[i].flag != 0)
+                                   : *Settings[i].integer;
+  }
+}
+
+void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]) {
+  for (int i = 0; i < ReplaySettingCount; ++i) {
+    if (Settings[i].flag) {
+      *Settings[i].flag = static_cast<Flag>(settings[i] != 0);
+    } else {
+      *Settings[i].integer = settings[i];
+    }
+  }
+}
+
+std::string KeyToken(Keystroke key) {
+  for (const NamedKey& k : NamedKeys) {
+    if (k.code == key.code && k.extended == key.extended) return std::string(k.name);
+  }
+  if (!key.extended && key.code > 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
+  return (key.extended ? "ext#" : "#") + std::to_string(key.code);
+}
+
+std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t count) {
+  std::string line = "k " + std::to_string(delta) + " " + KeyToken(key);
+  if (count > 1) line += " *" + std::to_string(count);
+  return line + "\n";
+}
+
+std::string ReplayHeaderText(const Replay& r) {
+  std::string s = "BRUNOK-REPLAY " + std::to_string(ReplayFormatVersion) + "\n";
+  s += "game " + r.game + "\n";
+  s += "started " + r.started + "\n";
+  s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
+  for (int i = 0; i < ReplaySettingCount; ++i) {
+    s += "cfg ";
+    s += Settings[i].key;
+    s += ' ';
+    s += Settings[i].flag ? (r.settings[i] ? "true" : "false") : std::to_string(r.settings[i]);
+    s += '\n';
+  }
+  s += "players " + std::to_string(r.seats.size()) + "\n";
+  for (std::size_t i = 0; i < r.seats.size(); ++i) {
+    s += "seat " + std::to_string(i + 1) + " " + r.seats[i].kind + " " + Quote(r.seats[i].name) +
+         "\n";
+  }
+  return s + "events\n";
+}
+
+std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
+  const std::string delta = std::to_string(e.at - previous);
+  switch (e.kind) {
+    case ReplayEvent::Key: return "k " + delta + " " + KeyToken(e.key) + "\n";
+    case ReplayEvent::Seed: return "s " + delta + " " + std::to_string(e.seed) + "\n";
+    case ReplayEvent::Check: {
+      char hash[17];
+      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(e.hash));
+      return "c " + delta + " " + std::to_string(e.round) + " " + std::to_string(e.shot) + " " +
+             hash + "\n";
+    }
+    case ReplayEvent::End:
+      return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) + "\n";
+  }
+  return {};
+}
+
+bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
+  r = Replay{};
+  Reader in(text);
+  std::string_view line;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(in.Number()) + ": " + what;
+    return false;
+  };
+  auto need = [&](std::string_view word, std::vector<std::string_view>& w) {
+    if (!in.Next(line)) {
+      error = "the file ends inside its header";
+      return false;
+    }
+    w = Words(line);
+    if (w.empty() || w[0] != word) return fail("expected \"" + std::string(word) + "\"");
+    return true;
+  };
+  std::vector<std::string_view> w;
+
+  if (!in.Next(line)) {
+    error = "the file is empty";
+    return false;
+  }
+  w = Words(line);
+  if (w.size() != 2 || w[0] != "BRUNOK-REPLAY") {
+    error = "not a replay file of this game";
+    return false;
+  }
+  int version = 0;
+  if (!Number(w[1], version)) return fail("bad format version");
+  if (version != ReplayFormatVersion) {
+    error = "replay format version " + std::string(w[1]) + ", this program reads version " +
+            std::to_string(ReplayFormatVersion);
+    return false;
+  }
+  if (!need("game", w)) return false;
+  if (w.size() != 2) return fail("bad game version");
+  r.game = std::string(w[1]);
+  if (!need("started", w)) return false;
+  r.started = std::string(line.substr(line.find(' ') == std::string_view::npos ? line.size()
+                                                                              : line.find(' ') + 1));
+  if (!need("screen", w)) return false;
+  if (w.size() != 3 || !Number(w[1], r.width) || !Number(w[2], r.height)) {
+    return fail("bad screen size");
+  }
+  for (int i = 0; i < ReplaySettingCount; ++i) {
+    if (!need("cfg", w)) return false;
+    if (w.size() != 3 || w[1] != Settings[i].key) {
+      return fail("expected the setting " + std::string(Settings[i].key));
+    }
+    if (Settings[i].flag) {
+      if (w[2] != "true" && w[2] != "false") return fail("bad flag " + std::string(w[2]));
+      r.settings[i] = w[2] == "true" ? 1 : 0;
+    } else if (!Number(w[2], r.settings[i])) {
+      return fail("bad number " + std::string(w[2]));
+    }
+  }
+  static const struct {
+    int w, h, mode;
+  } Modes[] = {{640, 480, 2}, {800, 600, 3}, {1024, 768, 4}, {1280, 1024, 6}};
+  bool modeFits = false;
+  for (const auto& m : Modes) {
+    if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;
+  }
+  if (!modeFits) return fail("the screen size does not fit the Resolution setting");
+
+  if (!need("players", w)) return false;
+  int players = 0;
+  if (w.size() != 2 || !Number(w[1], players) || players < 1 || players > MaxPlayers) {
+    return fail("bad number of players");
+  }
+  for (int i = 1; i <= players; ++i) {
+    if (!need("seat", w)) return false;
+    const std::size_t nameAt = line.find('"');
+    int n = 0;
+    if (w.size() < 4 || !Number(w[1], n) || n != i || nameAt == std::string_view::npos) {
+      return fail("bad seat");
+    }
+    ReplaySeat seat;
+    seat.kind = std::string(w[2]);
+    if (seat.kind != "human") return fail("unknown seat kind " + seat.kind);
+    if (!Unquote(line.substr(nameAt), seat.name)) return fail("bad player name");
+    r.seats.push_back(seat);
+  }
+  if (!need("events", w)) return false;
+  if (w.size() != 1) return fail("bad events line");
+
+  std::uint64_t at = 0;
+  while (in.Next(line)) {
+    if (line.empty()) continue;
+    if (r.complete) return fail("events after the end of the match");
+    w = Words(line);
+    ReplayEvent e;
+    std::uint64_t delta = 0;
+    if (w.size() < 3 || w[0].size() != 1 || !Number(w[1], delta) || delta > MaxStamp - at) {
+      return fail("bad event");
+    }
+    at += delta;
+    e.at = at;
+    switch (w[0][0]) {
+      case 'k': {
+        e.kind = ReplayEvent::Key;
+        if (w.size() < 3 || w.size() > 4 || !ParseKey(w[2], e.key)) {
+          return fail("bad key " + std::string(w[2]));
+        }
+        // "k D KEY *N": the key N times, each D reads after the one before.
+        std::uint64_t count = 1;
+        if (w.size() == 4 && (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) ||
+                              count < 2 || count > MaxRun || delta * (count - 1) > MaxStamp - at)) {
+          return fail("bad repeat " + std::string(w[3]));
+        }
+        for (std::uint64_t n = 1; n < count; ++n) {
+          r.events.push_back(e);
+          at += delta;
+          e.at = at;
+        }
+        break;
+      }
+      case 's':
+        e.kind = ReplayEvent::Seed;
+        if (w.size() != 3 || !Number(w[2], e.seed)) return fail("bad seed");
+        break;
+      case 'c':
+        e.kind = ReplayEvent::Check;
+        if (w.size() != 5 || !Number(w[2], e.round) || !Number(w[3], e.shot) || e.round < 1 ||
+            e.round > 32767 || e.shot < 1 || e.shot > MaxShots || w[4].size() != 16) {
+          return fail("bad checksum line");
+        }
+        {
+          const auto res = std::from_chars(w[4].data(), w[4].data() + 16, e.hash, 16);
+          if (res.ec != std::errc() || res.ptr != w[4].data() + 16) {
+            return fail("bad checksum " + std::string(w[4]));
+          }
+        }
+        break;
+      case 'e':
+        e.kind = ReplayEvent::End;
+        if (w.size() != 4 || !Number(w[2], e.rounds) || !Number(w[3], e.shots) || e.rounds < 0 ||
+            e.rounds > 32767 || e.shots < 0 || e.shots > MaxShots) {
+          return fail("bad end line");
+        }
+        r.complete = true;
+        break;
+      default: return fail("unknown event " + std::string(w[0]));
+    }
+    r.events.push_back(e);
+  }
+  return true;
+}

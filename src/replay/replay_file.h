@@ -1,0 +1,59 @@
+#pragma once
+// A recorded match as it is kept on disk: a text file of our own (see the README, "Recorded
+// matches"). The header holds what was in force when the match started; the events hold
+// everything that came in from outside, each stamped with the count of the game's keyboard reads
+// completed before it, and a checksum of the battlefield after every shot.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/keyboard.h"
+
+constexpr int ReplayFormatVersion = 1;
+constexpr int ReplaySettingCount = 17;
+
+struct ReplaySeat {
+  std::string kind;  // "human" (computer seats will type their keys like a person)
+  std::string name;  // as typed, code page 437
+};
+
+struct ReplayEvent {
+  enum Kind { Seed, Key, Check, End } kind = Key;
+  std::uint64_t at = 0;     // keyboard reads completed when it happened
+  std::uint32_t seed = 0;   // Seed: the clock value Randomize took
+  Keystroke key;            // Key: the keystroke that entered the buffer
+  int round = 0, shot = 0;  // Check: the shot's round and its number in the round
+  std::uint64_t hash = 0;   // Check
+  int rounds = 0, shots = 0;  // End: rounds played, shots in all
+};
+
+struct Replay {
+  std::string game;     // the game's Version, "1.0"
+  std::string started;  // local time of the match start, "YYYY-MM-DD HH:MM:SS"
+  int width = 0, height = 0;
+  std::int16_t settings[ReplaySettingCount] = {};  // in the order of ReplaySettingName
+  std::vector<ReplaySeat> seats;
+  std::vector<ReplayEvent> events;
+  bool complete = false;  // ends with the End event
+};
+
+// The key of setting i (0 ... 16) as brunok.cfg names it, and whether it is a flag.
+std::string_view ReplaySettingName(int i);
+bool ReplaySettingIsFlag(int i);
+// The settings in force now, and putting recorded ones in force.
+void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]);
+void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]);
+
+// The header lines, up to and including "events".
+std::string ReplayHeaderText(const Replay& replay);
+// One event line; `previous` is the stamp of the event before it (0 for the first).
+std::string ReplayEventLine(const ReplayEvent& event, std::uint64_t previous);
+std::string KeyToken(Keystroke key);
+// The same key `count` times, each `delta` reads after the one before: "k D KEY *N" (a held key
+// that the system repeats, or a row of presses, takes one line).
+std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t count);
+
+// Reads a whole file's text. On failure returns false with what is wrong ("line 12: bad key
+// token Uq"), never more than one line.
+bool ParseReplay(std::string_view text, Replay& replay, std::string& error);

@@ -1,0 +1,34 @@
+#pragma once
+// Recording and playing back matches. Every match is recorded, from the game setup screen to the
+// winner screen or the pause menu's End game, into replays/ of the game folder; a replay feeds a
+// match its keys and clock values from a file and checks the battlefield after every shot.
+#include <string>
+
+#include "replay/replay_file.h"
+
+// ---- What the match tells the recording (no-ops when nothing records or plays) ----
+void ReplayMatchBegins();     // the game setup screen is about to open
+void ReplaySetupConfirmed();  // the players are named and the match starts
+void ReplayShotEnds();        // a shot has been resolved and the turn has passed
+void ReplayMatchEnds();       // the match is over, ended from the pause menu or cancelled
+
+// ---- Recording ----
+// Off until the program turns it on (it does unless BRUNOK_NO_REPLAY=1, which the benchmark
+// that compares with and without uses); the tests of single screens never record.
+void SetRecording(bool on);
+constexpr const char* ReplayFolder = "replays";
+constexpr int ReplaysKept = 100;
+
+// ---- Playing back ----
+enum class PlaybackMode {
+  Watch,   // on the screen at the game's pace; Space doubles the speed, P pauses, Esc leaves
+  Check,   // headless, as fast as the machine can; prints whether it matches
+  Resume,  // nothing shown up to the end of the file, then the keyboard is the players' again
+};
+// Installs the replay: from the next match on, its keys and clock values are the game's. Wraps
+// the host in use for the mode's pace.
+void StartPlayback(Replay replay, std::string file, PlaybackMode mode);
+bool PlaybackRunning();  // still feeding the game from the file
+// After the played match has returned: reports how it went and ends the program (0 when it
+// matched, 1 when it differed).
+[[noreturn]] void FinishPlayback();

@@ -1,0 +1,112 @@
+#include "shell/replay_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "match/match_driver.h"
+#include "replay/replay_file.h"
+#include "replay/replay_session.h"
+#include "screen/graphics.h"
+#include "screen/host/host.h"
+#include "screen/system.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr std::size_t MaxReplayBytes = 16u << 20;
+
+struct Request {
+  std::string file;
+  PlaybackMode mode = PlaybackMode::Watch;
+  Replay replay;
+};
+std::optional<Request> request;
+
+[[noreturn]] void Refuse(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+Replay ReadReplay(const std::string& file, bool resuming) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Refuse(file + (resuming ? ": no match to resume" : ": cannot be read"));
+  std::string text;
+  text.resize(MaxReplayBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) Refuse(file + ": cannot be read");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > MaxReplayBytes) Refuse(file + ": too large for a replay");
+  Replay replay;
+  std::string error;
+  if (!ParseReplay(text, replay, error)) Refuse(file + ": " + error);
+  if (resuming && replay.complete) Refuse(file + ": the match is over; nothing to resume");
+  return replay;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& args) {
+  const char* off = std::getenv("BRUNOK_NO_REPLAY");
+  const bool recording = !(off && std::strcmp(off, "1") == 0);
+  const auto is = [&](std::size_t i, const char* word) { return args[i] == word; };
+  const auto usage = [] {
+    Refuse("usage: brunok --replay FILE [--check]  or  brunok --resume");
+  };
+  bool any = false;
+  for (const std::string& a : args) {
+    if (a == "--replay" || a == "--check" || a == "--resume") any = true;
+  }
+  if (!any) {
+    SetRecording(recording);
+    return args;
+  }
+
+  Request r;
+  if (args.size() == 1 && is(0, "--resume")) {
+    r.file = std::string(ReplayFolder) + "/last.bgr";
+    r.mode = PlaybackMode::Resume;
+  } else if (args.size() == 2 && is(0, "--replay") && args[1].rfind("--", 0) != 0) {
+    r.file = args[1];
+  } else if (args.size() == 3 && is(0, "--replay") && is(2, "--check") &&
+             args[1].rfind("--", 0) != 0) {
+    r.file = args[1];
+    r.mode = PlaybackMode::Check;
+  } else if (args.size() == 3 && is(0, "--check") && is(1, "--replay") &&
+             args[2].rfind("--", 0) != 0) {
+    r.file = args[2];
+    r.mode = PlaybackMode::Check;
+  } else {
+    usage();
+  }
+  r.replay = ReadReplay(r.file, r.mode == PlaybackMode::Resume);
+
+  // A resumed match goes on being recorded; a replay that is only watched or checked is not.
+  SetRecording(r.mode == PlaybackMode::Resume && recording);
+  // The screen of the recorded match: a resolution chosen here is not overwritten by the file.
+  Resolution = r.replay.settings[9];
+  // A check runs headless on a virtual clock, whatever the environment says.
+  if (r.mode == PlaybackMode::Check) SetHost(MakeHeadlessHost(0));
+  StartPlayback(r.replay, r.file, r.mode);
+  request = std::move(r);
+  return {};
+}
+
+void RunRequestedReplay() {
+  if (!request) return;
+  const Request r = std::move(*request);
+  request.reset();
+  ApplySettings(r.replay.settings);
+  if (GetMaxX() + 1 != r.replay.width || GetMaxY() + 1 != r.replay.height) {
+    CloseGraph();
+    Refuse(r.file + ": the screen " + std::to_string(r.replay.width) + "x" +
+           std::to_string(r.replay.height) + " could not be opened");
+  }
+  MenuChoice = 1;
+  RunMatch();
+  if (r.mode != PlaybackMode::Resume) FinishPlayback();
+}

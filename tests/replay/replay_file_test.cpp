@@ -1,0 +1,203 @@
+// The replay file: what the writer puts down reads back the same, and every kind of damage is
+// refused with one line that says where and what.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "replay/checksum.h"
+#include "replay/replay_file.h"
+
+namespace {
+
+Replay Sample() {
+  Replay r;
+  r.game = "1.0";
+  r.started = "2024-05-01 12:00:00";
+  r.width = 800;
+  r.height = 600;
+  for (int i = 0; i < ReplaySettingCount; ++i) r.settings[i] = ReplaySettingIsFlag(i) ? 1 : 7;
+  r.settings[9] = 3;  // Resolution 3 is 800x600
+  r.seats = {{"human", "Ann #1"}, {"human", std::string("Bj\x9Brn \"x\"", 10)}};
+  return r;
+}
+
+std::string SampleText() {
+  std::string text = ReplayHeaderText(Sample());
+  ReplayEvent e;
+  std::uint64_t at = 0;
+  auto add = [&](ReplayEvent ev) {
+    text += ReplayEventLine(ev, at);
+    at = ev.at;
+  };
+  e.kind = ReplayEvent::Key;
+  e.key = {13, false};
+  add(e);
+  e.at = 4;
+  e.key = {'H', true};
+  add(e);
+  e.key = {'H', false};
+  add(e);
+  e.at = 9;
+  e.key = {200, true};
+  add(e);
+  e.key = {' ', false};
+  add(e);
+  ReplayEvent s;
+  s.kind = ReplayEvent::Seed;
+  s.at = 9;
+  s.seed = 4000000000u;
+  add(s);
+  ReplayEvent c;
+  c.kind = ReplayEvent::Check;
+  c.at = 30;
+  c.round = 2;
+  c.shot = 7;
+  c.hash = 0x0123456789abcdefull;
+  add(c);
+  ReplayEvent end;
+  end.kind = ReplayEvent::End;
+  end.at = 31;
+  end.rounds = 2;
+  end.shots = 7;
+  add(end);
+  return text;
+}
+
+TEST(ReplayFile, WhatIsWrittenReadsBack) {
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(SampleText(), r, error)) << error;
+  EXPECT_EQ(r.game, "1.0");
+  EXPECT_EQ(r.width, 800);
+  EXPECT_EQ(r.settings[9], 3);
+  ASSERT_EQ(r.seats.size(), 2u);
+  EXPECT_EQ(r.seats[0].name, "Ann #1");
+  EXPECT_EQ(r.seats[1].name, std::string("Bj\x9Brn \"x\"", 10));
+  ASSERT_EQ(r.events.size(), 8u);
+  EXPECT_EQ(r.events[1].at, 4u);  // stamps are kept as differences and add up again
+  EXPECT_TRUE(r.events[1].key.extended);
+  EXPECT_EQ(r.events[1].key.code, 'H');
+  EXPECT_FALSE(r.events[2].key.extended);  // a typed capital H is not Up
+  EXPECT_EQ(r.events[3].key.code, 200);
+  EXPECT_TRUE(r.events[3].key.extended);
+  EXPECT_EQ(r.events[5].seed, 4000000000u);
+  EXPECT_EQ(r.events[6].hash, 0x0123456789abcdefull);
+  EXPECT_EQ(r.events[6].shot, 7);
+  EXPECT_TRUE(r.complete);
+}
+
+// A held key that the system repeats is one line: "k D KEY *N" is N presses, D reads apart.
+TEST(ReplayFile, ARowOfOneKeyIsOneLine) {
+  std::string text = SampleText();
+  text.replace(text.find("k 0 Space\n"), 10, "k 0 Space\nk 2 Left *3\n");
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+  ASSERT_EQ(r.events.size(), 11u);
+  for (int i = 0; i < 3; ++i) {
+    const ReplayEvent& e = r.events[5 + static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.kind, ReplayEvent::Key);
+    EXPECT_TRUE(e.key.extended);
+    EXPECT_EQ(e.key.code, 'K');
+    EXPECT_EQ(e.at, 9u + 2u * static_cast<unsigned>(i + 1));
+  }
+  EXPECT_EQ(r.events[8].kind, ReplayEvent::Seed);
+  EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 3), "k 2 Left *3\n");
+  EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 1), "k 2 Left\n");
+}
+
+TEST(ReplayFile, KeysReadLikeAKeyScript) {
+  EXPECT_EQ(KeyToken({'H', true}), "Up");
+  EXPECT_EQ(KeyToken({'Q', true}), "PgDn");
+  EXPECT_EQ(KeyToken({' ', false}), "Space");
+  EXPECT_EQ(KeyToken({'#', false}), "#");
+  EXPECT_EQ(KeyToken({134, false}), "#134");
+  EXPECT_EQ(KeyToken({0, false}), "#0");
+}
+
+struct Damage {
+  const char* name;
+  std::string from, to;  // the first occurrence of `from` becomes `to`
+  std::string message;
+};
+
+class ReplayDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(ReplayDamage, IsRefusedWithWhereAndWhat) {
+  const Damage& d = GetParam();
+  std::string text = SampleText();
+  const auto at = text.find(d.from);
+  ASSERT_NE(at, std::string::npos) << d.from;
+  text.replace(at, d.from.size(), d.to);
+  Replay r;
+  std::string error;
+  EXPECT_FALSE(ParseReplay(text, r, error));
+  EXPECT_EQ(error, d.message);
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplayDamage,
+    ::testing::Values(
+        Damage{"OtherGame", "BRUNOK-REPLAY 1", "PK\x03\x04", "not a replay file of this game"},
+        Damage{"NewerFormat", "BRUNOK-REPLAY 1", "BRUNOK-REPLAY 2",
+               "replay format version 2, this program reads version 1"},
+        Damage{"SettingMissing", "cfg FastShot true\n", "", "line 6: expected the setting FastShot"},
+        Damage{"BadFlag", "cfg NoWind true", "cfg NoWind yes", "line 5: bad flag yes"},
+        Damage{"SettingOutOfRange", "cfg Rounds 7", "cfg Rounds 70000", "line 11: bad number 70000"},
+        Damage{"ScreenNotTheMode", "screen 800 600", "screen 640 480",
+               "line 21: the screen size does not fit the Resolution setting"},
+        Damage{"TooManyPlayers", "players 2", "players 9", "line 22: bad number of players"},
+        Damage{"SeatsOutOfOrder", "seat 2", "seat 3", "line 24: bad seat"},
+        Damage{"UnknownSeat", "seat 1 human", "seat 1 robot", "line 23: unknown seat kind robot"},
+        Damage{"BadName", "#35;1\"", "#35;1", "line 23: bad player name"},
+        Damage{"BadKey", "k 4 Up", "k 4 Uq", "line 27: bad key Uq"},
+        Damage{"KeyCodeTooBig", "ext#200", "ext#256", "line 29: bad key ext#256"},
+        Damage{"BadRepeat", "k 4 Up", "k 4 Up *1", "line 27: bad repeat *1"},
+        Damage{"RepeatPastTheLimit", "k 4 Up", "k 4 Up *99999999", "line 27: bad repeat *99999999"},
+        Damage{"NegativeStamp", "k 4 Up", "k -4 Up", "line 27: bad event"},
+        Damage{"BadChecksum", "0123456789abcdef", "0123456789abcdeg",
+               "line 32: bad checksum 0123456789abcdeg"},
+        Damage{"ShortChecksum", "0123456789abcdef", "0123", "line 32: bad checksum line"},
+        Damage{"UnknownEvent", "s 0 4000000000", "q 0 4000000000", "line 31: unknown event q"},
+        Damage{"SeedTooBig", "s 0 4000000000", "s 0 5000000000", "line 31: bad seed"},
+        Damage{"EventsAfterTheEnd", "e 1 2 7\n", "e 1 2 7\nk 0 Up\n",
+               "line 34: events after the end of the match"},
+        Damage{"CutInTheHeader", "players 2", "", "line 22: expected \"players\""}),
+    [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+TEST(ReplayFile, CutAfterAShotIsAReplayUpToThatShot) {
+  std::string text = SampleText();
+  text = text.substr(0, text.find("e 1 "));
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.events.back().kind, ReplayEvent::Check);
+}
+
+TEST(ReplayFile, EmptyOrCutHeader) {
+  Replay r;
+  std::string error;
+  EXPECT_FALSE(ParseReplay("", r, error));
+  EXPECT_EQ(error, "the file is empty");
+  EXPECT_FALSE(ParseReplay("BRUNOK-REPLAY 1\ngame 1.0\n", r, error));
+  EXPECT_EQ(error, "the file ends inside its header");
+}
+
+// FNV-1a 64 as published: the empty input and "a".
+TEST(ReplayChecksum, Fnv1a64KnownValues) {
+  Fnv1a64 empty;
+  EXPECT_EQ(empty.Value(), 0xcbf29ce484222325ull);
+  Fnv1a64 a;
+  a.Byte('a');
+  EXPECT_EQ(a.Value(), 0xaf63dc4c8601ec8cull);
+  // Little-endian layout: Int16(0x6162) hashes the bytes 'b', 'a'.
+  Fnv1a64 ba, bytes;
+  ba.Int16(0x6162);
+  bytes.Byte('b');
+  bytes.Byte('a');
+  EXPECT_EQ(ba.Value(), bytes.Value());
+}
+
+}  // namespace
