@@ -1,4 +1,5 @@
-// The computer's aim: target, candidates on a plain flight path, forecasts, score, error.
+// The computer's aim: target, candidates fitted on a plain flight path, the best of them flown
+// with the game's own shot prediction, corrections, weapons, score, error.
 #include "computer/aiming.h"
 
 #include <algorithm>
@@ -6,96 +7,156 @@
 #include <numbers>
 #include <vector>
 
-#include "computer/forecast.h"
+#include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "shell/seats.h"
-#include "base/arithmetic.h"
+#include "shot/prediction.h"
 
 namespace {
 
-// Novice: still air, walls unknown, no forecast of the real shot, a wide error.
-// Gunner: the wind, a few forecasts, a middling error that walks in.
-// Marksman: more forecasts, the weapons weighed, a small error.
-// Sharpshooter: many forecasts, neighbours of its best tried, a very small error.
+// Novice: still air, walls unknown, no prediction of the real shot, a wide error.
+// Gunner: the wind and the walls, a few predictions, a middling error that walks in.
+// Marksman: more predictions, corrections from the burst, the weapons weighed, a small error.
+// Sharpshooter: many predictions and corrections, a very small error.
 constexpr LevelTraits Traits[TopLevel + 1] = {
-    {0, 0, false, false, false, 0, 0, 0},
-    {3, 0, false, false, false, 9.0, 0.16, 0.0},
-    {6, 4, true, false, false, 3.5, 0.06, 0.5},
-    {10, 12, true, true, true, 1.5, 0.025, 0.4},
-    {16, 28, true, true, true, 0.0, 0.004, 0.3},
+    {0, 0, false, false, false, 0, 0, 0, 0},
+    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0},
+    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5},
+    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4},
+    {24, 18, true, true, true, 6, 0.0, 0.003, 0.3},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
 
 bool Alive(int t) { return t >= 1 && t <= Players && PlayerTable[t].MaxPower > 0; }
+double Strength(int t) { return PlayerTable[t].MaxPower + PlayerTable[t].Armour; }
+Real AngleOf(int degrees) { return degrees * Pi / 180; }
 
-// Where a plain flight, no land in the way, comes down through the target's row, as a signed
-// distance past the target in the direction of the shot; walls bounce when `walls`.
-double PlainMiss(const PlayerRecord& me, const PlayerRecord& target, Real angle, int power,
-                 bool wind) {
-  const int W = GetMaxX();
-  Real x = me.X + RoundHalfEven(6 * std::cos(angle));
-  Real y = me.Y - RoundHalfEven(6 * std::sin(angle)) - 3;
-  const Real c = power / 650.0L;
-  Real vx = std::cos(angle) * c, vy = -std::sin(angle) * c;
+// Where a plain shell would end: the flight's own steps (gravity, wind, the walls, floor and
+// ceiling) over the land heights, stopping in the ground or in a tank's box. Shields, burrowing,
+// splitting and rolling are left to the prediction.
+struct PlainEnd {
+  Real x = 0, y = 0;
+  int tank = 0;  // the record whose box it stopped in, 0 for none
+};
+
+PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, long& flights) {
+  ++flights;
+  const PlayerRecord& me = PlayerTable[shooter];
+  const int W = GetMaxX(), H = GetMaxY();
+  const Real c = std::cos(angle), s = std::sin(angle);
+  PlainEnd e;
+  Real x = me.X + RoundHalfEven(6 * c);
+  Real y = me.Y - RoundHalfEven(6 * s) - 3;
+  const Real speed = power / 650.0L;
+  Real vx = c * speed, vy = -s * speed;
   const Real wa = wind ? Wind / 100000.0L : 0;
-  const int dir = target.X >= me.X ? 1 : -1;
-  const Real row = target.Y - 1;
-  for (int step = 0; step < 60000; ++step) {
+  for (int step = 0; step < 40000; ++step) {
     vy += 0.001L;
     vx += wa;
+    if (walls && (x + vx > W - 2 || x + vx < 2)) vx = -vx * 0.9L;
     x += vx;
+    if (y + vy > H - 19) vy = -vy * 0.5;
+    if (y + vy < 19) vy = -vy * 0.9L;
     y += vy;
-    if (vy > 0 && y >= row) return static_cast<double>((x - target.X) * dir);
-    if (x < -2 * W || x > 3 * W) break;
+    const int px = RoundHalfEven(x), py = RoundHalfEven(y);
+    if (px < 0 || px > W) {
+      if (!walls) break;  // as far as it knows, gone for good
+      continue;
+    }
+    bool stop = py >= LandHeight[std::min(px, MaxColumns - 1)];
+    for (int t = 1; t <= Players; ++t) {
+      const PlayerRecord& k = PlayerTable[t];
+      if (k.MaxPower > 0 && px >= k.X - 4 && px <= k.X + 4 && py >= k.Y - 2 && py <= k.Y + 1) {
+        e.tank = t;
+        stop = true;
+      }
+    }
+    if (std::abs(vy) < 0.08L && y + vy > H - 19) stop = true;
+    if (stop) break;
   }
-  return static_cast<double>((x - target.X) * dir);
+  e.x = x;
+  e.y = y;
+  return e;
 }
 
-// The power that brings a plain flight at this angle onto the target; 0 when out of reach.
-int PowerFor(const PlayerRecord& me, const PlayerRecord& target, Real angle, bool wind) {
-  int lo = 1, hi = me.MaxPower;
-  if (hi < 1) return 0;
-  if (PlainMiss(me, target, angle, hi, wind) < 0) return 0;
-  if (PlainMiss(me, target, angle, lo, wind) > 0) return lo;
+// How far past the target (in the direction of the shot) a plain shell comes down; 0 in its box.
+double PlainMiss(int shooter, int target, int degrees, int power, bool wind, bool walls,
+                 long& flights) {
+  const PlayerRecord& me = PlayerTable[shooter];
+  const PlayerRecord& t = PlayerTable[target];
+  const PlainEnd e = PlainFlight(shooter, AngleOf(degrees), power, wind, walls, flights);
+  if (e.tank == target) return 0;
+  const int dir = t.X >= me.X ? 1 : -1;
+  return static_cast<double>((e.x - t.X) * dir);
+}
+
+// The power that brings a plain shell at this angle nearest the target, and how near.
+struct Fit {
+  int power = 0;
+  double miss = 1e9;
+};
+
+Fit FitPower(int shooter, int target, int degrees, bool wind, bool walls, long& flights) {
+  const int top = PlayerTable[shooter].MaxPower;
+  Fit f;
+  if (top < 1) return f;
+  auto miss = [&](int p) { return PlainMiss(shooter, target, degrees, p, wind, walls, flights); };
+  int lo = 1, hi = top;
+  double mlo = miss(lo), mhi = miss(hi);
+  if (mhi < 0) return {hi, std::abs(mhi)};  // short even at full power
+  if (mlo >= 0) return {lo, std::abs(mlo)};
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    if (PlainMiss(me, target, angle, mid, wind) < 0) lo = mid;
-    else hi = mid;
+    const double m = miss(mid);
+    if (m < 0) {
+      lo = mid;
+      mlo = m;
+    } else {
+      hi = mid;
+      mhi = m;
+    }
   }
-  return hi;
+  return std::abs(mlo) < std::abs(mhi) ? Fit{lo, std::abs(mlo)} : Fit{hi, std::abs(mhi)};
 }
 
-double Strength(int t) { return PlayerTable[t].MaxPower + PlayerTable[t].Armour; }
-
-// The score of a forecast: damage done to the others (no more than they have), the intended
-// target counted double, minus damage to itself counted thrice, and a death of its own worst.
-double Score(const Forecast& f, int shooter, int target) {
+// The score of a predicted shot: damage done to the others (no more than they have), the
+// intended target counted double, minus damage to itself counted thrice, a kill a bonus and a
+// death of its own worst of all.
+double Score(const ShotPrediction& p, int shooter, int target) {
   double s = 0;
   for (int t = 1; t <= Players; ++t) {
-    if (!Alive(t)) continue;
-    const double d = std::min<double>(f.damage[t], Strength(t));
+    const TankOutcome& o = p.tanks[static_cast<std::size_t>(t)];
+    if (!o.inPlay) continue;
+    const double d = std::min<double>(o.Damage(), Strength(t));
     if (t == shooter) {
       s -= 3 * d;
-      if (f.dies[t]) s -= 100000;
+      if (o.destroyed) s -= 100000;
     } else {
       s += t == target ? 2 * d : d;
-      if (f.dies[t]) s += 500;
+      if (o.destroyed) s += t == target ? 1000 : 500;
     }
   }
   return s;
 }
 
 struct Candidate {
-  int slot;
-  int degrees;
-  int power;
-  double score;
-  bool hitsTarget;
-  double nearMiss;  // distance of the end from the target, for a shot that reaches nobody
+  int slot = 1;
+  int degrees = 90;
+  int power = 100;
+  double plainMiss = 1e9;  // of the plain flight
+  bool predicted = false;
+  double score = -1e18;
+  bool hitsTarget = false;
+  bool killsTarget = false;
+  bool hurtsSelf = false;
+  double miss = 1e9;     // signed distance of the predicted first burst past the target
 };
 
-Real AngleOf(int degrees) { return degrees * Pi / 180; }
+bool Better(const Candidate& a, const Candidate& b) {
+  if (a.score != b.score) return a.score > b.score;
+  return std::abs(a.miss) < std::abs(b.miss);
+}
 
 int UnlimitedSlot(const PlayerRecord& p) {
   for (int s = 1; s <= p.SlotCount; ++s) {
@@ -104,20 +165,118 @@ int UnlimitedSlot(const PlayerRecord& p) {
   return 1;
 }
 
-Candidate Evaluate(int shooter, int target, int slot, int degrees, int power, bool wind,
-                   long& tried) {
-  ++tried;
-  const Forecast f = ForecastShot(shooter, slot, AngleOf(degrees), static_cast<Int>(power), wind);
-  Candidate c{slot, degrees, power, Score(f, shooter, target), f.damage[target] > 0, 0};
-  const PlayerRecord& t = PlayerTable[target];
-  c.nearMiss = std::hypot(f.endX - t.X, f.endY - t.Y);
-  return c;
+// The slots other than `except` with the most damage a shot (blast times projectiles), at most n.
+std::vector<int> StrongestSlots(const PlayerRecord& p, int except, std::size_t n) {
+  std::vector<int> slots;
+  for (int s = 1; s <= p.SlotCount && s <= MaxWeapons; ++s) {
+    const int w = p.Inventory[s].Weapon;
+    if (s != except && p.Inventory[s].Count != 0 && w >= 1 && w <= MaxWeapons) slots.push_back(s);
+  }
+  auto strength = [&](int s) {
+    const WeaponRecord& w = WeaponTable[p.Inventory[s].Weapon];
+    return static_cast<long>(w.dam) * std::max<int>(1, w.shots);
+  };
+  std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return strength(a) > strength(b); });
+  if (slots.size() > n) slots.resize(n);
+  return slots;
 }
 
-bool Better(const Candidate& a, const Candidate& b) {
-  if (a.score != b.score) return a.score > b.score;
-  return a.nearMiss < b.nearMiss;
-}
+// The whole thinking of one turn: the seat, its target, its budget of predictions.
+class Search {
+ public:
+  Search(int shooter, const LevelTraits& traits, std::uint64_t seed)
+      : shooter_(shooter), me_(PlayerTable[shooter]), traits_(traits), seed_(seed) {}
+
+  long predictions = 0;
+  long flights = 0;
+
+  bool CanPredict() const { return predictions < traits_.predictions; }
+  // Past its budget a seat still looks at the shot it types, twice at most.
+  bool MayLook() const { return predictions < traits_.predictions + 2; }
+
+  // The prediction of one candidate: the keys decide the angle the shot really flies with.
+  void Predict(Candidate& c, int target) {
+    ++predictions;
+    ShotPlan plan;
+    plan.slot = c.slot;
+    plan.angle = AimAngle(c.degrees);
+    plan.power = c.power;
+    plan.seed = seed_;
+    const ShotPrediction p = PredictShot(plan);
+    c.predicted = true;
+    if (!p.fired) {
+      c.score = -1e17;
+      return;
+    }
+    c.score = Score(p, shooter_, target);
+    const TankOutcome& t = p.tanks[static_cast<std::size_t>(target)];
+    c.hitsTarget = t.Damage() > 0;
+    c.killsTarget = t.destroyed;
+    c.hurtsSelf = p.Shooter().Damage() > 0;
+    const PlayerRecord& tp = PlayerTable[target];
+    const int dir = tp.X >= me_.X ? 1 : -1;
+    c.miss = 1e9;
+    if (!p.ends.empty()) c.miss = static_cast<double>((p.ends.front().x - tp.X) * dir);
+    if (c.hitsTarget) c.miss = 0;
+  }
+
+  // Candidates for one target, fitted on the plain path, nearest first.
+  std::vector<Candidate> Fitted(int target) {
+    const PlayerRecord& tp = PlayerTable[target];
+    const bool right = tp.X >= me_.X;
+    const int n = std::max(traits_.angles, 1);
+    std::vector<Candidate> out;
+    for (int i = 0; i < n; ++i) {
+      const int elevation = n == 1 ? 45 : 18 + (66 * i) / (n - 1);
+      Candidate c;
+      c.slot = UnlimitedSlot(me_);
+      c.degrees = right ? elevation : 180 - elevation;
+      const Fit f = FitPower(shooter_, target, c.degrees, traits_.wind, traits_.walls, flights);
+      c.power = f.power;
+      c.plainMiss = f.miss;
+      out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    return out;
+  }
+
+  // A predicted burst short or long of the target: the power moved by the miss over the plain
+  // path's change of distance per power.
+  bool Correct(Candidate& c, int target) {
+    if (c.hitsTarget || std::abs(c.miss) > 5000 || !CanPredict()) return false;
+    const int top = me_.MaxPower;
+    const int d = 4;
+    const double a = PlainMiss(shooter_, target, c.degrees, std::max(1, c.power - d), traits_.wind,
+                               traits_.walls, flights);
+    const double b = PlainMiss(shooter_, target, c.degrees, std::min(top, c.power + d), traits_.wind,
+                               traits_.walls, flights);
+    const double slope = (b - a) / (2 * d);
+    if (!(slope > 0.05)) return false;
+    const int step = static_cast<int>(std::lround(c.miss / slope));
+    int power = std::clamp(c.power - (step == 0 ? (c.miss > 0 ? 1 : -1) : step), 1, top);
+    if (power == c.power) return false;
+    Candidate n = c;
+    n.power = power;
+    Predict(n, target);
+    if (Better(n, c) || (n.score == c.score && std::abs(n.miss) <= std::abs(c.miss))) {
+      c = n;
+      return true;
+    }
+    return false;
+  }
+
+  Real AimAngle(int degrees) const {
+    TurnAim aim{me_.SelectedSlot, degrees, me_.Power};
+    return AngleAfterKeys(me_.Angle, TurnKeys(me_, aim));
+  }
+
+ private:
+  int shooter_;
+  const PlayerRecord& me_;
+  const LevelTraits& traits_;
+  std::uint64_t seed_;
+};
 
 }  // namespace
 
@@ -189,9 +348,10 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     choice.aim.power = std::min<int>(me.MaxPower, 100);
     return choice;
   }
+  // The seed of every prediction this turn: the seat's own, never the game's.
+  Search search(shooter, traits, stream.Next());
 
-  // Every other living tank in order of distance, the chosen one first: when the chosen one
-  // is out of reach, the next one is tried.
+  // The chosen one first, then the others by distance: when it is out of reach, the next one.
   std::vector<int> targets{target};
   for (int t = 1; t <= Players; ++t) {
     if (t != shooter && t != target && Alive(t)) targets.push_back(t);
@@ -199,52 +359,78 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
   std::sort(targets.begin() + 1, targets.end(), [&](int a, int b) {
     return std::abs(PlayerTable[a].X - me.X) < std::abs(PlayerTable[b].X - me.X);
   });
+  if (targets.size() > 3) targets.resize(3);
 
-  Candidate best{baseSlot, 90, std::min<int>(me.MaxPower, 100), -1e18, false, 1e18};
+  Candidate best;
+  best.slot = baseSlot;
+  best.power = std::min<int>(me.MaxPower, 100);
   bool found = false;
-  long tried = 0;
   for (int t : targets) {
-    const PlayerRecord& tp = PlayerTable[t];
-    const bool right = tp.X >= me.X;
-    // Angles from a low 20 degrees to a high 80 degrees towards the target.
-    std::vector<Candidate> plain;
-    const int n = std::max(traits.angles, 1);
-    for (int i = 0; i < n; ++i) {
-      const int elevation = n == 1 ? 45 : 20 + (60 * i) / (n - 1);
-      const int degrees = right ? elevation : 180 - elevation;
-      const int power = PowerFor(me, tp, AngleOf(degrees), traits.wind);
-      if (power <= 0) continue;
-      plain.push_back({baseSlot, degrees, power, 0, false, 0});
-    }
-    if (plain.empty()) continue;
-    if (traits.forecasts == 0) {
-      // Thinks no further than the plain path: the middle one of its candidates.
-      const Candidate& c = plain[plain.size() / 2];
-      best = c;
-      found = true;
-      target = t;
-      break;
-    }
-    // The forecasts go to the candidates spread evenly over the angles.
-    std::vector<Candidate> scored;
-    const int budget = std::min<int>(traits.forecasts, static_cast<int>(plain.size()));
-    for (int i = 0; i < budget; ++i) {
-      const Candidate& c = plain[(i * plain.size()) / budget];
-      scored.push_back(Evaluate(shooter, t, c.slot, c.degrees, c.power, traits.wind, tried));
-    }
-    Candidate top = *std::min_element(scored.begin(), scored.end(),
-                                      [](const Candidate& a, const Candidate& b) { return Better(a, b); });
-    if (traits.refine && !top.hitsTarget) {
-      for (int dp : {-40, -20, -10, -5, 5, 10, 20, 40}) {
-        const int p = std::clamp(top.power + dp, 1, static_cast<int>(me.MaxPower));
-        const Candidate c = Evaluate(shooter, t, top.slot, top.degrees, p, traits.wind, tried);
-        if (Better(c, top)) top = c;
+    std::vector<Candidate> fitted = search.Fitted(t);
+    if (fitted.empty()) continue;
+    if (traits.predictions == 0) {
+      // It trusts the plain path: the middle of its angles that lands nearest, and never one
+      // that would come down on itself.
+      Candidate pick = fitted.front();
+      for (const Candidate& c : fitted) {
+        const PlainEnd e = PlainFlight(shooter, AngleOf(c.degrees), c.power, false, false,
+                                       search.flights);
+        if (std::abs(e.x - me.X) > 40 && c.plainMiss < 30) {
+          pick = c;
+          break;
+        }
       }
+      if (pick.plainMiss < 60) {
+        best = pick;
+        target = t;
+        found = true;
+        break;
+      }
+      if (!found || pick.plainMiss < best.plainMiss) {
+        best = pick;
+        target = t;
+        found = true;
+      }
+      continue;
     }
-    if (traits.weapons && top.score > 0) {
-      for (int s = 1; s <= me.SlotCount; ++s) {
-        if (s == top.slot || me.Inventory[s].Count == 0) continue;
-        const Candidate c = Evaluate(shooter, t, s, top.degrees, top.power, traits.wind, tried);
+    // The nearest few on the plain path are flown for real, half the budget at most.
+    const int first = std::max(1, std::min<int>(static_cast<int>(fitted.size()),
+                                                traits.predictions / 2));
+    Candidate top;
+    bool any = false;
+    for (int i = 0; i < first && search.CanPredict(); ++i) {
+      Candidate c = fitted[static_cast<std::size_t>(i)];
+      if (c.plainMiss > 400 && any) break;
+      search.Predict(c, t);
+      if (!any || Better(c, top)) top = c;
+      any = true;
+      if (c.killsTarget && !c.hurtsSelf) break;
+    }
+    if (!any) continue;
+    // Walking the best one in from where it burst.
+    for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
+      if (!search.Correct(top, t)) break;
+    }
+    // The neighbouring angles, fitted and corrected, while it still misses.
+    for (int dd : {2, -2, 4, -4}) {
+      if (top.hitsTarget || traits.corrections == 0 || !search.CanPredict()) break;
+      Candidate c = top;
+      c.degrees = std::clamp(top.degrees + dd, 0, 180);
+      const Fit f = FitPower(shooter, t, c.degrees, traits.wind, traits.walls, search.flights);
+      c.power = f.power;
+      search.Predict(c, t);
+      for (int k = 0; k < traits.corrections && !c.hitsTarget; ++k) {
+        if (!search.Correct(c, t)) break;
+      }
+      if (Better(c, top)) top = c;
+    }
+    // The strongest few weapons it carries, at the aim found, while the target would live.
+    if (traits.weapons && top.hitsTarget && !top.killsTarget) {
+      for (int s : StrongestSlots(me, top.slot, 3)) {
+        if (!search.CanPredict()) break;
+        Candidate c = top;
+        c.slot = s;
+        search.Predict(c, t);
         if (c.score > top.score + 1) top = c;
       }
     }
@@ -256,13 +442,16 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (best.hitsTarget && best.score > 0) break;
   }
 
-  if (!found) {
-    // Nobody in reach on a plain path (a weak cannon, a tank boxed in or buried): the most
-    // useful shot it has, the least harm to itself and then the nearest to its target, out of a
-    // fan of angles at full power.
-    best.score = -1e18;
-    for (int degrees = 0; degrees <= 180; degrees += 15) {
-      Candidate c = Evaluate(shooter, target, baseSlot, degrees, me.MaxPower, true, tried);
+  if (!found || (best.predicted && best.score < 0)) {
+    // Nobody in reach (a weak cannon, a tank boxed in or buried): the most useful shot it has,
+    // the least harm to itself and then the nearest to its target, out of a fan of angles at
+    // full power.
+    for (int degrees = 30; degrees <= 150 && search.MayLook(); degrees += 30) {
+      Candidate c;
+      c.slot = baseSlot;
+      c.degrees = degrees;
+      c.power = me.MaxPower;
+      search.Predict(c, target);
       if (!found || Better(c, best)) best = c;
       found = true;
     }
@@ -282,19 +471,31 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
 
   choice.target = target;
   choice.aim.slot = best.slot;
-  // Every level looks once at where its shot, error and all, would go: a shot that would hurt
-  // itself is pulled back towards the one it meant, which it would not have chosen otherwise.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const double share = attempt == 3 ? 0 : 1.0 / (1 << attempt);
+  // A shot that, error and all, would hurt itself is pulled back towards the one it meant: the
+  // levels that predict look, the lowest only on its plain path.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double share = attempt == 2 ? 0 : 1.0 / (1 << attempt);
     choice.aim.degrees =
         std::clamp(static_cast<int>(std::lround(best.degrees + angleErr * share)), 0, 180);
     choice.aim.power = std::clamp(static_cast<int>(std::lround(best.power * (1 + powerErr * share))),
                                   0, static_cast<int>(me.MaxPower));
-    ++tried;
-    const Forecast f = ForecastShot(shooter, choice.aim.slot, AngleOf(choice.aim.degrees),
-                                    static_cast<Int>(choice.aim.power), true);
-    if (f.damage[shooter] == 0) break;
+    if (attempt == 2) break;
+    if (traits.predictions == 0) {
+      const PlainEnd e = PlainFlight(shooter, AngleOf(choice.aim.degrees), choice.aim.power, false,
+                                     false, search.flights);
+      if (std::abs(e.x - me.X) > 30) break;
+      continue;
+    }
+    if (angleErr == 0 && powerErr == 0 && best.predicted) break;  // already looked at
+    if (!search.MayLook()) break;
+    Candidate c;
+    c.slot = choice.aim.slot;
+    c.degrees = choice.aim.degrees;
+    c.power = choice.aim.power;
+    search.Predict(c, target);
+    if (!c.hurtsSelf || (best.predicted && best.hurtsSelf)) break;
   }
-  choice.tried = tried;
+  choice.tried = search.predictions;
+  choice.flights = search.flights;
   return choice;
 }

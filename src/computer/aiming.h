@@ -1,10 +1,13 @@
 #pragma once
 // How a computer seat chooses its shot: a target by what any player can see (nearest, strongest,
-// leader in points, who hit it last; never whether a seat is a person's), candidate angles with
-// the power worked out on a plain flight path, the best few tried with the forecast of the real
-// shot, scored by damage to the others minus damage to itself, and an aiming error of a bounded
-// size that walks in over the shots at one target. The levels differ in how many candidates they
-// may try, what they take into account, and how large their error is.
+// leader in points, who hit it last; never whether a seat is a person's); for each candidate
+// angle the power that brings a plain flight over the land heights onto it; the best of those
+// flown with the game's own shot prediction (shields, falls, every weapon class, walls, wind) and
+// scored by damage to the others minus damage to itself; corrections from the predicted burst;
+// the weapons it carries weighed against each other; and an aiming error of a bounded size that
+// walks in over the shots at one target. The levels differ in how many candidates they may try,
+// what they take into account, and how large their error is. The predictions take a seed of the
+// seat's own stream, never the game's.
 #include <cstdint>
 
 #include "computer/stream.h"
@@ -12,11 +15,12 @@
 #include "shell/game_state.h"
 
 struct LevelTraits {
-  int angles;           // candidate angles tried on the plain flight path
-  int forecasts;        // candidate shots tried with the forecast of the real shot
+  int angles;           // candidate angles fitted on the plain flight path
+  int predictions;      // shots it may try with the game's own prediction (0: it trusts the plain path)
   bool wind;            // takes the wind into account
+  bool walls;           // knows that the walls bounce
   bool weapons;         // weighs the weapons it carries against each other
-  bool refine;          // tries neighbours of its best shot when that misses
+  int corrections;      // times it corrects its best shot from where the prediction burst
   double angleError;    // the largest aiming error, degrees
   double powerError;    // the largest aiming error, a share of the power
   double walkIn;        // the error kept from the last shot at the same target (0: none kept)
@@ -40,7 +44,8 @@ int ChooseTarget(int shooter, TargetRule rule, const SeatMemory& memory);
 struct ShotChoice {
   TurnAim aim;      // slot, degrees and power to type (the error included)
   int target = 0;   // the intended target's record
-  long tried = 0;   // forecasts made
+  long tried = 0;   // predictions made
+  long flights = 0; // plain flights worked out
 };
 
 // The whole decision of a turn for the current player.

@@ -14,7 +14,7 @@ void ComputerSeatsMatchBegins();
 struct ComputerTurnReport {
   int record = 0;
   int target = 0;
-  long forecasts = 0;
+  long predictions = 0;
   std::uint32_t startedMs = 0;  // game time at which it decided
 };
 const ComputerTurnReport& LastComputerTurn();
