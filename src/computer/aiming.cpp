@@ -44,20 +44,29 @@ PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, 
   ++flights;
   const PlayerRecord& me = PlayerTable[shooter];
   const int W = GetMaxX(), H = GetMaxY();
-  const Real c = std::cos(angle), s = std::sin(angle);
+  // In doubles: it only has to bring the candidates near; the prediction flies them exactly.
+  const double c = static_cast<double>(std::cos(angle)), s = static_cast<double>(std::sin(angle));
+  double x = me.X + RoundHalfEven(6 * c);
+  double y = me.Y - RoundHalfEven(6 * s) - 3;
+  const double speed = power / 650.0;
+  double vx = c * speed, vy = -s * speed;
+  const double wa = wind ? Wind / 100000.0 : 0;
+  // The rows where a tank's box may stop it.
+  int top = H, bottom = -1;
+  for (int t = 1; t <= Players; ++t) {
+    const PlayerRecord& k = PlayerTable[t];
+    if (k.MaxPower <= 0) continue;
+    top = std::min<int>(top, k.Y - 2);
+    bottom = std::max<int>(bottom, k.Y + 1);
+  }
   PlainEnd e;
-  Real x = me.X + RoundHalfEven(6 * c);
-  Real y = me.Y - RoundHalfEven(6 * s) - 3;
-  const Real speed = power / 650.0L;
-  Real vx = c * speed, vy = -s * speed;
-  const Real wa = wind ? Wind / 100000.0L : 0;
   for (int step = 0; step < 40000; ++step) {
-    vy += 0.001L;
+    vy += 0.001;
     vx += wa;
-    if (walls && (x + vx > W - 2 || x + vx < 2)) vx = -vx * 0.9L;
+    if (walls && (x + vx > W - 2 || x + vx < 2)) vx = -vx * 0.9;
     x += vx;
     if (y + vy > H - 19) vy = -vy * 0.5;
-    if (y + vy < 19) vy = -vy * 0.9L;
+    if (y + vy < 19) vy = -vy * 0.9;
     y += vy;
     const int px = RoundHalfEven(x), py = RoundHalfEven(y);
     if (px < 0 || px > W) {
@@ -65,14 +74,16 @@ PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, 
       continue;
     }
     bool stop = py >= LandHeight[std::min(px, MaxColumns - 1)];
-    for (int t = 1; t <= Players; ++t) {
-      const PlayerRecord& k = PlayerTable[t];
-      if (k.MaxPower > 0 && px >= k.X - 4 && px <= k.X + 4 && py >= k.Y - 2 && py <= k.Y + 1) {
-        e.tank = t;
-        stop = true;
+    if (py >= top && py <= bottom) {
+      for (int t = 1; t <= Players; ++t) {
+        const PlayerRecord& k = PlayerTable[t];
+        if (k.MaxPower > 0 && px >= k.X - 4 && px <= k.X + 4 && py >= k.Y - 2 && py <= k.Y + 1) {
+          e.tank = t;
+          stop = true;
+        }
       }
     }
-    if (std::abs(vy) < 0.08L && y + vy > H - 19) stop = true;
+    if (std::abs(vy) < 0.08 && y + vy > H - 19) stop = true;
     if (stop) break;
   }
   e.x = x;
@@ -194,9 +205,20 @@ class Search {
   // Past its budget a seat still looks at the shot it types, twice at most.
   bool MayLook() const { return predictions < traits_.predictions + 2; }
 
+  // What a prediction of the weapon in a slot costs, in plain shells: its projectiles and leaps,
+  // and the area of its blasts.
+  long Cost(int slot) const {
+    const int w = me_.Inventory[slot].Weapon;
+    if (w < 1 || w > MaxWeapons) return 1;
+    const WeaponRecord& r = WeaponTable[w];
+    const double blast = 1 + static_cast<double>(r.dam) * r.dam / 900;
+    return std::max(1L, std::lround(std::max<int>(1, r.shots) * std::max<int>(1, r.leaps) * blast));
+  }
+  bool Affords(int slot) const { return predictions + Cost(slot) <= traits_.predictions; }
+
   // The prediction of one candidate: the keys decide the angle the shot really flies with.
   void Predict(Candidate& c, int target) {
-    ++predictions;
+    predictions += Cost(c.slot);
     ShotPlan plan;
     plan.slot = c.slot;
     plan.angle = AimAngle(c.degrees);
@@ -427,7 +449,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     // The strongest few weapons it carries, at the aim found, while the target would live.
     if (traits.weapons && top.hitsTarget && !top.killsTarget) {
       for (int s : StrongestSlots(me, top.slot, 3)) {
-        if (!search.CanPredict()) break;
+        if (!search.Affords(s)) continue;
         Candidate c = top;
         c.slot = s;
         search.Predict(c, t);

@@ -16,7 +16,8 @@
 
 struct LevelTraits {
   int angles;           // candidate angles fitted on the plain flight path
-  int predictions;      // shots it may try with the game's own prediction (0: it trusts the plain path)
+  int predictions;      // shots it may try with the game's own prediction, in plain shells (a
+                        // weapon of more projectiles or larger blasts costs more); 0: none
   bool wind;            // takes the wind into account
   bool walls;           // knows that the walls bounce
   bool weapons;         // weighs the weapons it carries against each other
@@ -44,7 +45,7 @@ int ChooseTarget(int shooter, TargetRule rule, const SeatMemory& memory);
 struct ShotChoice {
   TurnAim aim;      // slot, degrees and power to type (the error included)
   int target = 0;   // the intended target's record
-  long tried = 0;   // predictions made
+  long tried = 0;   // predictions made, in plain shells (a heavier weapon costs more)
   long flights = 0; // plain flights worked out
 };
 
