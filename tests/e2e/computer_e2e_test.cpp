@@ -87,6 +87,32 @@ TEST(ComputersOnly, TheSameSeedPlaysTheSameMatch) {
   EXPECT_NE(first, play("78")) << "another seed, another match";
 }
 
+// A computers-only match is recorded like any other: each seat's kind in the header (and the
+// kind its setup opened with), every key the computers typed among the events. Checked, it plays
+// back exactly: the seats do not type while the replay feeds the match, or its keys would
+// arrive twice.
+TEST(ComputersOnly, ARecordedMatchChecks) {
+  GameFolder game;
+  game.Write("brunok.cfg", e2e::SettingsText({{"Players", "3"}, {"Rounds", "2"}}));
+  const RunResult r = game.Run("Enter Enter " + ComputerSeatKeys(3) + "state:end.json", {},
+                               "BRUNOK_SEED=31");
+  ASSERT_EQ(r.status, 3) << r.err;
+  const std::string replay = game.Read("replays/last.bgr");
+  ASSERT_FALSE(replay.empty());
+  const auto seat1 = replay.find("seat 1 computer:2 from:human \"");
+  const auto seat2 = replay.find("seat 2 computer:3 from:human \"");
+  const auto seat3 = replay.find("seat 3 computer:4 from:human \"");
+  EXPECT_NE(seat1, std::string::npos) << replay.substr(0, 900);
+  EXPECT_NE(seat2, std::string::npos);
+  EXPECT_NE(seat3, std::string::npos);
+  EXPECT_NE(replay.find("\nk "), std::string::npos);
+  EXPECT_NE(replay.find("\nc "), std::string::npos);
+
+  const RunResult checked = game.Run("", {"--replay", "replays/last.bgr", "--check"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_NE(checked.out.find("replay matches: 2 rounds, "), std::string::npos) << checked.out;
+}
+
 // A person (Ann) dismisses the banner and fires once at the start aim; the script then waits
 // 20 s of game time, in which the computer takes its own turn: the next token finds Ann's turn
 // back and one shot of the computer's between.
