@@ -14,8 +14,7 @@
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "shell/game_state.h"
-#include "shot/projectile.h"
+#include "base/game_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The setup screen before a match: players, rounds, win condition, then the names.
 #include <cstdint>
 
-#include "shell/game_state.h"
-#include "shell/text.h"
+#include "base/game_state.h"
+#include "base/text.h"
 
 bool GameSetupScreen();  // true when Enter started the game, false when Esc cancelled
 void EnterPlayerNames();

@@ -5,7 +5,7 @@
 
 #include "screen/cp437.h"
 #include "screen/graphics.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 
