@@ -16,8 +16,8 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace bench_computer {
 

@@ -14,9 +14,8 @@
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
-#include "shot/projectile.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 

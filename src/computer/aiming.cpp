@@ -9,7 +9,7 @@
 
 #include "base/arithmetic.h"
 #include "screen/graphics.h"
-#include "shell/seats.h"
+#include "base/seats.h"
 #include "shot/prediction.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "computer/stream.h"
 #include "computer/turn_keys.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 struct LevelTraits {
   int angles;           // candidate angles fitted on the plain flight path

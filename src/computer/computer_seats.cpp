@@ -10,8 +10,8 @@
 #include "computer/stream.h"
 #include "computer/turn_keys.h"
 #include "screen/typist.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 

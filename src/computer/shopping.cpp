@@ -7,8 +7,8 @@
 
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/keyboard.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 struct TurnAim {
   int slot = 1;      // inventory slot to fire from

@@ -7,7 +7,7 @@
 
 #include "screen/console.h"
 #include "screen/system.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

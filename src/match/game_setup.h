@@ -2,9 +2,9 @@
 // The setup screen before a match: players, rounds, win condition, then the names.
 #include <cstdint>
 
-#include "shell/game_state.h"
-#include "shell/seats.h"
-#include "shell/text.h"
+#include "base/game_state.h"
+#include "base/seats.h"
+#include "base/text.h"
 
 bool GameSetupScreen();  // true when Enter started the game, false when Esc cancelled
 void EnterPlayerNames();

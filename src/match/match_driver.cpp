@@ -20,8 +20,8 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "shot/pause_menu.h"
 #include "shot/shot_sequence.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

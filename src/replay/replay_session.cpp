@@ -21,8 +21,8 @@
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 

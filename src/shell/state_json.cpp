@@ -6,8 +6,8 @@
 #include "computer/computer_seats.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
-#include "shell/game_state.h"
-#include "shell/seats.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Seats: person or computer, the Tab cycle, the computers' own names and the keyboard's moment.
-#include "shell/seats.h"
+#include "base/seats.h"
 
 #include <array>
 

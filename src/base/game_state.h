@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 using Int = std::int16_t;   // the game's integer
 using Long = std::int32_t;  // "long"
@@ -27,6 +27,18 @@ static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Rea
 
 constexpr int MaxPlayers = 8;
 constexpr int MaxWeapons = 42;
+
+// Weapon classes (the class field of the weapon list).
+enum WeaponClass : Byte {
+  ClassMissile = 0,
+  ClassRoller = 1,
+  ClassLeap = 2,
+  ClassNitro = 3,
+  ClassMultishot = 4,
+  ClassPiercing = 5,
+  ClassGuiding = 6,
+};
+
 constexpr int MaxTypes = 15;
 constexpr int MaxItems = 7;
 constexpr int MaxColumns = 1280;  // columns of the widest mode

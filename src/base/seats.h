@@ -6,7 +6,7 @@
 // the start order rearranges the table.
 #include <string_view>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // The tank colours that belong to each player number, 1 ... 8.
 constexpr Int TankColors[MaxPlayers + 1] = {0, 5, 30, 180, 210, 28, 185, 215, 129};

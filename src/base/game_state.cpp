@@ -1,6 +1,6 @@
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
-#include "shell/seats.h"
+#include "base/seats.h"
 
 #include <cstring>
 
