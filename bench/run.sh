@@ -350,17 +350,19 @@ done
 
 say "start-up to the first menu frame"
 "$here/startup_time.sh" "$build" 5 > "$work/startup.txt" 2>>"$work/errors.txt"
-startup_row() {  # key what
-  local v reason
+startup_row() {  # key what [at most this many ms]
+  local v reason target=${3:+≤ $3 ms}
   v=$(kv "$work/startup.txt" "$1")
   reason=$(kv "$work/startup.txt" "$1_reason")
   [ -n "$reason" ] || reason=$(kv "$work/startup.txt" reason)
-  if [ -n "$v" ]; then row "$2" "$v ms (median of 5)" "-" "-"
-  else na "$2" "${reason:-startup_time.sh failed}" "-"; fi
+  if [ -n "$v" ] && [ -n "${3:-}" ]; then
+    row "$2" "$v ms (median of 5)" "$target" "$(verdict_at_most "$v" "$3")"
+  elif [ -n "$v" ]; then row "$2" "$v ms (median of 5)" "-" "-"
+  else na "$2" "${reason:-startup_time.sh failed}" "${target:--}"; fi
 }
 startup_row headless_ms "Start to the first menu frame, headless (wall time of the whole run)"
 startup_row sdl_ms "Start to the first menu frame, SDL on Xvfb, with the menu's fade-in"
-startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)"
+startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)" 30
 
 # --- Scenes of a match in a window --------------------------------------------------------------
 
