@@ -18,18 +18,18 @@ namespace {
 constexpr const char* BarPicture = "Gfx\\bar.pcx";
 constexpr const char* GuideBarPicture = "Gfx\\guibar.pcx";
 
-constexpr int Sky = 1;  // erasing draws in the sky colour
-constexpr int Black = 0;
-constexpr int Light = 215;
-constexpr int Dark = 86;
-constexpr int Label = 43;
-constexpr int PlainFill = 129;
-constexpr int OuterFrame = 28;
+using Colour::Sky;  // erasing draws in the sky colour
+using Colour::Black;
+using Colour::Light;
+using Colour::Dark;
+using Colour::Label;
+using Colour::PlainFill;
+constexpr int OuterFrame = Colour::Cyan;
 constexpr int InnerFrame = 14;
 constexpr int WindFill = 5, WindDark = 4, WindLight = 89;
 constexpr int FuelFill = 18, FuelDark = 12, FuelLight = 30;
 
-int Ink(int colour) { return colour == 0 ? Sky : colour; }
+int Ink(int colour) { return colour == Colour::Erase ? Sky : colour; }
 
 PlayerRecord& Current() { return PlayerTable[CurrentPlayer]; }
 

@@ -19,12 +19,12 @@
 namespace {
 
 constexpr const char* ListPicture = "Gfx\\weplist.pcx";
-constexpr int Black = 0;
-constexpr int Light = 215;
-constexpr int Dark = 86;
-constexpr int Label = 43;
-constexpr int PlainFill = 129;
-constexpr int Highlight = 72;
+using Colour::Black;
+using Colour::Light;
+using Colour::Dark;
+using Colour::Label;
+using Colour::PlainFill;
+constexpr int Highlight = Colour::Selection;
 constexpr int MaxRows = 5;
 constexpr int LineWidth = 35;  // characters of a description line
 constexpr int MaxLines = 10;
@@ -200,7 +200,7 @@ void ShowWeaponList() {
   for (;;) {
     LastKey = ReadKey();
     const std::uint8_t key = LastKey;
-    if (key == 27 || key == 13 || key == 9 || key == 32) break;
+    if (key == KeyEsc || key == KeyEnter || key == KeyTab || key == KeySpace) break;
     if (key == ScanDown) {
       Beep(400, 2);
       if (++sel > p.SlotCount) {
@@ -234,7 +234,7 @@ void ShowWeaponList() {
     }
   }
 
-  if (LastKey != 27) {
+  if (LastKey != KeyEsc) {
     p.SelectedSlot = static_cast<Int>(sel);
     CurrentWeapon = p.Inventory[sel].Weapon;
     DrawStatusBar("Weapon");

@@ -1,4 +1,5 @@
 // The setup screen before every match: three adjustable rows, then every player types a name.
+#include "base/rect.h"
 #include "match/game_setup.h"
 
 #include <string>
@@ -14,9 +15,6 @@ SetupRow SetupTable[SetupRows + 1];
 
 namespace {
 
-constexpr std::uint8_t KeyBackspace = 8;
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
 constexpr std::size_t NameLength = 18;
 
 constexpr const char* FramePicture = "Gfx\\frame.pcx";
@@ -24,9 +22,7 @@ constexpr const char* FramePicture = "Gfx\\frame.pcx";
 constexpr std::string_view WinConditNames[7] = {
     "", "Survival", "Most Hits", "Most Frags", "Most Damage", "Best Dam/Shot", "Most Headshots"};
 
-struct Layout {
-  int x1, y1, x2, y2;
-};
+using Layout = Rect;
 
 Layout PanelLayout() {
   Layout l{};
@@ -57,7 +53,7 @@ void SetRow(int row, std::string_view label, Int value, Int min, Int max) {
 std::string ValueText(int row) {
   const Int v = SetupTable[row].Value;
   if (row != 3) return IntToText(v);
-  return v >= 1 && v <= 6 ? std::string(WinConditNames[v]) : std::string();
+  return v >= PointsSurvival && v <= PointsMostHeadshots ? std::string(WinConditNames[v]) : std::string();
 }
 
 // Four vertical lines, the longest (7 pixels) towards the value; 'out' is +1 for the right head.
@@ -71,25 +67,25 @@ void ArrowHeads(int x1, int top, int shift) {
 void DrawRows(const Layout& l, int selected) {
   for (int i = 1; i <= SetupRows; ++i) {
     const int top = l.y1 + 20 * i;
-    SetFillStyle(SolidFill, i == selected ? 72 : 0);
+    SetFillStyle(SolidFill, i == selected ? Colour::Selection : Colour::Black);
     Bar(l.x1 + 12, top + 14, l.x2 - 12, top + 26);
 
     const std::string_view label = SetupTable[i].Label.view();
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(l.x1 + 32, top + 18, label);
-    SetColor(215);
+    SetColor(Colour::Light);
     OutTextXY(l.x1 + 30, top + 16, label);
 
     const std::string value = ValueText(i);
     const int w = TextWidth(value);
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(l.x1 + 262 - w / 2, top + 18, value);
-    SetColor(215);
+    SetColor(Colour::Light);
     OutTextXY(l.x1 + 260 - w / 2, top + 16, value);
 
-    SetColor(0);
+    SetColor(Colour::Black);
     ArrowHeads(l.x1, top, 2);
-    SetColor(215);
+    SetColor(Colour::Light);
     ArrowHeads(l.x1, top, 0);
   }
 }
@@ -98,10 +94,10 @@ void DrawScreen(const Layout& l) {
   const int cx = GetMaxX() / 2;
   DrawPanel(l.x1, l.y1, l.x2, l.y2);
 
-  SetFillStyle(SolidFill, 43);
+  SetFillStyle(SolidFill, Colour::Label);
   Bar(l.x1 + 2, l.y2 + 7, l.x2 + 2, l.y2 + 23);
   DrawPanel(l.x1, l.y2 + 5, l.x2, l.y2 + 21);
-  SetColor(43);
+  SetColor(Colour::Label);
   const std::string_view prompt = "Press Enter to start game or Esc to cancel.";
   OutTextXY(cx - TextWidth(prompt) / 2, l.y2 + 9, prompt);
 
@@ -143,7 +139,7 @@ bool GameSetupScreen() {
 
   SetRow(1, "Number of Players", Players, 2, 8);
   SetRow(2, "Number of Rounds", Rounds, 1, 99);
-  SetRow(3, "Points given for", WinCondit, 1, 6);
+  SetRow(3, "Points given for", WinCondit, PointsSurvival, PointsMostHeadshots);
   int selected = 1;
 
   const Layout l = PanelLayout();
@@ -192,7 +188,7 @@ void EnterPlayerNames() {
     p.Color = TankColors[i];
     p.ShadeColor = TankShadeColors[i];
     const std::string caption = "Name for Player " + IntToText(i);
-    SetColor(43);
+    SetColor(Colour::Label);
     OutTextXY(bx1 + 4, by1 + 4, caption);
     SetColor(p.Color);
     OutTextXY(bx1 + 3, by1 + 3, caption);
@@ -201,12 +197,12 @@ void EnterPlayerNames() {
     p.Name = "";
     std::string name;
     for (;;) {
-      SetFillStyle(SolidFill, 43);
+      SetFillStyle(SolidFill, Colour::Label);
       Bar(bx1 + 5, by1 + 15, bx2 - 5, by2 - 5);
       const std::string shown = name + "_";
-      SetColor(0);
+      SetColor(Colour::Black);
       OutTextXY(bx1 + 9, by1 + 19, shown);
-      SetColor(215);
+      SetColor(Colour::Light);
       OutTextXY(bx1 + 7, by1 + 17, shown);
 
       LastKey = ReadKey();

@@ -19,7 +19,9 @@ constexpr int SetupRows = 3;
 extern SetupRow SetupTable[SetupRows + 1];
 
 // The tank colours that belong to each player number, 1 ... 8.
-constexpr Int TankColors[MaxPlayers + 1] = {0, 5, 30, 180, 210, 28, 185, 215, 129};
+constexpr Int TankColors[MaxPlayers + 1] = {
+    0, Colour::Blue, Colour::Green, Colour::Red, Colour::Yellow, Colour::Cyan, Colour::Magenta,
+    Colour::White, Colour::PlainFill};
 constexpr Int TankShadeColors[MaxPlayers + 1] = {0, 2, 12, 108, 84, 14, 81, 129, 86};
 
 // True for the characters a player's name may hold.

@@ -1,5 +1,6 @@
 // The end of a match: the winner and three awards in four panels round the centre of the screen,
 // with fireworks going off around them until a key is pressed.
+#include "base/rect.h"
 #include "match/winner_screen.h"
 
 #include <cmath>
@@ -39,10 +40,6 @@ constexpr int Rockets = 15;
 constexpr int Sparks = 8;
 constexpr int FrameMs = 5;
 constexpr int PanelCount = AwardCount + 1;  // the title panel and the four awards
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
 
 struct Spark {
   Real x, y, vx, vy;
