@@ -143,6 +143,12 @@ constexpr int Projectile = Yellow;  // the shells in flight
 constexpr int White = 215;     // player 7
 constexpr int Light = White;   // light texts, the light bevel edge, the cannon
 constexpr int Cannon = Light;  // the barrel as the tank drawing takes it
+
+// The dark colours a name can be written in (tank and shade colours): their shadow is not the
+// usual Dark, which would not show under them.
+constexpr bool IsDarkColour(int c) {
+  return c == Blue || c == 14 || c == 18 || c == Cyan || c == 84 || c == Dark || c == 108;
+}
 }  // namespace Colour
 
 // ---- Settings (named after their keys in brunok.cfg) ----

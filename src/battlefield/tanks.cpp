@@ -130,14 +130,7 @@ void PlayerName() {
   const int n = static_cast<int>(p.Name.size());
   const int x = GetMaxX() / 2 - 4 * n;
   // Dark tank colours get the lighter shadow so the name stays readable.
-  int shadow = Dark;
-  switch (p.Color) {
-    case 86: case 14: case 108: case 84: case 5: case 18: case 28:
-      shadow = Label;
-      break;
-    default:
-      break;
-  }
+  const int shadow = Colour::IsDarkColour(p.Color) ? Label : Dark;
   Write(x - 11, 5, shadow, p.Name.view());
   Write(x - 12, 4, p.Color, p.Name.view());
 }

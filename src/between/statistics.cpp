@@ -1,10 +1,10 @@
 // The statistics screens between rounds: the round just played above, the match so far below,
 // each with a page of points, money and hit rates and a page of damage bars.
-#include "base/rect.h"
 #include "between/statistics.h"
 
 #include <cstdint>
 
+#include "base/rect.h"
 #include "base/keys.h"
 #include "base/arithmetic.h"
 #include "between/scoring.h"

@@ -1,10 +1,10 @@
 // The setup screen before every match: three adjustable rows, then every player types a name.
-#include "base/rect.h"
 #include "match/game_setup.h"
 
 #include <string>
 #include <string_view>
 
+#include "base/rect.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"

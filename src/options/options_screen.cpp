@@ -60,9 +60,9 @@ void DrawRows(const Layout& l, int selected) {
     SetFillStyle(SolidFill, row == selected ? Colour::Selection : Colour::Black);
     Bar(l.x1 + 12, top + 24, l.x2 - 12, top + 36);
 
-    int color = 215;
+    int color = Colour::Light;
     if (row == 2 && SecondRowFollowsFirst()) {
-      color = 86;
+      color = Colour::Dark;
       FollowFirstRow();
     }
     const OptionRow& r = OptionTable[row];

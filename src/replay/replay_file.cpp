@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/keys.h"
 #include "base/game_state.h"
 
 namespace {
@@ -26,18 +27,7 @@ const SettingRef Settings[ReplaySettingCount] = {
     {"Fading", &Fading, nullptr},
 };
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t code;
-  bool extended;
-};
-// The names of the key script, so a replay reads like one.
-constexpr NamedKey NamedKeys[] = {
-    {"Up", 'H', true},    {"Down", 'P', true}, {"Left", 'K', true}, {"Right", 'M', true},
-    {"Home", 'G', true},  {"End", 'O', true},  {"PgUp", 'I', true}, {"PgDn", 'Q', true},
-    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},   {"Space", 32, false},
-    {"Backspace", 8, false},
-};
+// A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
 // Limits that keep every count far from overflowing.
 constexpr std::uint64_t MaxStamp = 1ull << 52;

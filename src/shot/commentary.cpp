@@ -185,10 +185,8 @@ void DrawCommentBox(int left) {
 }
 
 void DrawShadowText(std::string_view text, int x, int colour) {
-  int shadow = Colour::Dark;
-  for (int dark : {5, 14, 18, 28, 84, 86, 108}) {
-    if (colour == dark) shadow = Colour::Black;
-  }
+  // Dark names get a black shadow.
+  const int shadow = Colour::IsDarkColour(colour) ? Colour::Black : Colour::Dark;
   SetColor(shadow);
   OutTextXY(x + 1, TextRow + 1, text);
   SetColor(colour);

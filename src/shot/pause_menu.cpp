@@ -1,11 +1,11 @@
 // The pause menu a player opens with Esc, and the scrollable help with the keys. Both windows
 // save the screen under them and put it back when they close.
-#include "base/rect.h"
 #include "shot/pause_menu.h"
 
 #include <cstdint>
 #include <vector>
 
+#include "base/rect.h"
 #include "battlefield/tanks.h"
 #include "base/keys.h"
 #include "screen/graphics.h"
