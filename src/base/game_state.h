@@ -33,7 +33,7 @@ enum WeaponClass : Byte {
   ClassMissile = 0,    // "missile": one shell; bounces off the edges, bursts or burrows by exponimp
   ClassRoller = 1,     // "roller": lands, then rolls downhill along the ground before it bursts
   ClassLeap = 2,       // "leap": bursts where it lands and springs up again, leaps times
-  ClassNitro = 3,      // "nitro": bursts at the walls; a big charge fired hard goes off at the muzzle
+  ClassNitro = 3,      // "nitro": bursts at the walls; a big charge fired hard bursts at the muzzle
   ClassMultishot = 4,  // "multishot": shots shells leave the barrel at once
   ClassPiercing = 5,   // "piercing": its blast goes past the armour
   ClassGuiding = 6,    // "guiding": steered in flight while its fuel lasts (the guided class)

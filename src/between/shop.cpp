@@ -297,19 +297,19 @@ void ComputeShopRects() {
   g.Lists.y1 = g.H - 199;
   g.Lists.x2 = g.Lists.x1 + 560;
   g.Lists.y2 = g.Lists.y1 + 260;
-  g.Description.x1 = g.W - 279;
-  g.Description.y1 = g.Lists.y2 + 9;
-  g.Description.x2 = g.Description.x1 + 560;
-  g.Description.y2 = g.Description.y1 + 146;
+  g.Info.x1 = g.W - 279;
+  g.Info.y1 = g.Lists.y2 + 9;
+  g.Info.x2 = g.Info.x1 + 560;
+  g.Info.y2 = g.Info.y1 + 146;
   const int t = TextWidth(ShopTitle) / 2;
   g.Title.x1 = g.W - t - 32;
   g.Title.y1 = g.H - 230;
   g.Title.x2 = g.W + t + 32;
   g.Title.y2 = g.H - 210;
   g.Hint.x1 = g.W - 250;
-  g.Hint.y1 = g.Description.y2 + 5;
+  g.Hint.y1 = g.Info.y2 + 5;
   g.Hint.x2 = g.W + 250;
-  g.Hint.y2 = g.Description.y2 + 21;
+  g.Hint.y2 = g.Info.y2 + 21;
 }
 
 
@@ -351,13 +351,13 @@ void DrawShopFrame() {
   OutTextXY(g.W - t, g.H - 223, ShopTitle);
 
   DrawPanel(g.Lists.x1, g.Lists.y1, g.Lists.x2, g.Lists.y2);
-  DrawPanel(g.Description.x1, g.Description.y1, g.Description.x2, g.Description.y2);
+  DrawPanel(g.Info.x1, g.Info.y1, g.Info.x2, g.Info.y2);
   SunkenBox(g.Lists.x1 + 270, g.Lists.y1 + 120, g.Lists.x1 + 290, g.Lists.y1 + 140);  // the arrow
   SunkenBox(g.W - 109, g.Lists.y1 + 14, g.W + 109, g.Lists.y1 + 24);        // the player strip
 
   DrawPanel(g.Hint.x1, g.Hint.y1, g.Hint.x2, g.Hint.y2);
   SetColor(Label);
-  CenteredText(g.W, g.Description.y2 + 9, "Press space for next player or ESC to continue game.");
+  CenteredText(g.W, g.Info.y2 + 9, "Press space for next player or ESC to continue game.");
 
   OutTextXY(g.W - 107, g.Lists.y1 + 6, "Name");
   OutTextXY(g.W + 52, g.Lists.y1 + 6, "Balance");
@@ -381,10 +381,10 @@ void DrawShopFrame() {
   ColumnHead(g.Lists.x2 - 61, hy, g.Lists.x2 - 60, hy + 1, "Value");
 
   SetColor(Label);
-  OutTextXY(g.Description.x1 + 10, g.Description.y1 + 8, "Description");
-  OutTextXY(g.Description.x2 - 150, g.Description.y1 + 8, "Technical data");
-  SunkenBox(g.Description.x1 + 10, g.Description.y1 + 18, g.Description.x2 - 160, g.Description.y2 - 6);
-  SunkenBox(g.Description.x2 - 150, g.Description.y1 + 18, g.Description.x2 - 10, g.Description.y2 - 6);
+  OutTextXY(g.Info.x1 + 10, g.Info.y1 + 8, "Description");
+  OutTextXY(g.Info.x2 - 150, g.Info.y1 + 8, "Technical data");
+  SunkenBox(g.Info.x1 + 10, g.Info.y1 + 18, g.Info.x2 - 160, g.Info.y2 - 6);
+  SunkenBox(g.Info.x2 - 150, g.Info.y1 + 18, g.Info.x2 - 10, g.Info.y2 - 6);
 }
 
 void DrawPlayerStrip(int player) {
@@ -400,7 +400,8 @@ void DrawPlayerStrip(int player) {
 void DrawListArrow() {
   if (!FileExists(LeftArrow) || !FileExists(RightArrow)) return;
   const ShopGeometry& g = ShopRects;
-  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lists.x1 + 271, g.Lists.y1 + 121, 18, 18);
+  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lists.x1 + 271, g.Lists.y1 + 121,
+              18, 18);
 }
 
 void DrawSaleList(int player) {
@@ -410,7 +411,8 @@ void DrawSaleList(int player) {
   const Long balance = PlayerTable[player].MatchStats.Money;
   for (int r = s.SaleTop; r <= s.SaleBottom; ++r) {
     const int y = g.Lists.y1 + 53 + 10 * (r - s.SaleTop);
-    SolidBar(g.Lists.x1 + 13, y - 1, g.Lists.x1 + 257, y + 7, r == s.SaleCursor && s.SaleActive ? Selected : 0);
+    SolidBar(g.Lists.x1 + 13, y - 1, g.Lists.x1 + 257, y + 7,
+             r == s.SaleCursor && s.SaleActive ? Selected : Colour::Black);
     const CatalogueEntry& e = ShopCatalogue[r];
     const Int cost = EntryCost(e);
     SetColor(cost > balance ? Unaffordable : Light);
@@ -459,18 +461,22 @@ void DrawInventoryList(int player) {
   const bool active = !s.SaleActive;
   for (int r = s.InvTop; r <= s.InvBottom && r <= s.InvCount; ++r) {
     const int y = g.Lists.y1 + 53 + 10 * (r - s.InvTop);
-    SolidBar(g.Lists.x2 - 258, y - 1, g.Lists.x2 - 13, y + 8, r == s.InvCursor && active ? Selected : 0);
+    SolidBar(g.Lists.x2 - 258, y - 1, g.Lists.x2 - 13, y + 8,
+             r == s.InvCursor && active ? Selected : Colour::Black);
     SetColor(Light);
     if (r <= p.SlotCount) {
       const InventorySlot& slot = p.Inventory[r];
       OutTextXY(g.Lists.x2 - 257, y, WeaponTable[slot.Weapon].name.view());
-      OutTextXY(g.Lists.x2 - 89, y, slot.Count < 0 ? std::string("99") : PadLeft(IntToText(slot.Count), 2));
+      OutTextXY(g.Lists.x2 - 89, y,
+                slot.Count < 0 ? std::string("99") : PadLeft(IntToText(slot.Count), 2));
       OutTextXY(g.Lists.x2 - 93, y, PadLeft(IntToText(WeaponUnitValue(slot.Weapon)), 9));
     } else {
       const int item = s.InventoryExtras[r - p.SlotCount];
       OutTextXY(g.Lists.x2 - 257, y, ItemTable[item].name.view());
-      OutTextXY(g.Lists.x2 - 89, y, PadLeft(item == ParachuteItem ? IntToText(p.Parachutes) : "1", 2));
-      const int value = item <= LastArmourItem ? ArmourSaleValue(player, item) : ItemTable[item].cost / 2;
+      OutTextXY(g.Lists.x2 - 89, y, PadLeft(item == ParachuteItem ? IntToText(p.Parachutes) : "1",
+                                            2));
+      const int value = item <= LastArmourItem ? ArmourSaleValue(player,
+                                                                 item) : ItemTable[item].cost / 2;
       OutTextXY(g.Lists.x2 - 93, y, PadLeft(IntToText(value), 9));
     }
     if (active) {

@@ -22,37 +22,37 @@ void Write(int color, int x, int y, std::string_view text) {
 
 void ClearDescriptionBox() {
   const ShopGeometry& g = ShopRects;
-  SolidBar(g.Description.x1 + 11, g.Description.y1 + 21, g.Description.x2 - 161, g.Description.y2 - 7, Colour::Black);
+  SolidBar(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161, g.Info.y2 - 7, Colour::Black);
 }
 
 void ClearTechnicalBox() {
   const ShopGeometry& g = ShopRects;
-  SolidBar(g.Description.x2 - 149, g.Description.y1 + 21, g.Description.x2 - 11, g.Description.y2 - 7, Colour::Black);
+  SolidBar(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11, g.Info.y2 - 7, Colour::Black);
 }
 
 // The 50 x 50 icon in the technical data box, framed.
 void DrawIcon(std::string_view img) {
   const ShopGeometry& g = ShopRects;
-  DrawPicture(img, g.Description.x2 - 145, g.Description.y1 + 27, 49, 49);
+  DrawPicture(img, g.Info.x2 - 145, g.Info.y1 + 27, 49, 49);
   SetColor(FrameColor);
-  Rectangle(g.Description.x2 - 146, g.Description.y1 + 26, g.Description.x2 - 95, g.Description.y1 + 76);
+  Rectangle(g.Info.x2 - 146, g.Info.y1 + 26, g.Info.x2 - 95, g.Info.y1 + 76);
 }
 
 void WeaponData(int index) {
   const ShopGeometry& g = ShopRects;
   const WeaponRecord& w = WeaponTable[index];
   if (FileExists(w.img.view())) DrawIcon(w.img.view());
-  const int x = g.Description.x2 - 82;
-  Write(Light, x, g.Description.y1 + 34, IntToText(w.height) + " mm.");
-  Write(Light, x, g.Description.y1 + 56, IntToText(w.weight) + " kg.");
-  Write(Light, x, g.Description.y1 + 78, IntToText(w.diameter) + " mm.");
+  const int x = g.Info.x2 - 82;
+  Write(Light, x, g.Info.y1 + 34, IntToText(w.height) + " mm.");
+  Write(Light, x, g.Info.y1 + 56, IntToText(w.weight) + " kg.");
+  Write(Light, x, g.Info.y1 + 78, IntToText(w.diameter) + " mm.");
   const auto [first, second] = DamageWording(w.dam);
-  Write(Light, g.Description.x2 - 138, g.Description.y1 + 100, first);
-  Write(Light, g.Description.x2 - 138, g.Description.y1 + 110, second);
-  Write(Caption, g.Description.x2 - 90, g.Description.y1 + 24, "Height:");
-  Write(Caption, g.Description.x2 - 90, g.Description.y1 + 46, "Weight:");
-  Write(Caption, g.Description.x2 - 90, g.Description.y1 + 68, "Diameter:");
-  Write(Caption, g.Description.x2 - 146, g.Description.y1 + 90, "Warhead damage:");
+  Write(Light, g.Info.x2 - 138, g.Info.y1 + 100, first);
+  Write(Light, g.Info.x2 - 138, g.Info.y1 + 110, second);
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 24, "Height:");
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 46, "Weight:");
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 68, "Diameter:");
+  Write(Caption, g.Info.x2 - 146, g.Info.y1 + 90, "Warhead damage:");
 }
 
 // False when the item has no picture: then the panel stays empty.
@@ -62,12 +62,12 @@ bool ItemData(int index) {
   if (!FileExists(item.img.view())) return false;
   DrawIcon(item.img.view());
   if (item.class_ == ItemClassArmour) {
-    Write(Caption, g.Description.x2 - 146, g.Description.y1 + 84, "Armour class:");
-    Write(Light, g.Description.x2 - 138, g.Description.y1 + 94, IntToText(item.arm));
+    Write(Caption, g.Info.x2 - 146, g.Info.y1 + 84, "Armour class:");
+    Write(Light, g.Info.x2 - 138, g.Info.y1 + 94, IntToText(item.arm));
   }
   if (index == ShieldItem || index == RepairKitItem) {  // the shield and the repair kit need armour
-    Write(Caption, g.Description.x2 - 146, g.Description.y1 + 84, "Prerequisite:");
-    Write(Light, g.Description.x2 - 138, g.Description.y1 + 94, "Any armour.");
+    Write(Caption, g.Info.x2 - 146, g.Info.y1 + 84, "Prerequisite:");
+    Write(Light, g.Info.x2 - 138, g.Info.y1 + 94, "Any armour.");
   }
   return true;
 }
@@ -137,20 +137,20 @@ void DrawDescription(int kind, int index) {
 
   const std::vector<std::string> lines = WrapText(info);
   ClearDescriptionBox();
-  Write(Caption, g.Description.x1 + 12, g.Description.y1 + 22, lname);
+  Write(Caption, g.Info.x1 + 12, g.Info.y1 + 22, lname);
   const int n = static_cast<int>(lines.size());
   for (int i = 1; i <= n; ++i) {
-    Write(Light, g.Description.x1 + 20, g.Description.y1 + 22 + 10 * i, lines[static_cast<std::size_t>(i - 1)]);
+    Write(Light, g.Info.x1 + 20, g.Info.y1 + 22 + 10 * i, lines[static_cast<std::size_t>(i - 1)]);
   }
 
   const int type = EntryTypeNumber(kind, index);
   if (type < 1 || type > MaxTypes) return;  // a class the lists do not know
   const TypeRecord& t = TypeTable[type];
-  const int top = g.Description.y1 + 41 + 10 * n;
-  Write(Caption, g.Description.x1 + 12, top, t.Title.view());
+  const int top = g.Info.y1 + 41 + 10 * n;
+  Write(Caption, g.Info.x1 + 12, top, t.Title.view());
   const std::vector<std::string> typeLines = WrapText(t.Description.view());
   for (std::size_t j = 1; j <= typeLines.size(); ++j) {
-    Write(Light, g.Description.x1 + 20, top + 10 * static_cast<int>(j), typeLines[j - 1]);
+    Write(Light, g.Info.x1 + 20, top + 10 * static_cast<int>(j), typeLines[j - 1]);
   }
 }
 
@@ -160,8 +160,8 @@ void ShowEntryDetails(int player, int kind, int index, bool owned) {
   ClearTechnicalBox();
   const Int cost = kind == KindWeapon ? WeaponTable[index].cost : ItemTable[index].cost;
   if (cost > PlayerTable[player].MatchStats.Money && !owned) {
-    Write(UnknownColor, g.Description.x2 - 148, g.Description.y1 + 22, "Unknown");
-    Write(UnknownColor, g.Description.x1 + 12, g.Description.y1 + 22, "Unknown");
+    Write(UnknownColor, g.Info.x2 - 148, g.Info.y1 + 22, "Unknown");
+    Write(UnknownColor, g.Info.x1 + 12, g.Info.y1 + 22, "Unknown");
     return;
   }
   if (kind == KindWeapon) {

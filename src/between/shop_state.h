@@ -39,7 +39,7 @@ extern ShopStateRecord ShopState;
 struct ShopGeometry {
   int W, H;          // GetMaxX div 2, GetMaxY div 2
   Rect Lists;        // the lists' panel
-  Rect Description;  // the description panel
+  Rect Info;         // the description panel
   Rect Title;        // the title panel
   Rect Hint;         // the hint panel
 };

@@ -53,7 +53,8 @@ void SetRow(int row, std::string_view label, Int value, Int min, Int max) {
 std::string ValueText(int row) {
   const Int v = SetupTable[row].Value;
   if (row != 3) return IntToText(v);
-  return v >= PointsSurvival && v <= PointsMostHeadshots ? std::string(WinConditNames[v]) : std::string();
+  const bool named = v >= PointsSurvival && v <= PointsMostHeadshots;
+  return named ? std::string(WinConditNames[v]) : std::string();
 }
 
 // Four vertical lines, the longest (7 pixels) towards the value; 'out' is +1 for the right head.

@@ -137,7 +137,8 @@ TEST_F(ShopScreenTest, ForSaleListShowsWhatThePlayerCanAfford) {
   EXPECT_EQ(GetPixel(g.Lists.x1 + 257, SaleRowY(1) + 7), 72);
   EXPECT_EQ(GetPixel(g.Lists.x1 + 13, SaleRowY(2) - 1), 0);
   EXPECT_TRUE(TextDrawn(g.Lists.x1 + 13, SaleRowY(1), WeaponTable[2].name.view(), 215));
-  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3), 215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3),
+                        215));
   EXPECT_TRUE(TextDrawn(g.Lists.x1 + 184, SaleRowY(1), PadLeft("450", 8), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(5), WeaponTable[6].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(6), WeaponTable[7].name.view(), 86));
@@ -146,7 +147,7 @@ TEST_F(ShopScreenTest, ForSaleListShowsWhatThePlayerCanAfford) {
   EXPECT_GT(MarkPixels(g.Lists.x1 + 250, SaleRowY(19)), 0);
   EXPECT_EQ(MarkPixels(g.Lists.x1 + 250, g.Lists.y1 + 53), 0);
   // The description panel shows the affordable entry under the cursor.
-  EXPECT_TRUE(ShowsText(g.Description.x1 + 12, g.Description.y1 + 22, WeaponTable[2].lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[2].lname.view(), 172));
 }
 
 TEST_F(ShopScreenTest, ItemsAtTheEndOfTheForSaleList) {
@@ -163,14 +164,14 @@ TEST_F(ShopScreenTest, ItemsAtTheEndOfTheForSaleList) {
   EXPECT_GT(MarkPixels(g.Lists.x1 + 250, g.Lists.y1 + 53), 0);
   EXPECT_EQ(MarkPixels(g.Lists.x1 + 250, SaleRowY(46)), 0);
   // The repair kit under the cursor, affordable: its details, "Prerequisite:" among them.
-  EXPECT_TRUE(ShowsText(g.Description.x2 - 146, g.Description.y1 + 84, "Prerequisite:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 146, g.Info.y1 + 84, "Prerequisite:", 172));
 }
 
 TEST_F(ShopScreenTest, UnaffordableEntryUnderTheCursorIsUnknown) {
   PlayerTable[1].MatchStats.Money = 100;
   RunWith("Esc \"y\"");
-  EXPECT_TRUE(ShowsText(g.Description.x1 + 12, g.Description.y1 + 22, "Unknown", 30));
-  EXPECT_TRUE(ShowsText(g.Description.x2 - 148, g.Description.y1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 148, g.Info.y1 + 22, "Unknown", 30));
 }
 
 TEST_F(ShopScreenTest, InventoryRowsTheirCountsAndValues) {
@@ -189,22 +190,28 @@ TEST_F(ShopScreenTest, InventoryRowsTheirCountsAndValues) {
   // The extras: armour, shield, parachutes.
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(4), ItemTable[2].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(4), " 1", 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9),
+                        215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(5), ItemTable[5].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9),
+                        215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(6), " 3", 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9),
+                        215));
   // The armour line.
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, g.Lists.y1 + 233, ItemTable[2].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 233, "  350/400", 215));
   // The cursor on row 1 of the active inventory, the for-sale list without stripe or marks.
   EXPECT_EQ(GetPixel(g.Lists.x2 - 258, InvRowY(1) + 8), 72);
-  EXPECT_EQ(CountColor(g.Lists.x1 + 13, g.Lists.y1 + 52, g.Lists.x1 + 257, g.Lists.y1 + 240, 72), 0);
-  EXPECT_EQ(CountColor(g.Lists.x1 + 250, g.Lists.y1 + 53, g.Lists.x1 + 257, g.Lists.y1 + 240, 129), 0);
+  EXPECT_EQ(CountColor(g.Lists.x1 + 13, g.Lists.y1 + 52, g.Lists.x1 + 257, g.Lists.y1 + 240, 72),
+            0);
+  EXPECT_EQ(CountColor(g.Lists.x1 + 250, g.Lists.y1 + 53, g.Lists.x1 + 257, g.Lists.y1 + 240, 129),
+            0);
   // Six rows: no scroll marks.
-  EXPECT_EQ(CountColor(g.Lists.x2 - 20, g.Lists.y1 + 53, g.Lists.x2 - 13, g.Lists.y1 + 220, 129), 0);
+  EXPECT_EQ(CountColor(g.Lists.x2 - 20, g.Lists.y1 + 53, g.Lists.x2 - 13, g.Lists.y1 + 220, 129),
+            0);
   // The owned starting weapon is described whatever it costs.
-  EXPECT_TRUE(ShowsText(g.Description.x1 + 12, g.Description.y1 + 22, WeaponTable[1].lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[1].lname.view(), 172));
 }
 
 TEST_F(ShopScreenTest, NoArmourLineAndStrip) {
@@ -446,7 +453,8 @@ TEST_F(ShopTradeTest, APurchaseBeepsAndShowsTheNewBalance) {
   EXPECT_EQ(tones[1].second - tones[0].second, 2u);
   const ShopGeometry& g = ShopRects;
   EXPECT_TRUE(ShowsText(g.W + 36, g.Lists.y1 + 16, "     9550", 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 53 + 10, "10", 215));  // weapon 2: 5 and 5 more
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 53 + 10, "10",
+                        215));  // weapon 2: 5 and 5 more
 }
 
 TEST_F(ShopTradeTest, InventoryPageGrowsWithNewRowsUpToSeventeen) {
@@ -513,7 +521,8 @@ TEST_F(ShopTradeTest, ASaleWorthNothingIsSilentAndRedrawsNothing) {
   EXPECT_EQ(p.Inventory[1].Count, -1);
   EXPECT_TRUE(tones.empty());
   // The inventory was not redrawn: no cursor stripe came to it.
-  EXPECT_EQ(CountColor(g.Lists.x2 - 258, g.Lists.y1 + 52, g.Lists.x2 - 13, g.Lists.y1 + 220, 72), 0);
+  EXPECT_EQ(CountColor(g.Lists.x2 - 258, g.Lists.y1 + 52, g.Lists.x2 - 13, g.Lists.y1 + 220, 72),
+            0);
 }
 
 TEST_F(ShopTradeTest, TheShieldWithoutArmourHoldsTheTurn) {
