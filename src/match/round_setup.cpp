@@ -101,7 +101,7 @@ void ResetMatchState() {
     p.MagShield = 0;
     p.ArmourItem = NoArmourItem;
     p.SlotCount = 3;
-    p.Inventory[1] = {-1, 1};
+    p.Inventory[1] = {UnlimitedCount, 1};
     p.Inventory[2] = {5, 2};
     p.Inventory[3] = {1, 3};
     p.RoundStats = StatsRecord{};
