@@ -267,7 +267,10 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   }
   static const struct {
     int w, h, mode;
-  } Modes[] = {{640, 480, 2}, {800, 600, 3}, {1024, 768, 4}, {1280, 1024, 6}};
+  } Modes[] = {{640, 480, Mode640x480},
+               {800, 600, Mode800x600},
+               {1024, 768, Mode1024x768},
+               {1280, 1024, Mode1280x1024}};
   bool modeFits = false;
   for (const auto& m : Modes) {
     if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;
