@@ -167,7 +167,7 @@ extern Int StartOrder;  // a StartOrderCode
 extern Flag FStartOrder;
 extern Int Economy;     // an EconomyCode
 extern Int WinCondit;   // a PointCriterion
-extern Flag PBut;
+extern Flag PBut;  // 0 when the "Pass turn" option is "On" (P passes the turn), 1 when "Off"
 extern Flag Fading;
 
 // ---- Records ----
