@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEnter = 13, KeyEsc = 27, KeySpace = ' ';
 
 struct TurnPlan {
   long serial = -1;

@@ -29,10 +29,6 @@ namespace {
 
 constexpr Real FineStep = std::numbers::pi_v<Real> / 180;
 constexpr Real RoughStep = 4 * std::numbers::pi_v<Real> / 180;
-constexpr int GuidedClass = 6;
-
-constexpr std::uint8_t KeyTab = 9;
-constexpr std::uint8_t KeyEsc = 27;
 
 MatchCalls RealCalls() {
   MatchCalls c;
@@ -52,7 +48,7 @@ PlayerRecord& Current() { return PlayerTable[CurrentPlayer]; }
 
 bool CurrentWeaponGuided() {
   return CurrentWeapon >= 1 && CurrentWeapon <= MaxWeapons &&
-         WeaponTable[CurrentWeapon].class_ == GuidedClass;
+         WeaponTable[CurrentWeapon].class_ == ClassGuiding;
 }
 
 void Turn(Real step, int hz) {
@@ -111,7 +107,7 @@ void Fire() {
 void PassTurn() {
   MatchCalls& c = MatchDriverCalls;
   c.drawMarker(CurrentPlayer, 0);
-  c.drawCannon(CurrentPlayer, 215);
+  c.drawCannon(CurrentPlayer, Colour::Cannon);
   c.nextPlayer();
   ++TurnSerial;
   c.blinkMarker(CurrentPlayer);
@@ -137,7 +133,7 @@ void Clamp() {
     p.Power = 0;
     c.drawStatusBar("Power");
   }
-  if (p.MaxPower > 0) c.drawCannon(CurrentPlayer, 215);
+  if (p.MaxPower > 0) c.drawCannon(CurrentPlayer, Colour::Cannon);
   LastKey = 0;
 }
 
@@ -146,7 +142,7 @@ void Clamp() {
 void StartFirstRound() {
   LoadPalette("Gfx\\game.pal");
   HidePalette(FadePalette);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Colour::Sky);
   Bar(0, 0, GetMaxX(), GetMaxY());
   Randomize();
 
@@ -162,7 +158,7 @@ void StartFirstRound() {
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     DrawTankBody(i, PlayerTable[i].Color);
-    DrawCannon(i, 215);
+    DrawCannon(i, Colour::Cannon);
   }
   FadeIn(1, FadePalette);
   ShowRoundBanner();
@@ -177,7 +173,7 @@ void UseRealMatchCalls() { MatchDriverCalls = RealCalls(); }
 
 void HandleMatchKey() {
   MatchCalls& c = MatchDriverCalls;
-  if (Current().MaxPower > 0) c.drawCannon(CurrentPlayer, 0);
+  if (Current().MaxPower > 0) c.drawCannon(CurrentPlayer, Colour::Erase);
 
   switch (LastKey) {
     case '4': Turn(FineStep, 100); break;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/keys.h"
 #include "base/game_state.h"
 
 namespace {
@@ -26,18 +27,7 @@ const SettingRef Settings[ReplaySettingCount] = {
     {"Fading", &Fading, nullptr},
 };
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t code;
-  bool extended;
-};
-// The names of the key script, so a replay reads like one.
-constexpr NamedKey NamedKeys[] = {
-    {"Up", 'H', true},    {"Down", 'P', true}, {"Left", 'K', true}, {"Right", 'M', true},
-    {"Home", 'G', true},  {"End", 'O', true},  {"PgUp", 'I', true}, {"PgDn", 'Q', true},
-    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},   {"Space", 32, false},
-    {"Backspace", 8, false},
-};
+// A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
 // Limits that keep every count far from overflowing.
 constexpr std::uint64_t MaxStamp = 1ull << 52;
@@ -296,7 +286,10 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   }
   static const struct {
     int w, h, mode;
-  } Modes[] = {{640, 480, 2}, {800, 600, 3}, {1024, 768, 4}, {1280, 1024, 6}};
+  } Modes[] = {{640, 480, Mode640x480},
+               {800, 600, Mode800x600},
+               {1024, 768, Mode1024x768},
+               {1280, 1024, Mode1280x1024}};
   bool modeFits = false;
   for (const auto& m : Modes) {
     if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/keys.h"
 #include "replay/checksum.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
@@ -282,7 +283,7 @@ class Session final : public InputTap {
     if (mode_ != PlaybackMode::Watch || !host_ || key.extended) return;
     if (key.code == ' ') host_->NextSpeed();
     if (key.code == 'p' || key.code == 'P') host_->TogglePause();
-    if (key.code == 27) Finish(0, "", false);
+    if (key.code == KeyEsc) Finish(0, "", false);
   }
   void KeyEntered(Keystroke key) override {
     if (!recordingMatch_) return;
