@@ -17,6 +17,11 @@
 
 #ifdef BRUNOK_SOFT_REAL
 using Real = Real80;
+#elif defined(BRUNOK_ANY_LONG_DOUBLE)
+// Whatever long double is: only to measure what the software real costs (the browser build's
+// quad gives other shots than the native build's).
+using Real = long double;
+inline Real Abs(Real x) { return __builtin_fabsl(x); }
 #else
 using Real = long double;
 static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::radix == 2,

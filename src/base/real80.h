@@ -37,7 +37,7 @@ class Real80 {
     e_ = 63 - z;
   }
   constexpr Real80(double v) {  // NOLINT: exact
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
     neg_ = (bits >> 63) != 0;
     const int exp = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
@@ -55,7 +55,7 @@ class Real80 {
   }
 #if LDBL_MANT_DIG == 113
   // WebAssembly's and AArch64's quad: its 113 bits rounded once to 64.
-  constexpr Real80(long double v) : Real80(FromQuadBits(std::bit_cast<U128>(v))) {}  // NOLINT
+  constexpr Real80(long double v) : Real80(FromQuadBits(__builtin_bit_cast(U128, v))) {}  // NOLINT
 #elif LDBL_MANT_DIG == 64
   Real80(long double v) {  // NOLINT: the x87's own bits
     unsigned char bytes[sizeof v];
@@ -199,14 +199,14 @@ class Real80 {
       }
     }
     const std::uint64_t sign = neg_ ? std::uint64_t{1} << 63 : 0;
-    if (e > 1023) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    if (e > 1023) return __builtin_bit_cast(double, sign | (std::uint64_t{0x7FF} << 52));
     if (e < -1022) return neg_ ? -0.0 : 0.0;  // the double's subnormals: not the game's
-    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(e + 1023) << 52) |
+    return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) |
                                  (sig & ((std::uint64_t{1} << 52) - 1)));
   }
   // To long double: exact where it has at least 64 bits.
 #if LDBL_MANT_DIG == 113
-  constexpr explicit operator long double() const { return std::bit_cast<long double>(ToQuadBits()); }
+  constexpr explicit operator long double() const { return __builtin_bit_cast(long double, ToQuadBits()); }
 #elif LDBL_MANT_DIG == 64
   explicit operator long double() const {
     long double v = 0;
