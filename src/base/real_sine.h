@@ -5,6 +5,8 @@
 // and the short series of sine or cosine is summed there, all in R's own arithmetic.
 #include <cstdint>
 
+#include "base/arithmetic.h"
+
 namespace real_sine {
 
 // x * 2^k, exact.

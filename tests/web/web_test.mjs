@@ -292,10 +292,9 @@ try {
         await page.goto(base, { waitUntil: 'load' });
         await page.evaluate(before.fn, before.arg);
       }
-      const started = Date.now();
       await page.goto(base + query, { waitUntil: 'load' });
       await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 120000, polling: 50 });
-      const ms = Date.now() - started;
+      const ms = await page.evaluate(() => Module.brunokHost.endedMs - Module.brunokHost.mainStartedMs);
       const line = page.brunokLines.filter((l) => /^replay |cannot be read/.test(l)).pop() || '(nothing)';
       await page.close();
       return { line, ms };
@@ -309,6 +308,8 @@ try {
       const m = /(\d+) shots/.exec(r.line);
       if (m) { shots += Number(m[1]); ms += r.ms; }
     }
+    // What a checked shot costs in the page: the program's run (lists, screens, every shot of the
+    // match computed and drawn) over the shots.
     figures.goldenCheckMsPerShot = shots ? ms / shots : null;
     if (browserReplay) {
       const bytes = Buffer.from(browserReplay.bytes);

@@ -326,6 +326,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   Module.onRuntimeInitialized = function () {
+    H.mainStartedMs = performance.now();
     var cfg = '/settings/brunok.cfg';
     if (params.get('fresh') === '1' && FS.analyzePath(cfg).exists) FS.unlink(cfg);
     // The first run starts from the default settings.
@@ -343,6 +344,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // When the program ends (Quit) the page says so.
   Module.quit = function (status, toThrow) {
     H.ended = true;
+    H.endedMs = performance.now();
     H.exitStatus = status;
     if (Module.onGameEnd) Module.onGameEnd(status);
     throw toThrow;
