@@ -13,7 +13,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/explosions.h"
 #include "shot/flight.h"
 #include "shot/projectile.h"

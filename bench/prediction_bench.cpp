@@ -21,7 +21,7 @@
 #include "screen/host/host.h"
 #include "screen/random.h"
 #include "screen/rehearsal.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/prediction.h"
 
 namespace {

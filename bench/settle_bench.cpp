@@ -14,7 +14,7 @@
 #include "battlefield/land.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/explosions.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "data/settings_file.h"
 #include "fuzz_support.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetUp();

@@ -12,7 +12,7 @@
 #include "screen/keyscript.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 void GameTest::SetUp() {
   ResetGameState();

@@ -9,7 +9,7 @@
 #include "base/arithmetic.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

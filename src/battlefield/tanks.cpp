@@ -11,7 +11,7 @@
 #include "screen/panels.h"
 #include "screen/pcx.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "shell/game_state.h"
-#include "shot/projectile.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 
@@ -150,7 +150,10 @@ void ShowRoundBanner() {
       std::string(CurrentRound <= 9 ? "R O U N D   " : "R O U N D  ") + IntToText(CurrentRound);
   Write(x1 + 7, y1 + 5, Label, text);
   Write(x1 + 6, y1 + 4, Light, text);
-  LastKey = ReadKey();
+  {
+    KeyMomentScope banner(KeyMoment::Banner);
+    LastKey = ReadKey();
+  }
   under.Restore();
 }
 

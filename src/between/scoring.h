@@ -1,6 +1,6 @@
 #pragma once
 // Scoring a finished round: match totals, rankings, rank points and income; the start order.
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 void ScoreRound();  // AccumulateRound, RankPlayers, PayIncome, in this order
 void AccumulateRound();

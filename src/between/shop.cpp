@@ -18,7 +18,7 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 ShopGeometry ShopRects;
 

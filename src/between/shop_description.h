@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // kind 0 weapon, 1 item; owned: the entry comes from the player's inventory.
 void ShowEntryDetails(int player, int kind, int index, bool owned);

@@ -5,7 +5,7 @@
 
 #include "base/arithmetic.h"
 #include "between/shop_state.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

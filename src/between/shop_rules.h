@@ -6,7 +6,7 @@
 // screen shows the message box of the outcome and redraws; a player with no screen (the
 // computer) shops through them alone.
 #include "between/shop_state.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 enum class ShopOutcome {
   // Buying an entry of the for-sale list.

@@ -2,7 +2,7 @@
 // What the shop keeps while it runs: the catalogue of what is offered, the served player, both
 // lists' cursors and windows, and the screen rectangles. Shared by the shop screen, its purchase
 // rules and its description panel.
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 constexpr Int KindWeapon = 0;
 constexpr Int KindItem = 1;

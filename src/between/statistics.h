@@ -2,7 +2,7 @@
 // The statistics screens after every round; scores the round first, applies the start order last.
 #include <string>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 void ShowRoundStatistics();
 

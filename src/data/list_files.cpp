@@ -8,7 +8,7 @@
 #include "base/arithmetic.h"
 #include "screen/console.h"
 #include "screen/system.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "data/list_cipher.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // ---- Start-up loaders ----
 // Each reads its file from the current directory into its table while the percentage read so far

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // Reads "brunok.cfg" into the settings and writes "done."; a bad line (no key, or an integer that
 // does not convert) makes it write "failed." and "Error reading file: tank.cfg" and end the

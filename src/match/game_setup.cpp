@@ -15,6 +15,7 @@ SetupRow SetupTable[SetupRows + 1];
 namespace {
 
 constexpr std::uint8_t KeyBackspace = 8;
+constexpr std::uint8_t KeyTab = 9;
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEsc = 27;
 constexpr std::size_t NameLength = 18;
@@ -179,42 +180,86 @@ bool GameSetupScreen() {
   return start;
 }
 
+namespace {
+
+// The name box of one player. Once Tab has been pressed in this run the box is wider, with the
+// seat's kind beside the caption; until then it is the box it always was.
+struct NameBox {
+  int x1, y1, x2, y2;
+};
+
+NameBox NameBoxLayout() {
+  NameBox b{};
+  const int half = SeatsShown ? 165 : 91;
+  b.x1 = GetMaxX() / 2 - half;
+  b.y1 = GetMaxY() / 2 - 16;
+  b.x2 = b.x1 + 2 * half;
+  b.y2 = b.y1 + 32;
+  return b;
+}
+
+void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
+  DrawPanel(b.x1, b.y1, b.x2, b.y2);
+  const std::string caption = "Name for Player " + IntToText(player);
+  SetColor(43);
+  OutTextXY(b.x1 + 4, b.y1 + 4, caption);
+  SetColor(p.Color);
+  OutTextXY(b.x1 + 3, b.y1 + 3, caption);
+  if (SeatsShown) {
+    const std::string_view kind = SeatLabel(SeatTable[player]);
+    const int x = b.x2 - 4 - TextWidth(kind);
+    SetColor(43);
+    OutTextXY(x + 1, b.y1 + 4, kind);
+    SetColor(215);
+    OutTextXY(x, b.y1 + 3, kind);
+  }
+  SunkenBox(b.x1 + 4, b.y1 + 14, b.x2 - 4, b.y2 - 4);
+}
+
+}  // namespace
+
 void EnterPlayerNames() {
   DrawBackground();
-  const int bx1 = GetMaxX() / 2 - 91, by1 = GetMaxY() / 2 - 16;
-  const int bx2 = bx1 + 182, by2 = by1 + 32;
 
   // A hand-edited settings file may hold more players than there are records.
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     PlayerRecord& p = PlayerTable[i];
-    DrawPanel(bx1, by1, bx2, by2);
     p.Color = TankColors[i];
     p.ShadeColor = TankShadeColors[i];
-    const std::string caption = "Name for Player " + IntToText(i);
-    SetColor(43);
-    OutTextXY(bx1 + 4, by1 + 4, caption);
-    SetColor(p.Color);
-    OutTextXY(bx1 + 3, by1 + 3, caption);
-    SunkenBox(bx1 + 4, by1 + 14, bx2 - 4, by2 - 4);
+    NameBox b = NameBoxLayout();
+    DrawNameBox(b, i, p);
 
     p.Name = "";
     std::string name;
     for (;;) {
       SetFillStyle(SolidFill, 43);
-      Bar(bx1 + 5, by1 + 15, bx2 - 5, by2 - 5);
+      Bar(b.x1 + 5, b.y1 + 15, b.x2 - 5, b.y2 - 5);
       const std::string shown = name + "_";
       SetColor(0);
-      OutTextXY(bx1 + 9, by1 + 19, shown);
+      OutTextXY(b.x1 + 9, b.y1 + 19, shown);
       SetColor(215);
-      OutTextXY(bx1 + 7, by1 + 17, shown);
+      OutTextXY(b.x1 + 7, b.y1 + 17, shown);
 
       LastKey = ReadKey();
       if (NameCharacter(LastKey)) {
         if (name.size() < NameLength) name += static_cast<char>(LastKey);
       } else if (LastKey == KeyBackspace) {
         if (!name.empty()) name.pop_back();
+      } else if (LastKey == KeyTab) {
+        // The seat's kind: Human, then the computer's levels, then Human again.
+        SeatTable[i] = NextSeatKind(SeatTable[i]);
+        if (!SeatsShown) {
+          SeatsShown = true;
+          DrawBackground();  // the wider box covers the narrow one
+          b = NameBoxLayout();
+        }
+        DrawNameBox(b, i, p);
       } else if (LastKey == KeyEnter && !name.empty()) {
+        break;
+      } else if (LastKey == KeyEnter && SeatTable[i] != SeatKind::Human) {
+        name = ComputerName(i);
+        p.Name = name;
         break;
       }
       p.Name = name;

@@ -10,6 +10,7 @@
 #include "battlefield/weapon_list.h"
 #include "between/shop.h"
 #include "between/statistics.h"
+#include "computer/computer_seats.h"
 #include "match/game_setup.h"
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
@@ -19,7 +20,8 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "shot/pause_menu.h"
 #include "shot/shot_sequence.h"
 
@@ -92,7 +94,11 @@ void Fire() {
   MatchCalls& c = MatchDriverCalls;
   const PlayerRecord& shooter = Current();
   if (shooter.Inventory[shooter.SelectedSlot].Count == 0) return;
-  c.fireShot();
+  {
+    KeyMomentScope shot(KeyMoment::Shot);
+    c.fireShot();
+  }
+  ++TurnSerial;
   if (TanksAlive > 1) c.blinkMarker(CurrentPlayer);
   PlayerRecord& next = Current();
   if (next.MaxPower < 0) {
@@ -107,6 +113,7 @@ void PassTurn() {
   c.drawMarker(CurrentPlayer, 0);
   c.drawCannon(CurrentPlayer, 215);
   c.nextPlayer();
+  ++TurnSerial;
   c.blinkMarker(CurrentPlayer);
 }
 
@@ -193,22 +200,35 @@ void HandleMatchKey() {
     case 'p':
       if (PBut == 0) PassTurn();
       break;
-    case KeyEsc: c.pauseMenu(); break;
+    case KeyEsc: {
+      KeyMomentScope pause(KeyMoment::None);  // the pause menu is a person's
+      c.pauseMenu();
+      break;
+    }
     default: break;
   }
   Clamp();
 }
 
 void FinishRound() {
-  ShowRoundStatistics();
+  {
+    KeyMomentScope statistics(KeyMoment::Statistics);
+    ShowRoundStatistics();
+  }
   FadeOut(1);
   const bool lastRound = CurrentRound >= Rounds;
   if (CurrentRound < 32767) ++CurrentRound;
+  ++TurnSerial;
   if (lastRound) {
+    KeyMomentScope winner(KeyMoment::None);
     ShowWinnerScreen();
     MatchOver = 1;
   } else {
-    RunShop();
+    {
+      KeyMomentScope shop(KeyMoment::Shop);
+      RunShop();
+    }
+    ++TurnSerial;
     StartNextRound();
   }
 }
@@ -224,6 +244,10 @@ void RunMatch() {
   }
   ReplaySetupConfirmed();
 
+  // From here on the keys are the players' turns, except where a screen says otherwise.
+  KeyMomentScope turns(KeyMoment::Turn);
+  ComputerSeatsMatchBegins();
+  ++TurnSerial;
   StartFirstRound();
   while (!MatchOver) {
     if (TanksAlive < 2) FinishRound();

@@ -2,7 +2,7 @@
 // The winner and the three awards over fireworks, after the last round.
 #include <string>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 void ShowWinnerScreen();
 

@@ -1,8 +1,8 @@
 #pragma once
 // The options screen: thirteen settings in three sections; Enter applies and saves them all,
 // Esc leaves everything as it was.
-#include "shell/game_state.h"
-#include "shell/text.h"
+#include "base/game_state.h"
+#include "base/text.h"
 
 constexpr int OptionRows = 13;
 

@@ -7,7 +7,7 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

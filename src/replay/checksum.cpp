@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screen/graphics.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 std::uint64_t BattlefieldChecksum() {
   Fnv1a64 h;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 
@@ -181,6 +181,23 @@ std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t c
   return line + "\n";
 }
 
+std::string SeatKindToken(int level) {
+  return level == 0 ? std::string("human") : "computer:" + std::to_string(level);
+}
+
+bool ParseSeatKind(std::string_view t, int& level) {
+  if (t == "human") {
+    level = 0;
+    return true;
+  }
+  constexpr std::string_view Computer = "computer:";
+  if (t.substr(0, Computer.size()) != Computer || t.size() != Computer.size() + 1) return false;
+  const char c = t.back();
+  if (c < '1' || c > '0' + ReplayTopLevel) return false;
+  level = c - '0';
+  return true;
+}
+
 std::string ReplayHeaderText(const Replay& r) {
   std::string s = "BRUNOK-REPLAY " + std::to_string(ReplayFormatVersion) + "\n";
   s += "game " + r.game + "\n";
@@ -195,8 +212,10 @@ std::string ReplayHeaderText(const Replay& r) {
   }
   s += "players " + std::to_string(r.seats.size()) + "\n";
   for (std::size_t i = 0; i < r.seats.size(); ++i) {
-    s += "seat " + std::to_string(i + 1) + " " + r.seats[i].kind + " " + Quote(r.seats[i].name) +
-         "\n";
+    const ReplaySeat& seat = r.seats[i];
+    s += "seat " + std::to_string(i + 1) + " " + SeatKindToken(seat.level) + " ";
+    if (seat.setupLevel != seat.level) s += "from:" + SeatKindToken(seat.setupLevel) + " ";
+    s += Quote(seat.name) + "\n";
   }
   return s + "events\n";
 }
@@ -297,8 +316,16 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
       return fail("bad seat");
     }
     ReplaySeat seat;
-    seat.kind = std::string(w[2]);
-    if (seat.kind != "human") return fail("unknown seat kind " + seat.kind);
+    if (!ParseSeatKind(w[2], seat.level)) return fail("unknown seat kind " + std::string(w[2]));
+    seat.setupLevel = seat.level;
+    // "from:KIND": the kind the seat had when the setup opened, when Tab changed it.
+    constexpr std::string_view From = "from:";
+    if (static_cast<std::size_t>(w[3].data() - line.data()) < nameAt &&
+        w[3].substr(0, From.size()) == From) {
+      if (!ParseSeatKind(w[3].substr(From.size()), seat.setupLevel)) {
+        return fail("unknown seat kind " + std::string(w[3]));
+      }
+    }
     if (!Unquote(line.substr(nameAt), seat.name)) return fail("bad player name");
     r.seats.push_back(seat);
   }

@@ -21,7 +21,8 @@
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 
@@ -318,7 +319,15 @@ class Session final : public InputTap {
     if (playing_) {
       ClearKeyboard();
       matchStarted_ = true;
+      // The seats as they were when the recorded setup opened; its Tab keys go on from there.
+      for (int n = 1; n <= MaxPlayers; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        const int level = i < replay_.seats.size() ? replay_.seats[i].setupLevel : 0;
+        SeatTable[n] = static_cast<SeatKind>(level);
+        if (level != 0) SeatsShown = true;
+      }
     }
+    for (int n = 1; n <= MaxPlayers; ++n) setupLevels_[n] = static_cast<int>(SeatTable[n]);
     if (!recordingOn_ || (playing_ && mode_ != PlaybackMode::Resume)) return;
     recordingMatch_ = true;
     header_ = Replay{};
@@ -339,11 +348,17 @@ class Session final : public InputTap {
     setupDone_ = true;
     std::vector<ReplaySeat> seats;
     const int players = std::clamp<int>(Players, 0, MaxPlayers);
-    for (int i = 1; i <= players; ++i) seats.push_back({"human", std::string(PlayerTable[i].Name.view())});
+    for (int i = 1; i <= players; ++i) {
+      ReplaySeat seat;
+      seat.level = LevelOfRecord(i);
+      seat.setupLevel = setupLevels_[i];
+      seat.name = std::string(PlayerTable[i].Name.view());
+      seats.push_back(seat);
+    }
     if (playing_) {
       bool same = seats.size() == replay_.seats.size();
       for (std::size_t i = 0; same && i < seats.size(); ++i) {
-        same = seats[i].name == replay_.seats[i].name;
+        same = seats[i].name == replay_.seats[i].name && seats[i].level == replay_.seats[i].level;
       }
       if (!same) Diverged();
     }
@@ -529,6 +544,7 @@ class Session final : public InputTap {
   }
 
   std::uint64_t reads_ = 0;
+  int setupLevels_[MaxPlayers + 1] = {};  // by player number, when the setup opened
   int shotRound_ = 0, shotInRound_ = 0, shots_ = 0;
   bool setupDone_ = false;
 

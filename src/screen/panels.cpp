@@ -12,7 +12,7 @@
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 constexpr const char* TextureTop = "Gfx\\backtop.pcx";

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 void DrawPanel(int x1, int y1, int x2, int y2);  // raised textured panel
 void SunkenBox(int x1, int y1, int x2, int y2);  // black recessed box

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/computer_seats.h"
 #include "screen/keyscript.h"
 #include "shell/replay_command.h"
 #include "shell/startup.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetStateWriter(GameStateJson);
+  InstallComputerSeats();
   RunProgram(args);
 }

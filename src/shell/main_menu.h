@@ -1,6 +1,6 @@
 #pragma once
 // The main menu, the hub of the program, and the about box drawn over it.
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // Draws the menu screen and lets the player choose; the choice is left in menuChoice (1 Start
 // Game, 2 Options, 3 About, 4 Quit; Esc gives 4). Coming back from the about box (menuChoice 3)

@@ -13,7 +13,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/system.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

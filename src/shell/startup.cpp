@@ -13,7 +13,7 @@
 #include "screen/panels.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shell/main_menu.h"
 #include "shell/replay_command.h"
 

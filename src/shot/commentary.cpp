@@ -4,7 +4,7 @@
 
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 namespace {
 

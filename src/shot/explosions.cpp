@@ -12,7 +12,7 @@
 #include "screen/random.h"
 #include "screen/sound.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/flight.h"
 #include "shot/projectile.h"
 

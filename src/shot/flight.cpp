@@ -12,7 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/projectile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Moving the projectiles of a shot, one step at a time.
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // A sideways speed below this is none: a shot fired straight up leaves with a cosine of about
 // 1e-16 of its speed, while the slowest sideways start there is (one degree off the vertical at

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/keyboard.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 // One shot of the current player.
 struct ShotPlan {

@@ -2,7 +2,7 @@
 // The projectiles of one shot and the globals that live for the shot.
 #include <cmath>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 
 struct Projectile {
   Real X;   // screen column, pixels
@@ -29,13 +29,3 @@ extern Int GuideRate;        // turning step of a guided missile
 extern Byte SplitDone;       // no split at the apex once 1
 extern Byte PastApex;        // 1 once a projectile has moved downwards
 
-// Weapon classes (the class field of the weapon list).
-enum WeaponClass : Byte {
-  ClassMissile = 0,
-  ClassRoller = 1,
-  ClassLeap = 2,
-  ClassNitro = 3,
-  ClassMultishot = 4,
-  ClassPiercing = 5,
-  ClassGuiding = 6,
-};

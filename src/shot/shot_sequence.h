@@ -2,7 +2,7 @@
 // A whole shot from launch to the damage, and the passing of the turn.
 #include <cstdint>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/projectile.h"
 
 void FireShot();       // for CurrentPlayer with CurrentWeapon; ends with NextPlayer

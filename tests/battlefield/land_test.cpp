@@ -12,7 +12,7 @@
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "scripted_random.h"
 #include "support.h"

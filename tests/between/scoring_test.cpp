@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/random.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
 #include "screen/graphics.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shop_test_support.h"
 #include "support.h"
 

@@ -21,7 +21,7 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/panels.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace shoptest {

@@ -16,7 +16,7 @@
 #include "screen/keyscript.h"
 #include "screen/palette.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "match/script_keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options/options_screen.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "screen/dac.h"
 #include "screen/image_bytes.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 using namespace image_bytes;

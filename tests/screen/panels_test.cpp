@@ -10,7 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 using namespace image_bytes;

@@ -10,7 +10,7 @@
 #include "screen/panels.h"
 #include "screen/sound.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/graphics.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shell/startup.h"
 #include "support.h"
 

@@ -15,7 +15,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/pause_menu.h"
 #include "support.h"
 

@@ -25,7 +25,7 @@
 #include "screen/keyboard.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shell/state_json.h"
 #include "shot/projectile.h"
 #include "shot/shot_sequence.h"

@@ -5,7 +5,7 @@
 
 #include "screen/graphics.h"
 #include "screen/keyscript.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "support.h"
 

@@ -13,7 +13,7 @@
 
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "shot/shot_sequence.h"
 #include "support.h"

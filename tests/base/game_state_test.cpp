@@ -1,7 +1,7 @@
 // The game state: texts keep their first characters, and the state dump names every field.
 #include <gtest/gtest.h>
 
-#include "shell/game_state.h"
+#include "base/game_state.h"
 #include "shell/state_json.h"
 #include "support.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/real.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 using Int = std::int16_t;   // the game's integer
 using Long = std::int32_t;  // "long"
@@ -15,6 +15,18 @@ using Flag = std::uint8_t;  // 0 false, anything else true; always tested agains
 
 constexpr int MaxPlayers = 8;
 constexpr int MaxWeapons = 42;
+
+// Weapon classes (the class field of the weapon list).
+enum WeaponClass : Byte {
+  ClassMissile = 0,
+  ClassRoller = 1,
+  ClassLeap = 2,
+  ClassNitro = 3,
+  ClassMultishot = 4,
+  ClassPiercing = 5,
+  ClassGuiding = 6,
+};
+
 constexpr int MaxTypes = 15;
 constexpr int MaxItems = 7;
 constexpr int MaxColumns = 1280;  // columns of the widest mode

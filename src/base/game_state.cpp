@@ -1,4 +1,6 @@
-#include "shell/game_state.h"
+#include "base/game_state.h"
+
+#include "base/seats.h"
 
 #include <cstring>
 
@@ -48,4 +50,5 @@ void ResetGameState() {
   LandColor = LandEdgeColor = 0;
   std::memset(FadePalette, 0, sizeof FadePalette);
   MenuChoice = GraphDriver = 0;
+  ResetSeats();
 }
