@@ -45,7 +45,7 @@ PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, 
   const PlayerRecord& me = PlayerTable[shooter];
   const int W = GetMaxX(), H = GetMaxY();
   // In doubles: it only has to bring the candidates near; the prediction flies them exactly.
-  const double c = static_cast<double>(std::cos(angle)), s = static_cast<double>(std::sin(angle));
+  const double c = static_cast<double>(Cos(angle)), s = static_cast<double>(Sin(angle));
   double x = me.X + RoundHalfEven(6 * c);
   double y = me.Y - RoundHalfEven(6 * s) - 3;
   const double speed = power / 650.0;
@@ -397,7 +397,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
       for (const Candidate& c : fitted) {
         const PlainEnd e = PlainFlight(shooter, AngleOf(c.degrees), c.power, false, false,
                                        search.flights);
-        if (std::abs(e.x - me.X) > 40 && c.plainMiss < 30) {
+        if (Abs(e.x - me.X) > 40 && c.plainMiss < 30) {
           pick = c;
           break;
         }
@@ -505,7 +505,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (traits.predictions == 0) {
       const PlainEnd e = PlainFlight(shooter, AngleOf(choice.aim.degrees), choice.aim.power, false,
                                      false, search.flights);
-      if (std::abs(e.x - me.X) > 30) break;
+      if (Abs(e.x - me.X) > 30) break;
       continue;
     }
     if (angleErr == 0 && powerErr == 0 && best.predicted) break;  // already looked at
