@@ -45,6 +45,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     syncs: 0,          // settings written to the browser's storage
     syncing: false,
     syncAgain: false,
+    pace: null,        // the pacing since the last resetPacing (see H.paced)
+    resumedMs: 0,      // when the game last came back from yielding to the browser
   };
   Module.brunokHost = H;
 
@@ -94,14 +96,35 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (!H.held && H.wakeUp) H.wakeUp();
   };
 
+  // The pacing on the page's clock: the game time the Delays asked for (the steps between their
+  // deadlines), the real time that passed across them, and the longest stretch the game ran
+  // without yielding to the browser (that long no frame could be painted nor key heard).
+  H.resetPacing = function () {
+    H.pace = { requestedMs: 0, elapsedMs: 0, sleeps: 0, longestStepMs: 0, restarts: 0,
+               longestBlockMs: 0, yields: 0 };
+  };
+  H.resetPacing();
+  H.paced = function (stepMs, elapsedMs, restart) {
+    var p = H.pace;
+    if (restart) p.restarts++;
+    p.requestedMs += stepMs;
+    p.elapsedMs += elapsedMs;
+    p.sleeps++;
+    p.longestStepMs = Math.max(p.longestStepMs, stepMs);
+  };
+
   H.wait = function (timeoutMs, wakeOnInput, wakeUp) {
     var done = false;
     var timer = null;
+    var started = performance.now();
+    if (H.resumedMs) H.pace.longestBlockMs = Math.max(H.pace.longestBlockMs, started - H.resumedMs);
+    H.pace.yields++;
     function finish() {
       if (done) return;
       done = true;
       if (H.wakeUp === finish) H.wakeUp = null;
       if (timer !== null) clearTimeout(timer);
+      H.resumedMs = performance.now();
       wakeUp();
     }
     if (wakeOnInput) {
@@ -398,5 +421,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     script: function (text) { H.push(String(text)); },
     waiting: function () { return H.gameWaiting && !H.inputWaiting(); },
     pending: function () { return H.queue.length; },
+    // The pacing since the last resetPacing (or the start): see H.resetPacing.
+    pacing: function () { return Object.assign({}, H.pace); },
+    resetPacing: function () { H.resetPacing(); },
   };
 })();
