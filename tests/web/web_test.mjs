@@ -5,8 +5,10 @@
 //   - options saved in the page survive a reload;
 //   - every golden replay (tests/replays/, recorded by the native build) checks out in the page,
 //     and the replay the page recorded of its match checks out natively and in the page;
+//   - on the page's own clock, the real time across the menu's fades, a round's start and a shot
+//     equals the game time their Delays asked for, and the game never holds the page long;
 //   - the figures: load to the first menu frame, the download, idle CPU at the menu, and the
-//     pacing of a match on the page's own clock against the game time of its Delays.
+//     pacing (with --measure, three shots).
 //
 //   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]
 // SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless).
@@ -357,19 +359,57 @@ try {
     await page.close();
   }
 
-  // 5. The pacing on the page's own clock: from the start to the menu's first wait for a key
-  // (the title's fades are Delays) in real time, against the game time the virtual clock counted
-  // for the same stretch (its Delays alone).
-  if (measure) {
-    const atMenu = async (query) => {
-      const page = await openPage(query);
+  // 5. The pacing on the page's own clock (no virtual clock): across stretches full of Delays the
+  // real time that passed against the game time the Delays asked for, and the longest the game
+  // ran without yielding to the browser. The stretches: the start to the menu (the title's fades),
+  // the start of round 1 (the battlefield drawn, its banner), and a shot at the default aim from
+  // the press of Space to the next player's marker blinking again (its first Delay of 50 ms).
+  {
+    const pacing = (page) => page.evaluate(() => Module.brunokTest.pacing());
+    const reset = (page) => page.evaluate(() => Module.brunokTest.resetPacing());
+    // Until the last Delay is a long one (the marker blinks in steps of 50 and 100 ms).
+    const untilBlinking = (page) => page.waitForFunction(
+      () => Module.brunokTest.pacing().lastStepMs >= 50, { timeout: 20000, polling: 10 });
+    const stretches = [];
+    const page = await openPage('?fresh=1');
+    await untilWaiting(page);
+    stretches.push({ what: 'the start to the menu', ...await pacing(page) });
+    // Two players (Ann and Bob) at 640x480, each menu key once the game waits for it.
+    for (const t of tokens('Enter Down Left Left Left Enter "Ann" Enter "Bob"')) {
+      await type(page, [t]);
       await untilWaiting(page);
-      const t = await page.evaluate(() => Module.brunokHost.waitStartedMs);
-      await page.close();
-      return t;
-    };
-    figures.startDelayVirtualMs = await atMenu('?virtualclock=1&seed=0');
-    figures.startDelayRealMs = await atMenu('');
+    }
+    await reset(page);
+    await type(page, ['Enter']);
+    await untilWaiting(page);
+    stretches.push({ what: "round 1's start", ...await pacing(page) });
+    await type(page, ['"x"']);  // past the banner: Ann's marker blinks
+    await untilBlinking(page);
+    for (let shot = 1; shot <= (measure ? 3 : 1); ++shot) {
+      await reset(page);
+      await type(page, ['Space']);
+      // The flight's Delays are a few ms each; the next player's marker blinks after it.
+      await page.waitForFunction(() => Module.brunokTest.pacing().lastStepMs < 50,
+                                 { timeout: 10000, polling: 5 });
+      await untilBlinking(page);
+      stretches.push({ what: `shot ${shot}`, ...await pacing(page) });
+    }
+    await page.close();
+    figures.pacing = stretches.map((p) => ({
+      what: p.what, requestedMs: Math.round(p.requestedMs), elapsedMs: Math.round(p.elapsedMs),
+      offPercent: Number((100 * (p.elapsedMs - p.requestedMs) / p.requestedMs).toFixed(2)),
+      sleeps: p.sleeps, restarts: p.restarts, longestStepMs: Math.round(p.longestStepMs),
+      longestBlockMs: Number(p.longestBlockMs.toFixed(1)), yields: p.yields }));
+    for (const p of figures.pacing) {
+      // The aim is 1 %; a busy machine wakes late now and then.
+      check(p.requestedMs > 0 && Math.abs(p.offPercent) <= 3,
+            `${p.what} keeps the game's pacing: ${p.elapsedMs} ms for ${p.requestedMs} ms of Delays ` +
+            `(${p.offPercent} %, ${p.sleeps} sleeps)`);
+      // The host yields after 25 ms of work that never waits.
+      check(p.longestBlockMs <= 50,
+            `${p.what} never holds the page longer than 50 ms (longest ${p.longestBlockMs} ms ` +
+            `without yielding; the game's longest step ${p.longestStepMs} ms)`);
+    }
   }
 
   // The download: everything the page loads.

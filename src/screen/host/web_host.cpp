@@ -142,9 +142,9 @@ class WebHost final : public Host {
     }
     // Each sleep is to a Delay's deadline: the game moves its due time on by every Delay's length,
     // so the steps between deadlines add up to what the Delays asked for, and the real time from
-    // one deadline's wake to the next is what they took. The first sleep of a stretch (after a
-    // wait for a key, or when the game fell behind and started its deadlines afresh) counts from
-    // the moment it began.
+    // one deadline's wake to the next is what they took. The first sleep after a wait for a key
+    // counts from the moment it began; one after the game fell behind and started its deadlines
+    // afresh asks from then on, and takes the time since the last wake.
     const double began = brunok_js_now();
     const auto step = static_cast<std::int32_t>(ms - paceDeadline_);
     const bool follows = paceFollows_ && step > 0 &&
@@ -163,9 +163,11 @@ class WebHost final : public Host {
     const double woke = brunok_js_now();
     if (follows) {
       brunok_js_pace(step, woke - paceWokeMs_, 0);
+    } else if (paceFollows_) {
+      // Fallen behind: the time lost since the last deadline's wake is counted as taken.
+      brunok_js_pace(static_cast<double>(ms) - (began - epoch_), woke - paceWokeMs_, 1);
     } else {
-      const double asked = static_cast<double>(ms) - (began - epoch_);
-      if (asked > 0) brunok_js_pace(asked, woke - began, paceFollows_ ? 1 : 0);
+      brunok_js_pace(static_cast<double>(ms) - (began - epoch_), woke - began, 0);
     }
     paceDeadline_ = ms;
     paceWokeMs_ = woke;

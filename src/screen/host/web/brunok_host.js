@@ -97,11 +97,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   // The pacing on the page's clock: the game time the Delays asked for (the steps between their
-  // deadlines), the real time that passed across them, and the longest stretch the game ran
-  // without yielding to the browser (that long no frame could be painted nor key heard).
+  // deadlines), the real time that passed across them, the sleeps that took, the longest and the
+  // last step, how often the game fell behind and started its deadlines afresh, and the longest
+  // stretch the game ran without yielding to the browser (that long no frame could be painted nor
+  // key heard) over the yields.
   H.resetPacing = function () {
-    H.pace = { requestedMs: 0, elapsedMs: 0, sleeps: 0, longestStepMs: 0, restarts: 0,
-               longestBlockMs: 0, yields: 0 };
+    H.pace = { requestedMs: 0, elapsedMs: 0, sleeps: 0, longestStepMs: 0, lastStepMs: 0,
+               restarts: 0, longestBlockMs: 0, yields: 0 };
   };
   H.resetPacing();
   H.paced = function (stepMs, elapsedMs, restart) {
@@ -111,6 +113,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     p.elapsedMs += elapsedMs;
     p.sleeps++;
     p.longestStepMs = Math.max(p.longestStepMs, stepMs);
+    p.lastStepMs = stepMs;
   };
 
   H.wait = function (timeoutMs, wakeOnInput, wakeUp) {
