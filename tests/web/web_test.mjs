@@ -229,6 +229,11 @@ try {
     const n = differing(shown, expected);
     check(n === 0, `the menu on the canvas equals the headless host's (${n} pixels differ)`);
     figures.menuPixelsDiffering = n;
+    // The game sleeping between frames has not ended.
+    const status = await page.evaluate(() => ({ ended: !!Module.brunokHost.ended,
+                                                text: document.getElementById('status').textContent }));
+    check(!status.ended && status.text === '',
+          `the page at the menu does not say the game has ended ("${status.text}")`);
     if (measure) {
       // Idle CPU at the menu: the page's task time over 10 s.
       const cdp = await page.createCDPSession();

@@ -367,8 +367,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     };
   };
 
-  // When the program ends (Quit) the page says so.
+  // When the program ends (Quit) the page says so. Emscripten also calls this when main first
+  // yields to the browser (its stack unwound to sleep, the program asleep, not ended): that call
+  // is passed over.
   Module.quit = function (status, toThrow) {
+    if (typeof Asyncify !== 'undefined' && Asyncify.currData) throw toThrow;
     H.ended = true;
     H.endedMs = performance.now();
     H.exitStatus = status;
