@@ -17,13 +17,14 @@ namespace {
 // Novice: still air, walls unknown, no prediction of the real shot, a wide error.
 // Gunner: the wind and the walls, a few predictions, a middling error that walks in.
 // Marksman: more predictions, corrections from the burst, the weapons weighed, a small error.
-// Sharpshooter: many predictions and corrections, a very small error.
+// Sharpshooter: many predictions and corrections, a very small error, and the whole fan of shots
+// looked at on the plain path when no direct one comes near.
 constexpr LevelTraits Traits[TopLevel + 1] = {
-    {0, 0, false, false, false, 0, 0, 0, 0},
-    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0},
-    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5},
-    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4},
-    {24, 18, true, true, true, 6, 0.0, 0.003, 0.3},
+    {0, 0, false, false, false, 0, 0, 0, 0, false},
+    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false},
+    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false},
+    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false},
+    {24, 18, true, true, true, 6, 0.0, 0.003, 0.3, true},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
@@ -263,6 +264,68 @@ class Search {
     return out;
   }
 
+  // Every angle (both ways, 3 degrees apart) at powers 40 apart on the plain path, and between
+  // two powers whose shells come down on either side of the target the power bisected: the
+  // shots whose plain path ends in the target's box or beside it, nearest first, no two within
+  // 3 degrees and 60 of power of each other.
+  std::vector<Candidate> Scanned(int target) {
+    const PlayerRecord& tp = PlayerTable[target];
+    const int top = me_.MaxPower;
+    std::vector<Candidate> near;
+    auto look = [&](int degrees, int power) {
+      const PlainEnd e = PlainFlight(shooter_, AngleOf(degrees), power, traits_.wind, traits_.walls,
+                                     flights);
+      const double dx = static_cast<double>(e.x) - tp.X, dy = static_cast<double>(e.y) - tp.Y;
+      const double miss = e.tank == target ? 0 : std::hypot(dx, dy);
+      if (miss < 24 && std::abs(static_cast<double>(e.x) - me_.X) > 30) {
+        Candidate c;
+        c.slot = UnlimitedSlot(me_);
+        c.degrees = degrees;
+        c.power = power;
+        c.plainMiss = miss;
+        near.push_back(c);
+      }
+      return dx;
+    };
+    for (int degrees = 0; degrees <= 180; degrees += 3) {
+      int lo = 0;
+      double dlo = 0;
+      for (int power = 40; power <= top + 39; power += 40) {
+        const int p = std::min(power, top);
+        const double d = look(degrees, p);
+        if (lo > 0 && (d > 0) != (dlo > 0)) {
+          // The crossing, bisected on the plain path.
+          int a = lo, b = p;
+          double da = dlo;
+          while (b - a > 2) {
+            const int mid = (a + b) / 2;
+            const double dm = look(degrees, mid);
+            if ((dm > 0) == (da > 0)) {
+              a = mid;
+              da = dm;
+            } else {
+              b = mid;
+            }
+          }
+        }
+        lo = p;
+        dlo = d;
+        if (p == top) break;
+      }
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    std::vector<Candidate> out;
+    for (const Candidate& c : near) {
+      bool close = false;
+      for (const Candidate& o : out) {
+        close = close || (std::abs(o.degrees - c.degrees) <= 3 && std::abs(o.power - c.power) < 60);
+      }
+      if (!close) out.push_back(c);
+    }
+    return out;
+  }
+
   // A predicted burst short or long of the target: the power moved by the miss over the plain
   // path's change of distance per power.
   bool Correct(Candidate& c, int target) {
@@ -432,6 +495,18 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     // Walking the best one in from where it burst.
     for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
       if (!search.Correct(top, t)) break;
+    }
+    // No direct shot near: the whole fan on the plain path, the nearest few flown for real.
+    if (traits.scan && !top.hitsTarget) {
+      for (Candidate c : search.Scanned(t)) {
+        if (!search.CanPredict()) break;
+        search.Predict(c, t);
+        if (Better(c, top)) top = c;
+        if (c.hitsTarget) break;
+      }
+      for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
+        if (!search.Correct(top, t)) break;
+      }
     }
     // The neighbouring angles, fitted and corrected, while it still misses.
     for (int dd : {2, -2, 4, -4}) {
