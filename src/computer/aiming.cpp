@@ -24,7 +24,7 @@ constexpr LevelTraits Traits[TopLevel + 1] = {
     {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false},
     {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false},
     {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false},
-    {24, 18, true, true, true, 6, 0.0, 0.003, 0.3, true},
+    {24, 26, true, true, true, 6, 0.0, 0.003, 0.3, true},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
@@ -177,6 +177,16 @@ int UnlimitedSlot(const PlayerRecord& p) {
   return 1;
 }
 
+// A slot holding a roller, 0 for none.
+int RollerSlot(const PlayerRecord& p) {
+  for (int s = 1; s <= p.SlotCount && s <= MaxWeapons; ++s) {
+    const int w = p.Inventory[s].Weapon;
+    if (p.Inventory[s].Count != 0 && w >= 1 && w <= MaxWeapons && WeaponTable[w].class_ == ClassRoller)
+      return s;
+  }
+  return 0;
+}
+
 // The slots other than `except` with the most damage a shot (blast times projectiles), at most n.
 std::vector<int> StrongestSlots(const PlayerRecord& p, int except, std::size_t n) {
   std::vector<int> slots;
@@ -268,7 +278,9 @@ class Search {
   // two powers whose shells come down on either side of the target the power bisected: the
   // shots whose plain path ends in the target's box or beside it, nearest first, no two within
   // 3 degrees and 60 of power of each other.
-  std::vector<Candidate> Scanned(int target) {
+  // Beside them, in `uphill`, the shots that come down on the land above the target and within
+  // 150 columns of it, for a roller to come down the rest of the way.
+  std::vector<Candidate> Scanned(int target, std::vector<Candidate>& uphill) {
     const PlayerRecord& tp = PlayerTable[target];
     const int top = me_.MaxPower;
     std::vector<Candidate> near;
@@ -284,6 +296,13 @@ class Search {
         c.power = power;
         c.plainMiss = miss;
         near.push_back(c);
+      } else if (e.tank == 0 && std::abs(dx) < 150 && dy < -4 &&
+                 std::abs(static_cast<double>(e.x) - me_.X) > 30) {
+        Candidate c;
+        c.degrees = degrees;
+        c.power = power;
+        c.plainMiss = std::abs(dx);
+        uphill.push_back(c);
       }
       return dx;
     };
@@ -315,8 +334,16 @@ class Search {
     }
     std::stable_sort(near.begin(), near.end(),
                      [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    std::stable_sort(uphill.begin(), uphill.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    uphill = Spread(uphill);
+    return Spread(near);
+  }
+
+  // Nearest first, none within 3 degrees and 60 of power of one kept before it.
+  static std::vector<Candidate> Spread(const std::vector<Candidate>& sorted) {
     std::vector<Candidate> out;
-    for (const Candidate& c : near) {
+    for (const Candidate& c : sorted) {
       bool close = false;
       for (const Candidate& o : out) {
         close = close || (std::abs(o.degrees - c.degrees) <= 3 && std::abs(o.power - c.power) < 60);
@@ -498,11 +525,21 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     }
     // No direct shot near: the whole fan on the plain path, the nearest few flown for real.
     if (traits.scan && !top.hitsTarget) {
-      for (Candidate c : search.Scanned(t)) {
+      std::vector<Candidate> uphill;
+      for (Candidate c : search.Scanned(t, uphill)) {
         if (!search.CanPredict()) break;
         search.Predict(c, t);
         if (Better(c, top)) top = c;
         if (c.hitsTarget) break;
+      }
+      // Still nothing: a roller it carries, landed above the target, the nearest few.
+      const int roller = RollerSlot(me);
+      for (std::size_t i = 0; i < uphill.size() && i < 3 && roller > 0 && !top.hitsTarget; ++i) {
+        Candidate c = uphill[i];
+        c.slot = roller;
+        if (!search.Affords(roller)) break;
+        search.Predict(c, t);
+        if (Better(c, top)) top = c;
       }
       for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
         if (!search.Correct(top, t)) break;
@@ -536,7 +573,8 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
       target = t;
       found = true;
     }
-    if (best.hitsTarget && best.score > 0) break;
+    // A hit ends the search; the top level goes on to the others for a kill while it may.
+    if (best.hitsTarget && best.score > 0 && (!traits.scan || best.killsTarget || !search.CanPredict())) break;
   }
 
   if (!found || (best.predicted && best.score < 0)) {
