@@ -28,8 +28,8 @@ play() {
   echo "Enter Enter $(tabs $a) Enter $(tabs $b) Enter $(tabs $a) Enter $(tabs $b) Enter state:end.json" > keys.txt
   # A match that has not ended in ten minutes counts for nobody (the table says how many).
   BRUNOK_VIDEO=headless BRUNOK_SEED=$((m * 7919)) BRUNOK_KEYS=keys.txt timeout 600 ./brunok \
-    > /dev/null 2>&1 || true
-  [ -f end.json ] || { cd "$work"; rm -rf "$dir"; return; }
+    > out.txt 2>&1 || true
+  [ -f end.json ] || { tail -3 out.txt >&2; cd "$work"; rm -rf "$dir"; return; }
   python3 - "$k" "$m" > "$work/r$k-$m.txt" <<'PY'
 import json, sys
 k, m = int(sys.argv[1]), int(sys.argv[2])

@@ -213,8 +213,11 @@ class Search {
   long flights = 0;
 
   bool CanPredict() const { return predictions < traits_.predictions; }
+  // The plain shells a scan may fly past the budget: a hit found there is rare and worth it.
+  static constexpr int ScanExtra = 10;
+  bool MayScan() const { return traits_.scan && predictions < traits_.predictions + ScanExtra; }
   // Past its budget a seat still looks at the shot it types, twice at most.
-  bool MayLook() const { return predictions < traits_.predictions + 2; }
+  bool MayLook() const { return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) + 2; }
 
   // What a prediction of the weapon in a slot costs, in plain shells: its projectiles and leaps,
   // and the area of its blasts.
@@ -527,7 +530,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (traits.scan && !top.hitsTarget) {
       std::vector<Candidate> uphill;
       for (Candidate c : search.Scanned(t, uphill)) {
-        if (!search.CanPredict()) break;
+        if (!search.MayScan()) break;
         search.Predict(c, t);
         if (Better(c, top)) top = c;
         if (c.hitsTarget) break;
