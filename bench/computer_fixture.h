@@ -18,21 +18,9 @@
 #include "screen/random.h"
 #include "base/game_state.h"
 #include "base/seats.h"
+#include "still_host.h"
 
 namespace bench_computer {
-
-class StillHost final : public Host {
- public:
-  int OpenScreen(int, int) override { return grOk; }
-  void ResizeScreen(int, int) override {}
-  void CloseScreen() override {}
-  void Poll() override {}
-  void WaitEvent(std::uint32_t) override {}
-  std::uint32_t Now() override { return 0; }
-  void SleepUntil(std::uint32_t) override {}
-  void Tone(std::uint32_t, int) override {}
-  bool Headless() const override { return false; }
-};
 
 inline bool LoadWeapons() {
   std::string bytes;

@@ -23,21 +23,9 @@
 #include "screen/rehearsal.h"
 #include "base/game_state.h"
 #include "shot/prediction.h"
+#include "still_host.h"
 
 namespace {
-
-class StillHost final : public Host {
- public:
-  int OpenScreen(int, int) override { return grOk; }
-  void ResizeScreen(int, int) override {}
-  void CloseScreen() override {}
-  void Poll() override {}
-  void WaitEvent(std::uint32_t) override {}
-  std::uint32_t Now() override { return 0; }
-  void SleepUntil(std::uint32_t) override {}
-  void Tone(std::uint32_t, int) override {}
-  bool Headless() const override { return false; }
-};
 
 // The shipped weapons; false when the list cannot be read.
 bool LoadWeapons() {
