@@ -16,7 +16,7 @@
 #include "screen/host/host.h"
 #include "base/game_state.h"
 #include "shot/explosions.h"
-#include "still_host.h"
+#include "bench_world.h"
 
 namespace {
 
