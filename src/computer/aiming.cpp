@@ -20,11 +20,11 @@ namespace {
 // Sharpshooter: many predictions and corrections, a very small error, and the whole fan of shots
 // looked at on the plain path when no direct one comes near.
 constexpr LevelTraits Traits[TopLevel + 1] = {
-    {0, 0, false, false, false, 0, 0, 0, 0, false},
-    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false},
-    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false},
-    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false},
-    {24, 26, true, true, true, 6, 0.0, 0.003, 0.3, true},
+    {0, 0, false, false, false, 0, 0, 0, 0, false, false},
+    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false, false},
+    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false, false},
+    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false, false},
+    {24, 26, true, true, true, 6, 0.0, 0.003, 0.3, true, true},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
@@ -449,12 +449,39 @@ int ChooseTarget(int shooter, TargetRule rule, const SeatMemory& memory) {
   return best;
 }
 
+// The one most likely to shoot at it next, as a player would judge it from the battlefield:
+// the one who hit it last, then those that have it as their nearest neighbour, then the
+// strongest (who reach furthest), nearer before further.
+int ThreatTarget(int shooter, const SeatMemory& memory) {
+  const PlayerRecord& me = PlayerTable[shooter];
+  const int grudge = RecordOfPlayerNumber(memory.hitMeLast);
+  int best = 0;
+  double bestKey = 0;
+  for (int t = 1; t <= Players; ++t) {
+    if (t == shooter || !Alive(t)) continue;
+    const PlayerRecord& p = PlayerTable[t];
+    // Whether this tank's nearest living neighbour is the shooter.
+    bool nearestIsMe = true;
+    for (int o = 1; o <= Players; ++o) {
+      if (o == t || o == shooter || !Alive(o)) continue;
+      if (std::abs(PlayerTable[o].X - p.X) < std::abs(me.X - p.X)) nearestIsMe = false;
+    }
+    const double key = (t == grudge ? 4 : 0) + (nearestIsMe ? 2 : 0) + Strength(t) / 2000.0 -
+                       std::abs(p.X - me.X) / 100000.0;
+    if (best == 0 || key > bestKey) {
+      best = t;
+      bestKey = key;
+    }
+  }
+  return best;
+}
+
 ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream& stream) {
   const LevelTraits& traits = TraitsOf(level);
   const PlayerRecord& me = PlayerTable[shooter];
   ShotChoice choice;
   const int self = PlayerNumberOf(shooter);
-  int target = ChooseTarget(shooter, TargetRuleOf(self), memory);
+  int target = traits.hunt ? ThreatTarget(shooter, memory) : ChooseTarget(shooter, TargetRuleOf(self), memory);
   const int baseSlot = UnlimitedSlot(me);
   choice.aim = {baseSlot, AngleDegrees(me.Angle), me.Power};
   if (target == 0) {
@@ -571,6 +598,22 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
         if (c.score > top.score + 1) top = c;
       }
     }
+    // A hit that leaves the target alive: the powers and angles beside it, for the shell that
+    // comes down on the tank itself (a direct hit costs far more than any blast).
+    if (traits.hunt && top.hitsTarget && !top.killsTarget) {
+      static constexpr int Steps[][2] = {{0, 1}, {0, -1}, {0, 2}, {0, -2}, {1, 0}, {-1, 0},
+                                         {0, 3}, {0, -3}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+      const Candidate around = top;
+      for (const auto& step : Steps) {
+        if (!search.Affords(around.slot)) break;
+        Candidate c = around;
+        c.degrees = std::clamp(around.degrees + step[0], 0, 180);
+        c.power = std::clamp(around.power + step[1], 1, static_cast<int>(me.MaxPower));
+        search.Predict(c, t);
+        if (Better(c, top)) top = c;
+        if (top.killsTarget && !top.hurtsSelf) break;
+      }
+    }
     if (!found || Better(top, best)) {
       best = top;
       target = t;
@@ -631,7 +674,9 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     c.degrees = choice.aim.degrees;
     c.power = choice.aim.power;
     search.Predict(c, target);
-    if (!c.hurtsSelf || (best.predicted && best.hurtsSelf)) break;
+    // The top level also pulls back a shot that the error would turn from a kill into a hit.
+    const bool lostKill = traits.hunt && best.killsTarget && !c.killsTarget;
+    if ((!c.hurtsSelf || (best.predicted && best.hurtsSelf)) && !lostKill) break;
   }
   choice.tried = search.predictions;
   choice.flights = search.flights;

@@ -27,6 +27,8 @@ struct LevelTraits {
   double walkIn;        // the error kept from the last shot at the same target (0: none kept)
   bool scan;            // when no direct shot comes near, looks at the whole fan of angles and
                         // powers on the plain path: over peaks, off the walls and the ceiling
+  bool hunt;            // after a hit that would leave the target alive, looks beside it for one
+                        // that kills, and keeps a kill through its aiming error
 };
 const LevelTraits& TraitsOf(int level);  // 1 ... 4
 

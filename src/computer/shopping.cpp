@@ -47,14 +47,16 @@ struct Priority {
   int parachutes;   // how many it wants to carry
   double spend;     // the share of the balance it spends before the last round
   int weaponKinds;  // how many different weapons it buys, best value first
+  bool armourFirst; // armour (and its repair) may take the whole balance: a worn plate turns a
+                    // killing hit into one it lives through, and the strength it keeps is reach
 };
 
 constexpr std::array<Priority, TopLevel + 1> Table = {{
-    {0, false, 0, 0, 0},
-    {1, false, 1, 0.5, 2},
-    {2, false, 2, 0.6, 3},
-    {3, true, 3, 0.75, 4},
-    {4, true, 3, 0.8, 5},
+    {0, false, 0, 0, 0, false},
+    {1, false, 1, 0.5, 2, false},
+    {2, false, 2, 0.6, 3, false},
+    {3, true, 3, 0.75, 4, false},
+    {4, true, 3, 0.8, 5, true},
 }};
 
 }  // namespace
@@ -68,9 +70,10 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
   const Long start = p.MatchStats.Money;
   const Long floor = lastRound ? 0 : static_cast<Long>(start * (1 - pr.spend));
   std::vector<int> rows;
+  Long keep = floor;
   auto tryBuy = [&](int row) {
     const Trial undo = Save(player);
-    if (EntryCost(ShopCatalogue[row]) > p.MatchStats.Money - floor) return false;
+    if (EntryCost(ShopCatalogue[row]) > p.MatchStats.Money - keep) return false;
     if (BuyEntry(player, row) != ShopOutcome::Bought) {
       Restore(player, undo);
       return false;
@@ -80,11 +83,13 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
   };
 
   // Armour first: a repair of the worn one, or the best affordable up to the table's.
+  if (pr.armourFirst) keep = 0;
   if (p.ArmourItem > 0 && p.Armour < ItemTable[p.ArmourItem].arm) tryBuy(RepairRow);
   for (int a = pr.armour; a >= 1; --a) {
     if (p.ArmourItem >= a) break;
     if (tryBuy(ArmourRow(a))) break;
   }
+  keep = std::min(floor, p.MatchStats.Money);
   if (pr.shield && p.ArmourItem > 0 && !p.MagShield) tryBuy(ShieldRow);
   while (p.Parachutes < pr.parachutes && tryBuy(ParachuteRow)) {
   }
