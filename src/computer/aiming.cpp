@@ -217,7 +217,16 @@ class Search {
   static constexpr int ScanExtra = 10;
   bool MayScan() const { return traits_.scan && predictions < traits_.predictions + ScanExtra; }
   // Past its budget a seat still looks at the shot it types, twice at most.
-  bool MayLook() const { return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) + 2; }
+  // The shells a hunt for a killing hit may fly past the budget, in plain shells.
+  static constexpr int HuntExtra = 12;
+  bool MayHunt(int slot) const {
+    return traits_.hunt &&
+           predictions + Cost(slot) <= traits_.predictions + (traits_.scan ? ScanExtra : 0) + HuntExtra;
+  }
+  bool MayLook() const {
+    return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) +
+                             (traits_.hunt ? HuntExtra : 0) + 2;
+  }
 
   // What a prediction of the weapon in a slot costs, in plain shells: its projectiles and leaps,
   // and the area of its blasts.
@@ -605,7 +614,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
                                          {0, 3}, {0, -3}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
       const Candidate around = top;
       for (const auto& step : Steps) {
-        if (!search.Affords(around.slot)) break;
+        if (!search.MayHunt(around.slot)) break;
         Candidate c = around;
         c.degrees = std::clamp(around.degrees + step[0], 0, 180);
         c.power = std::clamp(around.power + step[1], 1, static_cast<int>(me.MaxPower));

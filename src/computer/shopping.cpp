@@ -41,6 +41,17 @@ double WeaponValue(int w) {
   return static_cast<double>(r.dam) * projectiles * leaps * r.qua / r.cost;
 }
 
+// Killing shots for the price: the rounds one purchase gives of a weapon whose hit on a tank
+// kills it through the thinnest plate (a direct hit of dam x 10 + 1000 against strength 1000 and
+// 200 of armour), the heavier first among those; the others come after every one of them.
+double KillValue(int w) {
+  const WeaponRecord& r = WeaponTable[w];
+  if (r.cost <= 0) return 0;
+  const double value = WeaponValue(w);
+  if (r.dam * 10 + 1000 <= 1200) return value / 1000;
+  return static_cast<double>(r.qua) * (1 + r.dam / 100.0) / r.cost * 1000 + 1;
+}
+
 struct Priority {
   int armour;       // the best armour it wants, 0 none
   bool shield;
@@ -49,14 +60,15 @@ struct Priority {
   int weaponKinds;  // how many different weapons it buys, best value first
   bool armourFirst; // armour (and its repair) may take the whole balance: a worn plate turns a
                     // killing hit into one it lives through, and the strength it keeps is reach
+  bool killers;     // weapons by killing shots for the price rather than by damage
 };
 
 constexpr std::array<Priority, TopLevel + 1> Table = {{
-    {0, false, 0, 0, 0, false},
-    {1, false, 1, 0.5, 2, false},
-    {2, false, 2, 0.6, 3, false},
-    {3, true, 3, 0.75, 4, false},
-    {4, true, 3, 0.8, 5, true},
+    {0, false, 0, 0, 0, false, false},
+    {1, false, 1, 0.5, 2, false, false},
+    {2, false, 2, 0.6, 3, false, false},
+    {3, true, 3, 0.75, 4, false, false},
+    {4, true, 3, 0.8, 5, true, true},
 }};
 
 }  // namespace
@@ -100,9 +112,11 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
     if (ShopCatalogue[row].Kind == KindWeapon && WeaponValue(ShopCatalogue[row].Index) > 0)
       weapons.push_back(row);
   }
-  std::stable_sort(weapons.begin(), weapons.end(), [](int a, int b) {
-    return WeaponValue(ShopCatalogue[a].Index) > WeaponValue(ShopCatalogue[b].Index);
-  });
+  auto value = [&](int row) {
+    const int w = ShopCatalogue[row].Index;
+    return pr.killers ? KillValue(w) : WeaponValue(w);
+  };
+  std::stable_sort(weapons.begin(), weapons.end(), [&](int a, int b) { return value(a) > value(b); });
   int kinds = 0;
   for (int row : weapons) {
     if (kinds >= pr.weaponKinds && !lastRound) break;
