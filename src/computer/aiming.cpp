@@ -459,11 +459,22 @@ int ChooseTarget(int shooter, TargetRule rule, const SeatMemory& memory) {
 }
 
 // The one most likely to shoot at it next, as a player would judge it from the battlefield:
-// the one who hit it last, then those that have it as their nearest neighbour, then the
-// strongest (who reach furthest), nearer before further.
+// the one who hit it last, then (in the last round) the one whose points could beat its own,
+// then those that have it as their nearest neighbour, then the strongest (who reach furthest),
+// nearer before further.
 int ThreatTarget(int shooter, const SeatMemory& memory) {
   const PlayerRecord& me = PlayerTable[shooter];
   const int grudge = RecordOfPlayerNumber(memory.hitMeLast);
+  // In the last round, the one with the most points of the others, when this round's points
+  // could carry it past the shooter's: the rival for the match.
+  int rival = 0;
+  if (CurrentRound >= Rounds) {
+    for (int t = 1; t <= Players; ++t) {
+      if (t == shooter || !Alive(t)) continue;
+      if (rival == 0 || PlayerTable[t].MatchStats.RankPoints > PlayerTable[rival].MatchStats.RankPoints) rival = t;
+    }
+    if (rival != 0 && PlayerTable[rival].MatchStats.RankPoints + Players - 1 < me.MatchStats.RankPoints) rival = 0;
+  }
   int best = 0;
   double bestKey = 0;
   for (int t = 1; t <= Players; ++t) {
@@ -475,8 +486,8 @@ int ThreatTarget(int shooter, const SeatMemory& memory) {
       if (o == t || o == shooter || !Alive(o)) continue;
       if (std::abs(PlayerTable[o].X - p.X) < std::abs(me.X - p.X)) nearestIsMe = false;
     }
-    const double key = (t == grudge ? 4 : 0) + (nearestIsMe ? 2 : 0) + Strength(t) / 2000.0 -
-                       std::abs(p.X - me.X) / 100000.0;
+    const double key = (t == grudge ? 4 : 0) + (nearestIsMe ? 2 : 0) + (t == rival ? 3 : 0) +
+                       Strength(t) / 2000.0 - std::abs(p.X - me.X) / 100000.0;
     if (best == 0 || key > bestKey) {
       best = t;
       bestKey = key;
