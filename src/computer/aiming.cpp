@@ -135,7 +135,7 @@ Fit FitPower(int shooter, int target, int degrees, bool wind, bool walls, long& 
 // The score of a predicted shot: damage done to the others (no more than they have), the
 // intended target counted double, minus damage to itself counted thrice, a kill a bonus and a
 // death of its own worst of all.
-double Score(const ShotPrediction& p, int shooter, int target) {
+double Score(const ShotPrediction& p, int shooter, int target, bool kills) {
   double s = 0;
   for (int t = 1; t <= Players; ++t) {
     const TankOutcome& o = p.tanks[static_cast<std::size_t>(t)];
@@ -146,7 +146,7 @@ double Score(const ShotPrediction& p, int shooter, int target) {
       if (o.destroyed) s -= 100000;
     } else {
       s += t == target ? 2 * d : d;
-      if (o.destroyed) s += t == target ? 1000 : 500;
+      if (o.destroyed) s += t == target ? 1000 : kills ? 1500 : 500;
     }
   }
   return s;
@@ -253,7 +253,7 @@ class Search {
       c.score = -1e17;
       return;
     }
-    c.score = Score(p, shooter_, target);
+    c.score = Score(p, shooter_, target, traits_.hunt);
     const TankOutcome& t = p.tanks[static_cast<std::size_t>(target)];
     c.hitsTarget = t.Damage() > 0;
     c.killsTarget = t.destroyed;
