@@ -486,8 +486,12 @@ int ThreatTarget(int shooter, const SeatMemory& memory) {
       if (o == t || o == shooter || !Alive(o)) continue;
       if (std::abs(PlayerTable[o].X - p.X) < std::abs(me.X - p.X)) nearestIsMe = false;
     }
-    const double key = (t == grudge ? 4 : 0) + (nearestIsMe ? 2 : 0) + (t == rival ? 3 : 0) +
-                       Strength(t) / 2000.0 - std::abs(p.X - me.X) / 100000.0;
+    // How far its strongest shell carries on level ground (a tank's power is capped by its
+    // strength): one that cannot reach the shooter is no threat to it yet.
+    const double reach = static_cast<double>(p.MaxPower) * p.MaxPower / 422.5;
+    const bool outOfReach = std::abs(p.X - me.X) > reach * 1.2;
+    const double key = (t == grudge ? 4 : 0) + (nearestIsMe ? 2 : 0) + (t == rival ? 3 : 0) -
+                       (outOfReach ? 5 : 0) + Strength(t) / 2000.0 - std::abs(p.X - me.X) / 100000.0;
     if (best == 0 || key > bestKey) {
       best = t;
       bestKey = key;
