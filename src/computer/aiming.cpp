@@ -24,7 +24,7 @@ constexpr LevelTraits Traits[TopLevel + 1] = {
     {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false, false},
     {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false, false},
     {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false, false},
-    {24, 26, true, true, true, 6, 0.0, 0.003, 0.3, true, true},
+    {24, 22, true, true, true, 6, 0.0, 0.003, 0.3, true, true},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
@@ -215,18 +215,17 @@ class Search {
   bool CanPredict() const { return predictions < traits_.predictions; }
   // The plain shells a scan may fly past the budget: a hit found there is rare and worth it.
   static constexpr int ScanExtra = 10;
+  // A fan is a few thousand plain flights: a new one starts only below this many in the turn.
+  static constexpr long ScanFlights = 2000;
   bool MayScan() const { return traits_.scan && predictions < traits_.predictions + ScanExtra; }
   // Past its budget a seat still looks at the shot it types, twice at most.
   // The shells a hunt for a killing hit may fly past the budget, in plain shells.
-  static constexpr int HuntExtra = 12;
+  static constexpr int HuntExtra = 6;
   bool MayHunt(int slot) const {
     return traits_.hunt &&
            predictions + Cost(slot) <= traits_.predictions + (traits_.scan ? ScanExtra : 0) + HuntExtra;
   }
-  bool MayLook() const {
-    return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) +
-                             (traits_.hunt ? HuntExtra : 0) + 2;
-  }
+  bool MayLook() const { return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) + 2; }
 
   // What a prediction of the weapon in a slot costs, in plain shells: its projectiles and leaps,
   // and the area of its blasts.
@@ -578,7 +577,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
       if (!search.Correct(top, t)) break;
     }
     // No direct shot near: the whole fan on the plain path, the nearest few flown for real.
-    if (traits.scan && !top.hitsTarget) {
+    if (traits.scan && !top.hitsTarget && search.flights < Search::ScanFlights) {
       std::vector<Candidate> uphill;
       for (Candidate c : search.Scanned(t, uphill)) {
         if (!search.MayScan()) break;
