@@ -9,7 +9,7 @@
 //
 // Time per turn: the CPU the top level's whole search takes for one turn at 1280x1024 with eight
 // tanks, over 200 seeded battlefields in the wind, with the match's opening inventory and with
-// one of every weapon of the list.
+// one of every weapon of the list; each turn the least of three runs of the same search.
 //
 // Usage: bench_first_shot [SETUPS]   (200 by default)
 #include <time.h>
@@ -139,11 +139,19 @@ void TurnTime(int setups, bool everyWeapon) {
       me.SlotCount = MaxWeapons;
       for (int i = 1; i <= MaxWeapons; ++i) me.Inventory[i] = {static_cast<Int>(i == 1 ? -1 : 1), static_cast<Int>(i)};
     }
-    SeatMemory memory;
-    ComputerStream stream(MixSeed(0x7E11ull, s));
-    const double t0 = CpuMs();
-    const ShotChoice c = ChooseShot(1, TopLevel, memory, stream);
-    times.push_back(CpuMs() - t0);
+    // The search is the same work every time on the same battlefield (it leaves the game as it
+    // was), so each turn is timed three times and the least counts: a busy machine's stalls
+    // then add nothing to it.
+    ShotChoice c;
+    double least = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      SeatMemory memory;
+      ComputerStream stream(MixSeed(0x7E11ull, s));
+      const double t0 = CpuMs();
+      c = ChooseShot(1, TopLevel, memory, stream);
+      least = std::min(least, CpuMs() - t0);
+    }
+    times.push_back(least);
     ShotPlan one;
     one.slot = 1;
     one.angle = PlayerTable[1].Angle;

@@ -216,7 +216,7 @@ class Search {
   // The plain shells a scan may fly past the budget: a hit found there is rare and worth it.
   static constexpr int ScanExtra = 10;
   // A fan is a few thousand plain flights: a new one starts only below this many in the turn.
-  static constexpr long ScanFlights = 2000;
+  static constexpr long ScanFlights = 1200;
   bool MayScan() const { return traits_.scan && predictions < traits_.predictions + ScanExtra; }
   // Past its budget a seat still looks at the shot it types, twice at most.
   // The shells a hunt for a killing hit may fly past the budget, in plain shells.
