@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (installing clang when it is missing) and runs each one for the
 # given number of seconds, then prints the executions and the crashes of every target.
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript replay
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript replay net_frames
 #
 # The corpus of each target grows in build-fuzz/corpus/TARGET across runs; inputs that crash
 # are kept in build-fuzz/crashes/TARGET/ (replay one with build-fuzz/fuzz/fuzz_TARGET FILE).
@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift
-all=(list_files settings pcx palette keyscript replay)
+all=(list_files settings pcx palette keyscript replay net_frames)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
