@@ -13,6 +13,7 @@
 #include "between/shop_description.h"
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
+#include "screen/reading_seat.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -509,6 +510,7 @@ void RunShop() {
   DrawShopFrame();
   FadeIn(1, FadePalette);
 
+  const ReadingSeatScope buyer([] { return int{ShopPlayer}; });
   ShopPlayer = 1;
   do {
     ServeTurn(ShopPlayer);

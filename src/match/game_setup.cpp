@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/reading_seat.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -179,7 +180,13 @@ bool GameSetupScreen() {
   return start;
 }
 
+namespace {
+int namingSeat = 0;
+int NamingSeat() { return namingSeat; }
+}  // namespace
+
 void EnterPlayerNames() {
+  const ReadingSeatScope naming(NamingSeat);
   DrawBackground();
   const int bx1 = GetMaxX() / 2 - 91, by1 = GetMaxY() / 2 - 16;
   const int bx2 = bx1 + 182, by2 = by1 + 32;
@@ -188,6 +195,7 @@ void EnterPlayerNames() {
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     PlayerRecord& p = PlayerTable[i];
+    namingSeat = i;
     DrawPanel(bx1, by1, bx2, by2);
     p.Color = TankColors[i];
     p.ShadeColor = TankShadeColors[i];

@@ -14,6 +14,7 @@
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
 #include "replay/replay_session.h"
+#include "screen/reading_seat.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -223,6 +224,8 @@ void RunMatch() {
     return;
   }
   ReplaySetupConfirmed();
+  // On the battlefield the current player types; the shop and the winner screen say their own.
+  const ReadingSeatScope battlefield([] { return int{CurrentPlayer}; });
 
   StartFirstRound();
   while (!MatchOver) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/arithmetic.h"
+#include "screen/reading_seat.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -275,6 +276,7 @@ void FindAwardWinners(int award, AwardResult& result) {
 }
 
 void ShowWinnerScreen() {
+  const ReadingSeatScope host([] { return 0; });  // the host's machine leaves the winner screen
   ClearViewPort();
   LoadPalette("Gfx\\game.pal");
   WriteAwardPalette();

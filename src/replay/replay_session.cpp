@@ -361,7 +361,7 @@ class Session final : public InputTap {
     e.kind = ReplayEvent::Check;
     e.round = shotRound_;
     e.shot = shotInRound_;
-    e.hash = playing_ || recordingMatch_ ? BattlefieldChecksum() : 0;
+    e.hash = playing_ || recordingMatch_ || observer_ ? BattlefieldChecksum() : 0;
     if (playing_) {
       if (check_ >= checks_.size()) Diverged();
       const ReplayEvent& want = *checks_[check_];
@@ -376,6 +376,8 @@ class Session final : public InputTap {
       Record(e);
       Flush();
     }
+    ++runShots_;
+    if (observer_) observer_(runShots_, e.hash);
   }
 
   void MatchEnds() {
@@ -434,6 +436,8 @@ class Session final : public InputTap {
   }
 
   void SetRecordingOn(bool on) { recordingOn_ = on; }
+  void SetObserver(ShotObserver observer) { observer_ = observer; }
+  static void SetStartTime(std::int64_t seconds) { startTime_ = seconds; }
 
  private:
   bool OutOfEvents() const {
@@ -519,7 +523,7 @@ class Session final : public InputTap {
   }
 
   static std::string LocalTime(char between, char inTime) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = startTime_ ? static_cast<std::time_t>(startTime_) : std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
     char buf[64];
@@ -528,6 +532,9 @@ class Session final : public InputTap {
     return buf;
   }
 
+  ShotObserver observer_ = nullptr;
+  int runShots_ = 0;
+  static inline std::int64_t startTime_ = 0;
   std::uint64_t reads_ = 0;
   int shotRound_ = 0, shotInRound_ = 0, shots_ = 0;
   bool setupDone_ = false;
@@ -582,6 +589,8 @@ void ReplayShotEnds() {
 void ReplayMatchEnds() {
   if (session) session->MatchEnds();
 }
+void SetShotObserver(ShotObserver observer) { TheSession().SetObserver(observer); }
+void SetReplayStartTime(std::int64_t seconds) { Session::SetStartTime(seconds); }
 void SetRecording(bool on) { TheSession().SetRecordingOn(on); }
 void StartPlayback(Replay replay, std::string file, PlaybackMode mode) {
   TheSession().Play(std::move(replay), std::move(file), mode);

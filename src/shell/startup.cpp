@@ -15,6 +15,7 @@
 #include "screen/timer.h"
 #include "base/game_state.h"
 #include "shell/main_menu.h"
+#include "shell/net_command.h"
 #include "shell/replay_command.h"
 
 namespace {
@@ -210,6 +211,7 @@ void ReportGraphResult(int code) {
 void RunProgram(const std::vector<std::string>& args) {
   StartUp(args);
   RunRequestedReplay();
+  StartRequestedNetMatch();
   MainLoop();
   ShutDown();
 }

@@ -1,0 +1,822 @@
+#include "net/net_match.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "base/game_state.h"
+#include "data/settings_file.h"
+#include "net/protocol.h"
+#include "net/transport.h"
+#include "replay/checksum.h"
+#include "replay/replay_file.h"
+#include "replay/replay_session.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+#include "screen/host/host.h"
+#include "screen/input_tap.h"
+#include "screen/keyboard.h"
+#include "screen/keyscript.h"
+#include "screen/reading_seat.h"
+#include "screen/system.h"
+
+#ifndef BRUNOK_COMMIT
+#define BRUNOK_COMMIT "unknown"
+#endif
+
+namespace net {
+
+namespace {
+
+constexpr int SoundSetting = 4;         // SoundOn: the one setting each machine keeps its own
+constexpr int ResolutionSetting = 9;
+constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this long has dropped
+constexpr std::uint64_t PingMs = 1000;
+constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
+constexpr std::uint64_t KeyEveryMs = 40;   // keys out, at most 25 a second (a peer takes 30)
+constexpr std::uint32_t SeedsAhead = 32;
+constexpr std::uint64_t WaitingShownMs = 700;
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+std::uint32_t Mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
+}
+
+struct Machine {
+  std::string name;
+  std::unique_ptr<Connection> link;  // the host: one per joiner; a joiner: the host's, as machine 0
+  bool gone = false;
+  std::deque<std::pair<std::uint64_t, Keystroke>> keys;  // keys at read index, in order
+  std::uint64_t done = 0;  // reads whose keys are all known (its mark + 1)
+  std::uint64_t pingSent = 0;
+  std::uint32_t pingToken = 0;
+  int rttMs = -1;
+  bool said_bye = false;
+};
+
+class SharedMatch final : public InputTap {
+ public:
+  // ---- set up by the lobby ----
+  bool hosting = false;
+  std::uint8_t me = 0;
+  int machineCount = 0;
+  std::array<std::uint8_t, MaxSeats> seats{};
+  std::int16_t settings[SettingCount] = {};
+  std::uint64_t started = 0;
+  std::uint64_t seedBase = 0;
+  std::vector<Machine> machines;
+  int listenFd = -1;
+  bool active = false;
+  std::deque<Message> early;  // what came with the lobby's last words
+
+  // ---- the tap ----
+  void ReadBegins(bool blocking) override {
+    author_ = Author();
+    insideRead_ = true;
+    if (author_ == me) {
+      Pump(false);
+    } else {
+      Pump(true);  // the last marks of this machine's turn go out before it waits
+      TakeStreamKeys();
+    }
+    inner_->ReadBegins(blocking);
+  }
+  void ReadWaits() override {
+    inner_->ReadWaits();
+    if (author_ != me) return;
+    Pump(true);
+    // A person's key can be long in coming: the network is looked after meanwhile.
+    Host& host = CurrentHost();
+    if (host.Headless() || KeyScriptActive()) return;
+    while (!KeyWaiting()) {
+      Pump(true);
+      host.WaitEvent(host.Now() + 30);
+    }
+  }
+  void ReadEnds() override {
+    if (author_ == me) markPending_ = true;
+    insideRead_ = false;
+    inner_->ReadEnds();
+    ++reads_;
+  }
+  bool OutsideKeysHeld() override {
+    return inner_->OutsideKeysHeld() || !insideRead_ || author_ != me;
+  }
+  void ControlKey(Keystroke key) override { inner_->ControlKey(key); }
+  void KeyEntered(Keystroke key) override {
+    if (!injecting_ && author_ == me) {
+      Message m;
+      m.type = Type::Key;
+      m.machine = me;
+      m.at = reads_;
+      m.key = key;
+      Queue(m);
+    }
+    inner_->KeyEntered(key);
+  }
+  std::uint32_t SeedClock(std::uint32_t) override {
+    const std::uint32_t index = seedsUsed_++;
+    if (hosting) {
+      SendSeed(index + SeedsAhead);
+      return inner_->SeedClock(SeedValue(index));
+    }
+    while (!seeds_.count(index)) {
+      if (machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
+      WaitForPeers("the host");
+    }
+    return inner_->SeedClock(seeds_[index]);
+  }
+
+  void Begin() {
+    inner_ = CurrentInputTap();
+    SetInputTap(this);
+    SetShotObserver(&SharedMatch::Shot);
+    SetReplayStartTime(static_cast<std::int64_t>(started));
+    if (const char* w = Env("BRUNOK_NET_WRONG_CHECKSUM")) wrongShot_ = std::atoi(w);
+    if (hosting) {
+      for (std::uint32_t i = 0; i < SeedsAhead; ++i) SendSeed(i);
+    }
+    active = true;
+    std::atexit([] { Instance().Leave(); });
+  }
+
+  static SharedMatch& Instance() {
+    static SharedMatch* match = new SharedMatch;  // lives as long as the program
+    return *match;
+  }
+
+  // ---- the network, looked after at every read ----
+  void Pump(bool forceMark) {
+    const std::uint64_t now = WallMs();
+    if (markPending_ && (forceMark || now - lastMark_ >= MarkEveryMs)) {
+      Message m;
+      m.type = Type::Mark;
+      m.machine = me;
+      m.at = reads_ - 1;
+      Queue(m);
+      markPending_ = false;
+      lastMark_ = now;
+    }
+    SendQueued(now);
+    if (!forceMark && now == lastPump_) return;
+    lastPump_ = now;
+    Service(now);
+  }
+
+ private:
+  std::uint8_t Author() const {
+    const int seat = ReadingSeat();
+    if (seat < 1 || seat > MaxSeats) return HostMachine;
+    const std::uint8_t m = seats[static_cast<std::size_t>(seat - 1)];
+    return m == ComputerSeat ? HostMachine : m;
+  }
+
+  std::uint32_t SeedValue(std::uint32_t index) const { return Mix(seedBase * 0x10001ull + index); }
+
+  void SendSeed(std::uint32_t index) {
+    Message m;
+    m.type = Type::Seed;
+    m.index = index;
+    m.seed = SeedValue(index);
+    Broadcast(m, NoMachine);
+  }
+
+  // Keys and marks of this machine's turn: to the host, or from the host to every joiner.
+  void Queue(const Message& m) {
+    if (m.type == Type::Mark && !outbox_.empty() && outbox_.back().type == Type::Mark) {
+      outbox_.back().at = m.at;
+      return;
+    }
+    outbox_.push_back(m);
+  }
+
+  void SendQueued(std::uint64_t now) {
+    while (!outbox_.empty()) {
+      const Message& m = outbox_.front();
+      if (m.type == Type::Key) {
+        if (now - lastKey_ < KeyEveryMs) return;
+        lastKey_ = now;
+      }
+      Broadcast(m, NoMachine);
+      outbox_.pop_front();
+    }
+  }
+
+  void Broadcast(const Message& m, std::uint8_t except) {
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      Machine& peer = machines[i];
+      if (i == except || !peer.link || peer.gone) continue;
+      peer.link->Send(m);
+      peer.link->Flush();
+    }
+  }
+
+  void Service(std::uint64_t now) {
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      Machine& peer = machines[i];
+      if (!peer.link || peer.gone) continue;
+      if (now - peer.pingSent >= PingMs) {
+        Message p;
+        p.type = Type::Ping;
+        p.token = static_cast<std::uint32_t>(now);
+        peer.pingSent = now;
+        peer.link->Send(p);
+      }
+      std::deque<Message> inbox;
+      inbox.swap(early);
+      const bool open = peer.link->Receive(inbox) && peer.link->Flush();
+      for (const Message& m : inbox) {
+        if (trace_) {
+          std::fprintf(stderr, "net %llu read %llu: from %zu type %d at %llu\n",
+                       static_cast<unsigned long long>(WallMs()), static_cast<unsigned long long>(reads_), i,
+                       static_cast<int>(m.type), static_cast<unsigned long long>(m.at));
+        }
+        if (!Handle(static_cast<std::uint8_t>(i), m)) {
+          Drop(static_cast<std::uint8_t>(i), "it sent a message that does not belong in a match");
+          break;
+        }
+      }
+      if (peer.gone) continue;
+      if (!open) {
+        Drop(static_cast<std::uint8_t>(i), peer.link->Error());
+      } else if (now > peer.link->LastHeardMs() + SilentMs) {
+        Drop(static_cast<std::uint8_t>(i), "nothing was heard from it for 10 s");
+      }
+    }
+  }
+
+  bool Handle(std::uint8_t from, const Message& m) {
+    switch (m.type) {
+      case Type::Key:
+      case Type::Mark: {
+        // A joiner speaks for itself; the host passes on what the joiners said.
+        if (hosting && m.machine != from) return false;
+        if (m.machine == me || m.machine >= machines.size()) return false;
+        Machine& author = machines[m.machine];
+        if (m.type == Type::Key) {
+          if (m.at < author.done) return false;  // a key for a read it has said was over
+          author.keys.emplace_back(m.at, m.key);
+        } else {
+          if (m.at + 1 < author.done) return false;
+          author.done = m.at + 1;
+        }
+        if (hosting) Broadcast(m, from);
+        return true;
+      }
+      case Type::Seed:
+        if (hosting) return false;
+        seeds_[m.index] = m.seed;
+        return true;
+      case Type::Check:
+        if (!hosting || m.machine != from) return false;
+        checks_[m.shot][from] = m.hash;
+        return true;
+      case Type::Verdict:
+        if (hosting) return false;
+        verdicts_[m.shot] = m.machine;
+        return true;
+      case Type::Ping: {
+        Message p;
+        p.type = Type::Pong;
+        p.token = m.token;
+        machines[from].link->Send(p);
+        return true;
+      }
+      case Type::Pong:
+        machines[from].rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
+        return true;
+      case Type::Bye:  // the connection closes next; what it sent before still counts
+        machines[from].said_bye = true;
+        return true;
+      case Type::Dropped:
+        if (hosting) return false;
+        Halt(NameOf(m.machine) + " has dropped; the host ends the match", 1);
+      default: return false;
+    }
+  }
+
+  std::string NameOf(std::uint8_t m) const {
+    const std::string n = m < machines.size() ? machines[m].name : std::string();
+    return "machine " + std::to_string(m) + (n.empty() ? "" : " (" + n + ")");
+  }
+
+  bool HoldsSeats(std::uint8_t m) const {
+    for (std::uint8_t s : seats) {
+      if (s == m) return true;
+    }
+    return m == HostMachine;
+  }
+
+  void Drop(std::uint8_t m, const std::string& why) {
+    Machine& peer = machines[m];
+    peer.gone = true;
+    if (peer.link) peer.link->Close();
+    std::fprintf(stderr, "network: %s dropped: %s\n", NameOf(m).c_str(), why.c_str());
+    std::fflush(stderr);
+    if (!active) return;
+    // A host that quit has sent all it had: the match is left to run up to where it stopped.
+    if (!hosting && peer.said_bye) return;
+    if (!hosting) Halt("the host has left; the match ends", 1);
+    if (HoldsSeats(m)) {
+      // The match cannot go on past this machine's last mark without it.
+      Message d;
+      d.type = Type::Dropped;
+      d.machine = m;
+      d.at = peer.done;
+      Broadcast(d, NoMachine);
+      Halt(NameOf(m) + " has dropped at read " + std::to_string(peer.done) + "; the match ends", 1);
+    }
+  }
+
+  // Waits a little for the peers, showing who is awaited once it takes a moment.
+  void WaitForPeers(const std::string& whom) {
+    if (waitStart_ == 0) waitStart_ = WallMs();
+    SendQueued(WallMs());
+    std::vector<Connection*> links;
+    for (Machine& m : machines) links.push_back(m.gone ? nullptr : m.link.get());
+    WaitForTraffic(links, -1, 10);
+    Pump(true);
+    CurrentHost().Poll();
+    if (!waitShown_ && WallMs() - waitStart_ >= WaitingShownMs) ShowWaiting(whom);
+  }
+
+  void WaitDone() {
+    waitStart_ = 0;
+    if (waitShown_) HideWaiting();
+  }
+
+  // "Waiting for NAME..." in a small box at the top of the screen, drawn over the game's picture
+  // and taken off again exactly.
+  void ShowWaiting(const std::string& whom) {
+    waitShown_ = true;
+    std::fprintf(stderr, "network: waiting for %s\n", whom.c_str());
+    if (!GraphicsActive()) return;
+    const std::string text = "Waiting for " + whom + "...";
+    const int w = static_cast<int>(text.size()) * 8 + 12;
+    waitX1_ = (GetMaxX() - w) / 2;
+    waitX2_ = waitX1_ + w;
+    saved_.resize(ImageSize(waitX1_, 2, waitX2_, 16));
+    GetImage(waitX1_, 2, waitX2_, 16, saved_.data());
+    const int colour = GetColor();
+    SetFillStyle(SolidFill, 0);
+    Bar(waitX1_, 2, waitX2_, 16);
+    SetColor(215);
+    OutTextXY(waitX1_ + 6, 6, text);
+    SetColor(colour);
+    CurrentHost().Poll();
+  }
+  void HideWaiting() {
+    waitShown_ = false;
+    if (saved_.empty() || !GraphicsActive()) return;
+    PutImage(waitX1_, 2, saved_.data(), NormalPut);
+    saved_.clear();
+  }
+
+  // A read that another machine types: its keys at this read go into the buffer as they were
+  // entered there; keys of machines whose turn it is not are left out.
+  void TakeStreamKeys() {
+    Machine& author = machines[author_];
+    while (author.done <= reads_) {
+      if (author.gone) Halt(NameOf(author_) + " is gone; the match ends", 1);
+      WaitForPeers(author.name.empty() ? NameOf(author_) : author.name);
+    }
+    WaitDone();
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      auto& keys = machines[i].keys;
+      while (!keys.empty() && keys.front().first < reads_) keys.pop_front();
+      if (i != author_) {
+        while (!keys.empty() && keys.front().first == reads_) keys.pop_front();
+      }
+    }
+    injecting_ = true;
+    while (!author.keys.empty() && author.keys.front().first == reads_) {
+      InsertKeystroke(author.keys.front().second);
+      author.keys.pop_front();
+    }
+    injecting_ = false;
+  }
+
+  // ---- checks after every shot ----
+  static void Shot(int shot, std::uint64_t hash) { Instance().CheckShot(static_cast<std::uint32_t>(shot), hash); }
+
+  void CheckShot(std::uint32_t shot, std::uint64_t hash) {
+    if (wrongShot_ > 0 && shot == static_cast<std::uint32_t>(wrongShot_)) hash ^= 1;  // tests only
+    markPending_ = markPending_ || author_ == me;
+    Pump(true);
+    if (!hosting) {
+      Message c;
+      c.type = Type::Check;
+      c.machine = me;
+      c.shot = shot;
+      c.hash = hash;
+      machines[HostMachine].link->Send(c);
+      while (!verdicts_.count(shot)) {
+        if (machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
+        WaitForPeers("the host");
+      }
+      WaitDone();
+      const std::uint8_t differs = verdicts_[shot];
+      if (differs != NoMachine) Differs(differs, shot);
+      return;
+    }
+    for (;;) {
+      bool all = true;
+      for (std::size_t i = 1; i < machines.size(); ++i) {
+        if (!machines[i].gone && !checks_[shot].count(static_cast<std::uint8_t>(i))) all = false;
+      }
+      if (all) break;
+      WaitForPeers("the checksums");
+    }
+    WaitDone();
+    // With three or more machines the odd one out disagreed; with two, the joiner.
+    std::map<std::uint64_t, int> votes;
+    votes[hash]++;
+    for (const auto& [m, h] : checks_[shot]) votes[h]++;
+    std::uint64_t majority = hash;
+    for (const auto& [h, n] : votes) {
+      if (n > votes[majority]) majority = h;
+    }
+    std::uint8_t differs = NoMachine;
+    if (votes.size() > 1) {
+      differs = HostMachine;
+      if (hash == majority || votes[hash] == votes[majority]) {
+        for (const auto& [m, h] : checks_[shot]) {
+          if (h != hash) differs = m;
+        }
+      }
+    }
+    checks_.erase(shot);
+    Message v;
+    v.type = Type::Verdict;
+    v.machine = differs;
+    v.shot = shot;
+    Broadcast(v, NoMachine);
+    if (differs != NoMachine) Differs(differs, shot);
+  }
+
+  [[noreturn]] void Differs(std::uint8_t m, std::uint32_t shot) {
+    // The state of this machine is kept beside its replay for the comparison.
+    const std::string state = StateText();
+    if (!state.empty()) {
+      const std::string file = std::string(ReplayFolder) + "/differs-shot-" + std::to_string(shot) +
+                               "-machine-" + std::to_string(me) + ".json";
+      std::ofstream(file, std::ios::binary) << state;
+    }
+    Halt(NameOf(m) + " disagreed at shot " + std::to_string(shot) + "; the match stops", 1);
+  }
+
+  [[noreturn]] void Halt(const std::string& why, int code) {
+    active = false;
+    std::fprintf(stderr, "network: %s\n", why.c_str());
+    std::fflush(stderr);
+    EndProgram(code);
+  }
+
+  // The last words: what is queued goes out, and the peers learn that this machine is leaving.
+  void Leave() {
+    if (machines.empty()) return;
+    if (markPending_) {
+      Message m;
+      m.type = Type::Mark;
+      m.machine = me;
+      m.at = reads_ - 1;
+      Queue(m);
+      markPending_ = false;
+    }
+    while (!outbox_.empty()) {
+      Broadcast(outbox_.front(), NoMachine);
+      outbox_.pop_front();
+    }
+    Message bye;
+    bye.type = Type::Bye;
+    bye.reason = static_cast<std::uint8_t>(ByeReason::Quit);
+    Broadcast(bye, NoMachine);
+    for (Machine& peer : machines) {
+      if (peer.link && !peer.gone) peer.link->Drain(3000);
+    }
+    // The joiners take their time to read it all; a closed socket would cut them off.
+    for (Machine& peer : machines) {
+      if (peer.link && !peer.gone) ::shutdown(peer.link->Fd(), SHUT_WR);
+    }
+  }
+
+  InputTap* inner_ = nullptr;
+  std::uint64_t reads_ = 0;
+  std::uint8_t author_ = 0;
+  bool insideRead_ = false;
+  bool injecting_ = false;
+  bool markPending_ = false;
+  std::uint64_t lastMark_ = 0, lastKey_ = 0, lastPump_ = 0;
+  std::deque<Message> outbox_;
+  std::uint32_t seedsUsed_ = 0;
+  std::map<std::uint32_t, std::uint32_t> seeds_;
+  std::map<std::uint32_t, std::map<std::uint8_t, std::uint64_t>> checks_;
+  std::map<std::uint32_t, std::uint8_t> verdicts_;
+  int wrongShot_ = 0;
+  bool trace_ = Env("BRUNOK_NET_TRACE") != nullptr;
+  std::uint64_t waitStart_ = 0;
+  bool waitShown_ = false;
+  int waitX1_ = 0, waitX2_ = 0;
+  std::vector<std::uint8_t> saved_;
+};
+
+std::string Hex(std::uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+Message OurHello(const std::string& name) {
+  Message h;
+  h.type = Type::Hello;
+  h.version = ProtocolVersion;
+  h.dataHash = DataHash();
+  h.buildId = BuildId();
+  h.name = name;
+  return h;
+}
+
+std::string Describe(const Message& hello) {
+  return "build " + hello.buildId + ", data " + Hex(hello.dataHash);
+}
+
+// ---- The lobby: host ----
+
+bool HostLobby(const LobbyOptions& o, std::string& error) {
+  SharedMatch& match = SharedMatch::Instance();
+  match.hosting = true;
+  match.me = HostMachine;
+  const int fd = Listen(o.port, error);
+  if (fd < 0) return false;
+  const Message ours = OurHello(o.name);
+  match.machines.resize(1);
+  match.machines[0].name = o.name;
+  std::printf("Hosting on port %u; waiting for %d machines (this one is %s).\n", o.port, o.machines,
+              o.name.c_str());
+  std::fflush(stdout);
+
+  struct Joiner {
+    std::unique_ptr<Connection> link;
+    Message hello;
+    bool greeted = false;
+    bool listed = false;
+    std::uint64_t pingSent = 0;
+  };
+  std::vector<Joiner> joiners;
+  int ready = 1;
+  while (ready < o.machines) {
+    std::vector<Connection*> links;
+    for (Joiner& j : joiners) links.push_back(j.link.get());
+    WaitForTraffic(links, fd, 100);
+    for (int c; (c = Accept(fd)) >= 0;) {
+      Joiner j;
+      j.link = std::make_unique<Connection>(c);
+      joiners.push_back(std::move(j));
+    }
+    for (Joiner& j : joiners) {
+      if (!j.link->Open()) continue;
+      std::deque<Message> inbox;
+      const bool open = j.link->Receive(inbox);
+      for (const Message& m : inbox) {
+        if (!j.greeted && m.type == Type::Hello) {
+          j.greeted = true;
+          j.hello = m;
+          j.link->Send(ours);
+          if (m.version != ProtocolVersion || m.buildId != ours.buildId || m.dataHash != ours.dataHash) {
+            std::printf("Refused %s: its %s; ours: %s.\n", m.name.c_str(), Describe(m).c_str(),
+                        Describe(ours).c_str());
+            Message r;
+            r.type = Type::Refuse;
+            r.reason = static_cast<std::uint8_t>(RefuseReason::Build);
+            j.link->Send(r);
+            j.link->Drain(1000);
+            j.link->Close();
+            break;
+          }
+          Message p;
+          p.type = Type::Ping;
+          p.token = static_cast<std::uint32_t>(WallMs());
+          j.link->Send(p);
+        } else if (j.greeted && m.type == Type::Pong && !j.listed) {
+          j.listed = true;
+          const int rtt = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
+          std::printf("Machine %d: %s, %d ms, build and data agree.\n", ready, j.hello.name.c_str(), rtt);
+          ++ready;
+        } else if (m.type == Type::Ping) {
+          Message p;
+          p.type = Type::Pong;
+          p.token = m.token;
+          j.link->Send(p);
+        } else if (!j.greeted) {
+          j.link->Close();  // a stranger that does not say hello first
+        }
+      }
+      if (!open && j.listed) {
+        std::printf("%s left the lobby.\n", j.hello.name.c_str());
+        j.listed = false;
+        --ready;
+      }
+      if (j.link->Open()) j.link->Flush();
+    }
+    std::fflush(stdout);
+  }
+  ::close(fd);
+
+  // The machines in the order they joined, and the seats bound to them.
+  for (Joiner& j : joiners) {
+    if (!j.listed || !j.link->Open()) continue;
+    Machine m;
+    m.name = j.hello.name;
+    m.link = std::move(j.link);
+    match.machines.push_back(std::move(m));
+  }
+  match.machineCount = static_cast<int>(match.machines.size());
+  std::vector<int> wanted;
+  std::stringstream list(o.seats);
+  for (std::string item; std::getline(list, item, ',');) wanted.push_back(std::atoi(item.c_str()));
+  for (int s = 0; s < MaxSeats; ++s) {
+    int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)] : s % match.machineCount;
+    if (m < 0 || m >= match.machineCount) m = 0;
+    match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
+  }
+  // The host's own settings, as brunok.cfg holds them.
+  std::ifstream cfg("brunok.cfg", std::ios::binary);
+  std::stringstream text;
+  text << cfg.rdbuf();
+  Int resolution = Resolution;
+  ParseSettingsText(text.str(), resolution);
+  if (Resolution == 0) Resolution = resolution;
+  CaptureSettings(match.settings);
+  match.settings[ResolutionSetting] = static_cast<std::int16_t>(Resolution);
+  match.started = static_cast<std::uint64_t>(std::time(nullptr));
+  match.seedBase = CurrentHost().Now() ^ (match.started << 20);
+
+  for (std::size_t i = 1; i < match.machines.size(); ++i) {
+    Connection& link = *match.machines[i].link;
+    for (std::size_t k = 0; k < match.machines.size(); ++k) {
+      Message l;
+      l.type = Type::Lobby;
+      l.machine = static_cast<std::uint8_t>(k);
+      l.agrees = 1;
+      l.name = match.machines[k].name;
+      link.Send(l);
+    }
+    Message s;
+    s.type = Type::Start;
+    s.machine = static_cast<std::uint8_t>(i);
+    s.machines = static_cast<std::uint8_t>(match.machineCount);
+    for (int k = 0; k < MaxSeats; ++k) s.seats[k] = match.seats[static_cast<std::size_t>(k)];
+    std::memcpy(s.settings, match.settings, sizeof s.settings);
+    s.started = match.started;
+    link.Send(s);
+    link.Flush();
+  }
+  std::printf("The match starts with %d machines.\n", match.machineCount);
+  std::fflush(stdout);
+  return true;
+}
+
+// ---- The lobby: joiner ----
+
+bool JoinLobby(const LobbyOptions& o, std::string& error) {
+  SharedMatch& match = SharedMatch::Instance();
+  const int fd = ConnectTo(o.address, o.port, error);
+  if (fd < 0) return false;
+  auto link = std::make_unique<Connection>(fd);
+  const Message ours = OurHello(o.name);
+  link->Send(ours);
+  std::map<int, std::string> names;
+  for (;;) {
+    std::vector<Connection*> links{link.get()};
+    WaitForTraffic(links, -1, 200);
+    std::deque<Message> inbox;
+    const bool open = link->Receive(inbox) && link->Flush();
+    for (auto it = inbox.begin(); it != inbox.end(); ++it) {
+      const Message& m = *it;
+      switch (m.type) {
+        case Type::Hello:
+          if (m.buildId != ours.buildId || m.dataHash != ours.dataHash || m.version != ProtocolVersion) {
+            error = "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
+            return false;
+          }
+          std::printf("Joined %s: build and data agree.\n", m.name.c_str());
+          break;
+        case Type::Refuse: error = "the host refused this machine"; return false;
+        case Type::Ping: {
+          Message p;
+          p.type = Type::Pong;
+          p.token = m.token;
+          link->Send(p);
+          link->Flush();
+          break;
+        }
+        case Type::Lobby:
+          names[m.machine] = m.name;
+          std::printf("Machine %d: %s\n", m.machine, m.name.c_str());
+          break;
+        case Type::Start: {
+          match.hosting = false;
+          match.me = m.machine;
+          match.machineCount = m.machines;
+          for (int k = 0; k < MaxSeats; ++k) match.seats[static_cast<std::size_t>(k)] = m.seats[k];
+          std::memcpy(match.settings, m.settings, sizeof match.settings);
+          match.started = m.started;
+          match.machines.resize(m.machines);
+          for (auto& [k, n] : names) {
+            if (k < m.machines) match.machines[static_cast<std::size_t>(k)].name = n;
+          }
+          match.machines[0].link = std::move(link);
+          match.early.assign(it + 1, inbox.end());  // the host may be quicker: seeds, keys
+          // The screen of the host's match: the file's resolution does not overwrite it.
+          Resolution = m.settings[ResolutionSetting];
+          std::printf("The match starts; this is machine %d of %d.\n", m.machine, m.machines);
+          std::fflush(stdout);
+          return true;
+        }
+        default: break;
+      }
+    }
+    std::fflush(stdout);
+    if (!open) {
+      error = "the host closed the connection: " + link->Error();
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool RunLobby(const LobbyOptions& options, std::string& error) {
+  if (!NameAccepted(options.name)) {
+    error = "the name \"" + options.name + "\" is not one the name entry takes";
+    return false;
+  }
+  return options.host ? HostLobby(options, error) : JoinLobby(options, error);
+}
+
+void BeginSharedPlay() {
+  SharedMatch& match = SharedMatch::Instance();
+  if (match.machines.empty() || match.active) return;
+  const std::int16_t sound = static_cast<std::int16_t>(SoundOn);
+  std::int16_t settings[SettingCount];
+  std::memcpy(settings, match.settings, sizeof settings);
+  settings[SoundSetting] = sound;
+  ApplySettings(settings);
+  match.Begin();
+}
+
+bool SharedPlay() { return SharedMatch::Instance().active; }
+
+std::string BuildId() {
+  if (const char* forced = Env("BRUNOK_BUILD_ID")) return forced;  // the tests' wrong build
+  std::string id = BRUNOK_COMMIT;
+#if defined(__clang__)
+  id += " clang " __clang_version__;
+#elif defined(__GNUC__)
+  id += " gcc " __VERSION__;
+#endif
+#if defined(_LIBCPP_VERSION)
+  id += " libc++ " + std::to_string(_LIBCPP_VERSION);
+#elif defined(__GLIBCXX__)
+  id += " libstdc++ " + std::to_string(__GLIBCXX__);
+#endif
+#if defined(__EMSCRIPTEN__)
+  id += " browser";
+#else
+  id += " native";
+#endif
+  std::string clean;
+  for (char c : id) clean += (c >= 32 && c <= 126) ? c : '?';
+  return clean.substr(0, MaxBuildIdBytes);
+}
+
+std::uint64_t DataHash() {
+  Fnv1a64 h;
+  for (const char* file : {"wep.etx", "type.etx", "item.etx", "svga256.bgi", "Gfx/game.pal",
+                           "Gfx/menu.pal"}) {
+    std::ifstream in(file, std::ios::binary);
+    for (char c; in.get(c);) h.Byte(static_cast<std::uint8_t>(c));
+    h.Byte(0);
+  }
+  return h.Value();
+}
+
+}  // namespace net

@@ -1,0 +1,61 @@
+#pragma once
+// Plain TCP for a shared match: a listening port on the host, one connection per peer, both
+// non-blocking and waited on with poll(). Frames go out in order; what comes in is read through
+// the frame reader and the flood guard, and the first wrong frame closes the connection.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+
+namespace net {
+
+std::uint64_t WallMs();  // a steady clock for the network alone; the game never sees it
+
+class Connection {
+ public:
+  explicit Connection(int fd);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void Send(const Message& m);
+  // Writes what the socket takes now; false once the connection is gone.
+  bool Flush();
+  // Reads what is there into `inbox`; false when the peer closed, failed or sent a wrong frame
+  // (Error says which). Messages read before that are kept in the inbox.
+  bool Receive(std::deque<Message>& inbox);
+  // Blocks up to `ms` until everything queued is written (for the last words before leaving).
+  void Drain(int ms);
+  void Close();
+
+  int Fd() const { return fd_; }
+  bool Open() const { return fd_ >= 0; }
+  bool WantsWrite() const { return !out_.empty(); }
+  const std::string& Error() const { return error_; }
+  std::uint64_t LastHeardMs() const { return lastHeard_; }
+
+ private:
+  int fd_;
+  std::string out_;
+  FrameReader reader_;
+  FloodGuard guard_;
+  std::string error_;
+  std::uint64_t lastHeard_;
+};
+
+// The host's port (all addresses); -1 with `error` on failure.
+int Listen(std::uint16_t port, std::string& error);
+// A new peer on the listening socket, non-blocking, or -1.
+int Accept(int listenFd);
+// Connects (blocking, up to 5 s) and makes the socket non-blocking; -1 with `error`.
+int ConnectTo(const std::string& host, std::uint16_t port, std::string& error);
+// Splits "HOST[:PORT]".
+bool ParseAddress(const std::string& text, std::string& host, std::uint16_t& port);
+
+// Waits up to `ms` for any of the connections (or the listening socket, -1 for none) to have
+// something to read or room to write what it holds.
+void WaitForTraffic(const std::vector<Connection*>& connections, int listenFd, int ms);
+
+}  // namespace net

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Matches across headless instances on this machine, over loopback: each instance types only its
+# own seats' keys from its own key script. Two and three machines end with the same replay, which
+# checks alone; a build that differs is refused with both values shown; a checksum made wrong on
+# purpose on one machine stops every machine at that shot.
+set -uo pipefail
+game=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
+port=$((20000 + RANDOM % 20000))
+
+# folder NAME: a game folder of its own, one round per match.
+folder() {
+  mkdir -p "$work/$1"
+  for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
+  rm "$work/$1/brunok.cfg"
+  sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
+}
+# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out.
+run() {
+  local name=$1 keys=$2
+  shift 2
+  printf '%s' "$keys" >"$work/$name.keys"
+  (cd "$work/$name" && BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
+    timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1; echo "status $?" >>"$work/$name.out") &
+}
+status() { tail -n 1 "$work/$1.out"; }
+
+# The host types the menus, the first name and seat 1; each joiner its own seat's name and shots.
+two_host='Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+two_join='"Bo" Enter Space wait:20000 Space wait:20000'
+
+# ---- two machines ----
+folder Ann; folder Bo
+BRUNOK_NET_SEATS=0,1 run Ann "$two_host" --host $port
+sleep 0.3
+run Bo "$two_join" --join 127.0.0.1:$port
+wait
+[ "$(status Ann)" = "status 0" ] && [ "$(status Bo)" = "status 0" ] || fail "two machines did not end well"
+cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machines' replays differ"
+[ "$(grep -c '^c ' "$work/Ann/replays/last.bgr")" = 4 ] || fail "four shots were to be checked"
+(cd "$work/Ann" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the shared match's replay does not check alone"
+echo "two machines: same replay, 4 checksums, checks alone"
+
+# ---- three machines: seat 1 the host's, 2 and 3 the joiners' ----
+port=$((port + 1))
+folder Cy; folder Di; folder Ed
+three_host='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+three_a='"Di" Enter Space wait:20000 Space wait:20000'
+three_b='"Ed" Enter Space wait:20000 Space wait:20000'
+BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 run Cy "$three_host" --host $port
+sleep 0.3
+run Di "$three_a" --join 127.0.0.1:$port
+sleep 0.3
+run Ed "$three_b" --join localhost:$port
+wait
+for m in Cy Di Ed; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well"; done
+cmp "$work/Cy/replays/last.bgr" "$work/Di/replays/last.bgr" || fail "three machines' replays differ (Di)"
+cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machines' replays differ (Ed)"
+(cd "$work/Ed" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches" ||
+  fail "the three machines' replay does not check alone"
+echo "three machines: same replay, checks alone"
+
+# ---- a build that differs ----
+port=$((port + 1))
+folder Fa; folder Gu
+run Fa 'Esc' --host $port
+sleep 0.3
+BRUNOK_BUILD_ID="other-build" run Gu '' --join 127.0.0.1:$port
+sleep 2
+grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did not name the joiner's build"
+grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
+  fail "the joiner did not show both builds"
+[ "$(status Gu)" = "status 1" ] || fail "a refused joiner ends with status 1"
+kill %1 2>/dev/null
+wait
+echo "a differing build is refused with both values shown"
+
+# ---- a checksum made wrong on one machine stops all at that shot ----
+port=$((port + 1))
+folder Hi; folder Jo
+BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
+sleep 0.3
+BRUNOK_NET_WRONG_CHECKSUM=2 run Jo "$two_join" --join 127.0.0.1:$port
+wait
+for m in Hi Jo; do
+  [ "$(status $m)" = "status 1" ] || fail "$m went on after the checksums differed"
+  grep -q "machine 1 (Jo) disagreed at shot 2" "$work/$m.out" || fail "$m did not say who disagreed"
+  [ "$(grep -c '^c ' "$work/$m/replays/last.bgr")" = 2 ] || fail "$m's replay does not end at shot 2"
+  ls "$work/$m/replays/"differs-shot-2-*.json >/dev/null 2>&1 || fail "$m kept no state"
+done
+echo "a wrong checksum stops both machines at shot 2"
