@@ -98,6 +98,8 @@ void BM_PresentFrame(benchmark::State& state) {
   const std::string label = SizeLabel(width, height) + " " + RendererLabel();
   double total = 0.0, worst = 0.0, cpu = 0.0;
   int runs = 0, color = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     if (whole) {
       ++color;
@@ -115,6 +117,7 @@ void BM_PresentFrame(benchmark::State& state) {
     state.SetIterationTime(seconds);
     total += seconds;
     worst = std::max(worst, seconds);
+    times.push_back(seconds);
     ++runs;
   }
   CloseGraph();
@@ -124,6 +127,10 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["mean_ms"] = total / runs * 1000.0;
     state.counters["worst_ms"] = worst * 1000.0;
     state.counters["cpu_ms"] = cpu / runs * 1000.0;
+    // The median frame: a machine that others share delays the X server now and then, and a
+    // few such frames move the mean.
+    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+    state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
   }
 }
 

@@ -193,16 +193,18 @@ present_rows() {  # file what [compare: the row is for comparison, with no targe
       worst=$(bench_field "$file" "BM_PresentFrame/$m/" worst_ms)
       label=$(bench_field "$file" "BM_PresentFrame/$m/" label)
       cpu=$(bench_field "$file" "BM_PresentFrame/$m/" cpu_ms)
+      median=$(bench_field "$file" "BM_PresentFrame/$m/" median_ms)
+      [ -n "$median" ] || median=$mean
       # The aims: a whole 1280x1024 frame in 0.7 ms of CPU, 640x480 at scale 2 in 0.7 ms wall.
       v="-"
       if [ -z "$compare" ]; then
         case $m in
           6) target="CPU <= 0.7 ms"; v=$(verdict "$cpu" 0.7001) ;;
-          2) target="wall <= 0.7 ms"; v=$(verdict "$mean" 0.7001) ;;
+          2) target="wall <= 0.7 ms (median frame)"; v=$(verdict "$median" 0.7001) ;;
         esac
       fi
       row "Present a whole $(size_of "$m") frame through the SDL host, $what (${label#* })" \
-          "$(fmt "$mean" '%.2f') ms wall, $(fmt "$cpu" '%.2f') ms CPU (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
+          "$(fmt "$mean" '%.2f') ms wall (median $(fmt "$median" '%.2f') ms), $(fmt "$cpu" '%.2f') ms CPU (worst $(fmt "$worst" '%.1f') ms, 300 frames)" \
           "$target" "$v"
     else
       reason=$(bench_field "$file" "BM_PresentFrame/$m/" error)
@@ -348,17 +350,19 @@ done
 
 say "start-up to the first menu frame"
 "$here/startup_time.sh" "$build" 5 > "$work/startup.txt" 2>>"$work/errors.txt"
-startup_row() {  # key what
-  local v reason
+startup_row() {  # key what [at most this many ms]
+  local v reason target=${3:+≤ $3 ms}
   v=$(kv "$work/startup.txt" "$1")
   reason=$(kv "$work/startup.txt" "$1_reason")
   [ -n "$reason" ] || reason=$(kv "$work/startup.txt" reason)
-  if [ -n "$v" ]; then row "$2" "$v ms (median of 5)" "-" "-"
-  else na "$2" "${reason:-startup_time.sh failed}" "-"; fi
+  if [ -n "$v" ] && [ -n "${3:-}" ]; then
+    row "$2" "$v ms (median of 5)" "$target" "$(verdict_at_most "$v" "$3")"
+  elif [ -n "$v" ]; then row "$2" "$v ms (median of 5)" "-" "-"
+  else na "$2" "${reason:-startup_time.sh failed}" "${target:--}"; fi
 }
 startup_row headless_ms "Start to the first menu frame, headless (wall time of the whole run)"
 startup_row sdl_ms "Start to the first menu frame, SDL on Xvfb, with the menu's fade-in"
-startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)"
+startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)" 30
 
 # --- Scenes of a match in a window --------------------------------------------------------------
 

@@ -13,6 +13,16 @@ inline int RoundHalfEven(T value) {
   // ties to even, at the value's own precision (for the game's reals the x87's frndint).
   // nearbyint would round the same and keep the inexact flag, which nothing reads, and costs
   // ten times as much at 80 bits: glibc saves and restores the whole x87 environment for it.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+  if constexpr (std::is_same_v<T, long double>) {
+    // On the x87 one fistp rounds and stores in that same mode; the cast below would round with
+    // frndint and then switch the unit to truncation and back (two fldcw) for the conversion.
+    // Out of range (and NaN) both give the x87's integer indefinite, INT_MIN.
+    int rounded;
+    asm("fistpl %0" : "=m"(rounded) : "t"(value) : "st");
+    return rounded;
+  }
+#endif
   return static_cast<int>(std::rint(value));
 }
 

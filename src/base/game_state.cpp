@@ -1,5 +1,7 @@
 #include "base/game_state.h"
 
+#include "base/seats.h"
+
 #include <cstring>
 
 Flag NoWind, FastShot, Tracers, TraceColAsTank, SoundOn;
@@ -48,4 +50,5 @@ void ResetGameState() {
   LandColor = LandEdgeColor = 0;
   std::memset(FadePalette, 0, sizeof FadePalette);
   MenuChoice = GraphDriver = 0;
+  ResetSeats();
 }

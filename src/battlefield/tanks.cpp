@@ -18,18 +18,18 @@ namespace {
 constexpr const char* BarPicture = "Gfx\\bar.pcx";
 constexpr const char* GuideBarPicture = "Gfx\\guibar.pcx";
 
-constexpr int Sky = 1;  // erasing draws in the sky colour
-constexpr int Black = 0;
-constexpr int Light = 215;
-constexpr int Dark = 86;
-constexpr int Label = 43;
-constexpr int PlainFill = 129;
-constexpr int OuterFrame = 28;
+using Colour::Sky;  // erasing draws in the sky colour
+using Colour::Black;
+using Colour::Light;
+using Colour::Dark;
+using Colour::Label;
+using Colour::PlainFill;
+constexpr int OuterFrame = Colour::Cyan;
 constexpr int InnerFrame = 14;
 constexpr int WindFill = 5, WindDark = 4, WindLight = 89;
 constexpr int FuelFill = 18, FuelDark = 12, FuelLight = 30;
 
-int Ink(int colour) { return colour == 0 ? Sky : colour; }
+int Ink(int colour) { return colour == Colour::Erase ? Sky : colour; }
 
 PlayerRecord& Current() { return PlayerTable[CurrentPlayer]; }
 
@@ -130,14 +130,7 @@ void PlayerName() {
   const int n = static_cast<int>(p.Name.size());
   const int x = GetMaxX() / 2 - 4 * n;
   // Dark tank colours get the lighter shadow so the name stays readable.
-  int shadow = Dark;
-  switch (p.Color) {
-    case 86: case 14: case 108: case 84: case 5: case 18: case 28:
-      shadow = Label;
-      break;
-    default:
-      break;
-  }
+  const int shadow = Colour::IsDarkColour(p.Color) ? Label : Dark;
   Write(x - 11, 5, shadow, p.Name.view());
   Write(x - 12, 4, p.Color, p.Name.view());
 }

@@ -15,16 +15,18 @@
 #include "screen/panels.h"
 #include "screen/pcx.h"
 #include "base/game_state.h"
+#include "base/seats.h"
+#include "base/rect.h"
 
 namespace {
 
 constexpr const char* ListPicture = "Gfx\\weplist.pcx";
-constexpr int Black = 0;
-constexpr int Light = 215;
-constexpr int Dark = 86;
-constexpr int Label = 43;
-constexpr int PlainFill = 129;
-constexpr int Highlight = 72;
+using Colour::Black;
+using Colour::Light;
+using Colour::Dark;
+using Colour::Label;
+using Colour::PlainFill;
+constexpr int Highlight = Colour::Selection;
 constexpr int MaxRows = 5;
 constexpr int LineWidth = 35;  // characters of a description line
 constexpr int MaxLines = 10;
@@ -69,8 +71,8 @@ void Background(int x1, int y1, int x2, int y2) {
 }
 
 struct ListState {
-  int lx1, ly1, lx2, ly2;
-  int dx1, dy1, dx2, dy2;
+  Rect list;  // the list window
+  Rect info;  // the description window below it
   int n;  // visible rows
   int first, last;
   bool described;
@@ -88,27 +90,30 @@ void DrawList(ListState& s, int sel) {
   }
   for (int i = s.first; i <= s.last; ++i) {
     const int r = i - s.first + 1;
-    const int top = s.ly1 + 10 * r;
+    const int top = s.list.y1 + 10 * r;
     SetFillStyle(SolidFill, i == sel ? Highlight : Black);
-    Bar(s.lx1 + 9, top + 9, s.lx2 - 9, top + 18);
+    Bar(s.list.x1 + 9, top + 9, s.list.x2 - 9, top + 18);
     const InventorySlot& slot = p.Inventory[i];
-    Write(s.lx1 + 10, top + 10, Light, WeaponTable[slot.Weapon].lname.view());
-    Write(s.lx2 - 35, top + 10, Light, PadLeft(IntToText(slot.Count == -1 ? 99 : slot.Count), 2));
+    Write(s.list.x1 + 10, top + 10, Light, WeaponTable[slot.Weapon].lname.view());
+    const int shown = slot.Count == UnlimitedCount ? 99 : slot.Count;
+    Write(s.list.x2 - 35, top + 10, Light, PadLeft(IntToText(shown), 2));
   }
-  if (s.first > 1) Write(s.lx2 - 18, s.ly1 + 20, PlainFill, std::string(1, '\x1e'));
-  if (s.last < p.SlotCount) Write(s.lx2 - 18, s.ly1 + 60, PlainFill, std::string(1, '\x1f'));
+  if (s.first > 1) Write(s.list.x2 - 18, s.list.y1 + 20, PlainFill, std::string(1, '\x1e'));
+  if (s.last < p.SlotCount) {
+    Write(s.list.x2 - 18, s.list.y1 + 60, PlainFill, std::string(1, '\x1f'));
+  }
 
   if (!s.described) return;
   const WeaponRecord& weapon = WeaponTable[p.Inventory[sel].Weapon];
   const std::vector<std::string> lines = SplitDescription(weapon.info1.view());
   SetFillStyle(SolidFill, Black);
-  Bar(s.dx1 + 9, s.dy1 + 19, s.dx2 - 67, s.dy2 - 9);
+  Bar(s.info.x1 + 9, s.info.y1 + 19, s.info.x2 - 67, s.info.y2 - 9);
   for (std::size_t k = 1; k <= lines.size(); ++k) {
-    Write(s.dx1 + 10, s.dy1 + 10 * static_cast<int>(k) + 10, Light, lines[k - 1]);
+    Write(s.info.x1 + 10, s.info.y1 + 10 * static_cast<int>(k) + 10, Light, lines[k - 1]);
   }
   // The picture box is not cleared: a weapon without a picture leaves the last one in place.
   if (!weapon.img.empty() && FileExists(weapon.img.view())) {
-    DrawPicture(weapon.img.view(), s.dx2 - 59, s.dy1 + 19, 49, 49);
+    DrawPicture(weapon.img.view(), s.info.x2 - 59, s.info.y1 + 19, 49, 49);
   }
 }
 
@@ -149,7 +154,10 @@ void ShowRoundBanner() {
       std::string(CurrentRound <= 9 ? "R O U N D   " : "R O U N D  ") + IntToText(CurrentRound);
   Write(x1 + 7, y1 + 5, Label, text);
   Write(x1 + 6, y1 + 4, Light, text);
-  LastKey = ReadKey();
+  {
+    KeyMomentScope banner(KeyMoment::Banner);
+    LastKey = ReadKey();
+  }
   under.Restore();
 }
 
@@ -160,27 +168,27 @@ void ShowWeaponList() {
   const int w = GetMaxX();
   ListState s{};
   s.n = p.SlotCount < MaxRows ? p.SlotCount : MaxRows;
-  s.lx1 = w - 360;
-  s.ly1 = 20;
-  s.lx2 = w - 4;
-  s.ly2 = s.ly1 + 27 + 10 * s.n;
-  SavedArea listArea(s.lx1, s.ly1, s.lx2, s.ly2);
-  Background(s.lx1, s.ly1, s.lx2, s.ly2);
-  Write(s.lx1 + 3, s.ly1 + 4, Label, "Weapon list:");
-  SunkenBox(s.lx1 + 8, s.ly1 + 18, s.lx2 - 8, s.ly1 + 19 + 10 * s.n);
+  s.list.x1 = w - 360;
+  s.list.y1 = 20;
+  s.list.x2 = w - 4;
+  s.list.y2 = s.list.y1 + 27 + 10 * s.n;
+  SavedArea listArea(s.list.x1, s.list.y1, s.list.x2, s.list.y2);
+  Background(s.list.x1, s.list.y1, s.list.x2, s.list.y2);
+  Write(s.list.x1 + 3, s.list.y1 + 4, Label, "Weapon list:");
+  SunkenBox(s.list.x1 + 8, s.list.y1 + 18, s.list.x2 - 8, s.list.y1 + 19 + 10 * s.n);
 
-  s.dx1 = w - 360;
-  s.dy1 = s.ly1 + 10 * s.n + 31;
-  s.dx2 = w - 4;
-  s.dy2 = s.dy1 + 77;
+  s.info.x1 = w - 360;
+  s.info.y1 = s.list.y1 + 10 * s.n + 31;
+  s.info.x2 = w - 4;
+  s.info.y2 = s.info.y1 + 77;
   // The description panel is a luxury: without memory to save what it covers it stays away.
-  SavedArea descriptionArea(s.dx1, s.dy1, s.dx2, s.dy2, true);
+  SavedArea descriptionArea(s.info.x1, s.info.y1, s.info.x2, s.info.y2, true);
   s.described = descriptionArea.saved();
   if (s.described) {
-    Background(s.dx1, s.dy1, s.dx2, s.dy2);
-    Write(s.dx1 + 3, s.dy1 + 4, Label, "Description:");
-    SunkenBox(s.dx1 + 8, s.dy1 + 18, s.dx2 - 66, s.dy2 - 8);
-    SunkenBox(s.dx2 - 60, s.dy1 + 18, s.dx2 - 8, s.dy2 - 8);
+    Background(s.info.x1, s.info.y1, s.info.x2, s.info.y2);
+    Write(s.info.x1 + 3, s.info.y1 + 4, Label, "Description:");
+    SunkenBox(s.info.x1 + 8, s.info.y1 + 18, s.info.x2 - 66, s.info.y2 - 8);
+    SunkenBox(s.info.x2 - 60, s.info.y1 + 18, s.info.x2 - 8, s.info.y2 - 8);
   }
 
   int sel = p.SelectedSlot;
@@ -200,7 +208,7 @@ void ShowWeaponList() {
   for (;;) {
     LastKey = ReadKey();
     const std::uint8_t key = LastKey;
-    if (key == 27 || key == 13 || key == 9 || key == 32) break;
+    if (key == KeyEsc || key == KeyEnter || key == KeyTab || key == KeySpace) break;
     if (key == ScanDown) {
       Beep(400, 2);
       if (++sel > p.SlotCount) {
@@ -234,7 +242,7 @@ void ShowWeaponList() {
     }
   }
 
-  if (LastKey != 27) {
+  if (LastKey != KeyEsc) {
     p.SelectedSlot = static_cast<Int>(sel);
     CurrentWeapon = p.Inventory[sel].Weapon;
     DrawStatusBar("Weapon");

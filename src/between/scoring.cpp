@@ -15,26 +15,17 @@ Int MatchRankNo[MaxPlayers + 1];
 
 namespace {
 
-enum Criterion {
-  Survival = 1,
-  MostHits = 2,
-  MostFrags = 3,
-  MostDamage = 4,
-  BestDamPerShot = 5,
-  MostHeadshots = 6,
-};
-
 // The key of one StatsRecord; Survival is handled by the callers, since the round and the match
 // read different fields for it.
 Real StatsKey(const StatsRecord& s) {
   switch (WinCondit) {
-    case MostHits:
+    case PointsMostHits:
       return s.Shots == 0 ? 0.0 : static_cast<Real>(s.Shots - s.Misses) / s.Shots;
-    case MostFrags: return s.Frags;
-    case MostDamage: return s.DamageGiven;
-    case BestDamPerShot:
+    case PointsMostFrags: return s.Frags;
+    case PointsMostDamage: return s.DamageGiven;
+    case PointsBestDamPerShot:
       return s.Shots == 0 ? 0.0 : static_cast<Real>(s.DamageGiven) / s.Shots;
-    case MostHeadshots: return s.Headshots;
+    case PointsMostHeadshots: return s.Headshots;
     default: return 0.0;
   }
 }
@@ -69,13 +60,13 @@ void InsertInRecordOrder(Int order[], Before before) {
 
 Real RoundKey(int player) {
   const StatsRecord& s = PlayerTable[player].RoundStats;
-  if (WinCondit == Survival) return Players - s.Place + 1;
+  if (WinCondit == PointsSurvival) return Players - s.Place + 1;
   return StatsKey(s);
 }
 
 Real MatchKey(int player) {
   const StatsRecord& s = PlayerTable[player].MatchStats;
-  if (WinCondit == Survival) return s.RankPoints;
+  if (WinCondit == PointsSurvival) return s.RankPoints;
   return StatsKey(s);
 }
 
@@ -86,10 +77,10 @@ Long PlaceBonus(int place) {
 
 Long EconomyFactor(int economy) {
   switch (economy) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 8;
+    case EconomyPoor: return 1;
+    case EconomyNormal: return 2;
+    case EconomyRich: return 4;
+    case EconomyWealth: return 8;
     default: return 0;
   }
 }
@@ -168,15 +159,15 @@ void ApplyStartOrder() {
   Randomize();
   PlayerRecord moved[MaxPlayers + 1];
   switch (StartOrder) {
-    case 1:  // Losers first: the round's last moves first.
+    case OrderLosersFirst:  // the round's last moves first
       for (int k = 1; k <= Players; ++k) moved[k] = PlayerTable[RoundOrder[Players - k + 1]];
       for (int k = 1; k <= Players; ++k) PlayerTable[k] = moved[k];
       break;
-    case 2:  // Winners first.
+    case OrderWinnersFirst:
       for (int k = 1; k <= Players; ++k) moved[k] = PlayerTable[RoundOrder[k]];
       for (int k = 1; k <= Players; ++k) PlayerTable[k] = moved[k];
       break;
-    case 3:
+    case OrderRandom:
       if (Players < 2) break;  // nobody to swap with
       for (int n = 1; n <= Players; ++n) {
         const int a = Random(Players) + 1;
@@ -187,6 +178,6 @@ void ApplyStartOrder() {
         PlayerTable[b] = held;
       }
       break;
-    default: break;  // By Playernumber: the order stays.
+    default: break;  // OrderByPlayerNumber: the order stays
   }
 }

@@ -14,6 +14,7 @@
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
 #include "screen/reading_seat.h"
+#include "base/keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -30,20 +31,19 @@ constexpr const char* FramePicture = "Gfx\\frame.pcx";
 constexpr const char* LeftArrow = "Gfx\\l_arrow.pcx";
 constexpr const char* RightArrow = "Gfx\\r_arrow.pcx";
 
-constexpr int Label = 43;
-constexpr int Light = 215;
-constexpr int Unaffordable = 86;
-constexpr int Selected = 72;
-constexpr int ScrollMark = 129;
-constexpr int HeaderStripe = 2;
+using Colour::Label;
+using Colour::Light;
+constexpr int Unaffordable = Colour::Dark;
+constexpr int Selected = Colour::Selection;
+constexpr int ScrollMark = Colour::PlainFill;
+constexpr int HeaderStripe = Colour::DarkBlue;
 
-constexpr std::uint8_t KeyEnter = 13, KeyEsc = 27, KeySpace = 32;
 
 std::string Mark(char c) { return std::string(1, c); }
 
 // A column head with its shadow one pixel right of and below it (or wherever the caller says).
 void ColumnHead(int x, int y, int shadowX, int shadowY, const char* text) {
-  SetColor(0);
+  SetColor(Colour::Black);
   OutTextXY(shadowX, shadowY, text);
   SetColor(Light);
   OutTextXY(x, y, text);
@@ -160,9 +160,9 @@ auto ShowBox(const BoxText& text, Wait wait) {
     if (line.empty()) continue;
     const int x = W - TextWidth(line) / 2;
     const int y = y1 + 6 + 10 * i;
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(x + 1, y + 1, line);
-    SetColor(215);
+    SetColor(Light);
     OutTextXY(x, y, line);
     ++i;
   }
@@ -294,23 +294,23 @@ void ComputeShopRects() {
   ShopGeometry& g = ShopRects;
   g.W = GetMaxX() / 2;
   g.H = GetMaxY() / 2;
-  g.Lx1 = g.W - 279;
-  g.Ly1 = g.H - 199;
-  g.Lx2 = g.Lx1 + 560;
-  g.Ly2 = g.Ly1 + 260;
-  g.Dx1 = g.W - 279;
-  g.Dy1 = g.Ly2 + 9;
-  g.Dx2 = g.Dx1 + 560;
-  g.Dy2 = g.Dy1 + 146;
+  g.Lists.x1 = g.W - 279;
+  g.Lists.y1 = g.H - 199;
+  g.Lists.x2 = g.Lists.x1 + 560;
+  g.Lists.y2 = g.Lists.y1 + 260;
+  g.Info.x1 = g.W - 279;
+  g.Info.y1 = g.Lists.y2 + 9;
+  g.Info.x2 = g.Info.x1 + 560;
+  g.Info.y2 = g.Info.y1 + 146;
   const int t = TextWidth(ShopTitle) / 2;
-  g.Tx1 = g.W - t - 32;
-  g.Ty1 = g.H - 230;
-  g.Tx2 = g.W + t + 32;
-  g.Ty2 = g.H - 210;
-  g.Hx1 = g.W - 250;
-  g.Hy1 = g.Dy2 + 5;
-  g.Hx2 = g.W + 250;
-  g.Hy2 = g.Dy2 + 21;
+  g.Title.x1 = g.W - t - 32;
+  g.Title.y1 = g.H - 230;
+  g.Title.x2 = g.W + t + 32;
+  g.Title.y2 = g.H - 210;
+  g.Hint.x1 = g.W - 250;
+  g.Hint.y1 = g.Info.y2 + 5;
+  g.Hint.x2 = g.W + 250;
+  g.Hint.y2 = g.Info.y2 + 21;
 }
 
 
@@ -338,7 +338,7 @@ bool AskAllFinished() {
     for (;;) {
       const std::uint8_t key = ReadKey();
       if (key == 'y' || key == 'Y') return true;
-      if (key == 'n' || key == 'N' || key == 27) return false;
+      if (key == 'n' || key == 'N' || key == KeyEsc) return false;
     }
   });
 }
@@ -347,61 +347,62 @@ bool AskAllFinished() {
 void DrawShopFrame() {
   const ShopGeometry& g = ShopRects;
   const int t = TextWidth(ShopTitle) / 2;
-  DrawPanel(g.Tx1, g.Ty1, g.Tx2, g.Ty2);
+  DrawPanel(g.Title.x1, g.Title.y1, g.Title.x2, g.Title.y2);
   SetColor(Label);
   OutTextXY(g.W - t, g.H - 223, ShopTitle);
 
-  DrawPanel(g.Lx1, g.Ly1, g.Lx2, g.Ly2);
-  DrawPanel(g.Dx1, g.Dy1, g.Dx2, g.Dy2);
-  SunkenBox(g.Lx1 + 270, g.Ly1 + 120, g.Lx1 + 290, g.Ly1 + 140);  // the arrow
-  SunkenBox(g.W - 109, g.Ly1 + 14, g.W + 109, g.Ly1 + 24);        // the player strip
+  DrawPanel(g.Lists.x1, g.Lists.y1, g.Lists.x2, g.Lists.y2);
+  DrawPanel(g.Info.x1, g.Info.y1, g.Info.x2, g.Info.y2);
+  SunkenBox(g.Lists.x1 + 270, g.Lists.y1 + 120, g.Lists.x1 + 290, g.Lists.y1 + 140);  // the arrow
+  SunkenBox(g.W - 109, g.Lists.y1 + 14, g.W + 109, g.Lists.y1 + 24);        // the player strip
 
-  DrawPanel(g.Hx1, g.Hy1, g.Hx2, g.Hy2);
+  DrawPanel(g.Hint.x1, g.Hint.y1, g.Hint.x2, g.Hint.y2);
   SetColor(Label);
-  CenteredText(g.W, g.Dy2 + 9, "Press space for next player or ESC to continue game.");
+  CenteredText(g.W, g.Info.y2 + 9, "Press space for next player or ESC to continue game.");
 
-  OutTextXY(g.W - 107, g.Ly1 + 6, "Name");
-  OutTextXY(g.W + 52, g.Ly1 + 6, "Balance");
-  OutTextXY(g.Lx1 + 10, g.Ly1 + 30, "Items for sale");
-  OutTextXY(g.Lx2 - 260, g.Ly1 + 30, "Inventory");
-  OutTextXY(g.Lx1 + 12, g.Ly1 + 246, "Press enter to buy item.");
-  OutTextXY(g.Lx2 - 257, g.Ly1 + 246, "Press enter to sell item.");
+  OutTextXY(g.W - 107, g.Lists.y1 + 6, "Name");
+  OutTextXY(g.W + 52, g.Lists.y1 + 6, "Balance");
+  OutTextXY(g.Lists.x1 + 10, g.Lists.y1 + 30, "Items for sale");
+  OutTextXY(g.Lists.x2 - 260, g.Lists.y1 + 30, "Inventory");
+  OutTextXY(g.Lists.x1 + 12, g.Lists.y1 + 246, "Press enter to buy item.");
+  OutTextXY(g.Lists.x2 - 257, g.Lists.y1 + 246, "Press enter to sell item.");
 
-  SunkenBox(g.Lx1 + 10, g.Ly1 + 40, g.Lx1 + 260, g.Ly1 + 242);    // for sale
-  SunkenBox(g.Lx2 - 260, g.Ly1 + 40, g.Lx2 - 10, g.Ly1 + 222);    // inventory
-  SunkenBox(g.Lx2 - 260, g.Ly1 + 230, g.Lx2 - 10, g.Ly1 + 242);   // armour line
+  SunkenBox(g.Lists.x1 + 10, g.Lists.y1 + 40, g.Lists.x1 + 260, g.Lists.y1 + 242);    // for sale
+  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 40, g.Lists.x2 - 10, g.Lists.y1 + 222);    // inventory
+  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 230, g.Lists.x2 - 10, g.Lists.y1 + 242);   // armour line
 
-  SolidBar(g.Lx1 + 11, g.Ly1 + 41, g.Lx1 + 259, g.Ly1 + 50, HeaderStripe);
-  SolidBar(g.Lx2 - 259, g.Ly1 + 41, g.Lx2 - 11, g.Ly1 + 50, HeaderStripe);
-  const int hy = g.Ly1 + 42;
-  ColumnHead(g.Lx1 + 12, hy, g.Lx1 + 13, hy + 1, "Item");
-  ColumnHead(g.Lx1 + 190, hy, g.Lx1 + 189, hy + 1, "#");  // its shadow falls to the left
-  ColumnHead(g.Lx1 + 216, hy, g.Lx1 + 217, hy + 1, "Cost");
-  ColumnHead(g.Lx2 - 258, hy, g.Lx2 - 257, hy + 1, "Item");
-  ColumnHead(g.Lx2 - 81, hy, g.Lx2 - 80, hy + 1, "#");
-  ColumnHead(g.Lx2 - 61, hy, g.Lx2 - 60, hy + 1, "Value");
+  SolidBar(g.Lists.x1 + 11, g.Lists.y1 + 41, g.Lists.x1 + 259, g.Lists.y1 + 50, HeaderStripe);
+  SolidBar(g.Lists.x2 - 259, g.Lists.y1 + 41, g.Lists.x2 - 11, g.Lists.y1 + 50, HeaderStripe);
+  const int hy = g.Lists.y1 + 42;
+  ColumnHead(g.Lists.x1 + 12, hy, g.Lists.x1 + 13, hy + 1, "Item");
+  ColumnHead(g.Lists.x1 + 190, hy, g.Lists.x1 + 189, hy + 1, "#");  // its shadow falls to the left
+  ColumnHead(g.Lists.x1 + 216, hy, g.Lists.x1 + 217, hy + 1, "Cost");
+  ColumnHead(g.Lists.x2 - 258, hy, g.Lists.x2 - 257, hy + 1, "Item");
+  ColumnHead(g.Lists.x2 - 81, hy, g.Lists.x2 - 80, hy + 1, "#");
+  ColumnHead(g.Lists.x2 - 61, hy, g.Lists.x2 - 60, hy + 1, "Value");
 
   SetColor(Label);
-  OutTextXY(g.Dx1 + 10, g.Dy1 + 8, "Description");
-  OutTextXY(g.Dx2 - 150, g.Dy1 + 8, "Technical data");
-  SunkenBox(g.Dx1 + 10, g.Dy1 + 18, g.Dx2 - 160, g.Dy2 - 6);
-  SunkenBox(g.Dx2 - 150, g.Dy1 + 18, g.Dx2 - 10, g.Dy2 - 6);
+  OutTextXY(g.Info.x1 + 10, g.Info.y1 + 8, "Description");
+  OutTextXY(g.Info.x2 - 150, g.Info.y1 + 8, "Technical data");
+  SunkenBox(g.Info.x1 + 10, g.Info.y1 + 18, g.Info.x2 - 160, g.Info.y2 - 6);
+  SunkenBox(g.Info.x2 - 150, g.Info.y1 + 18, g.Info.x2 - 10, g.Info.y2 - 6);
 }
 
 void DrawPlayerStrip(int player) {
   const ShopGeometry& g = ShopRects;
   const PlayerRecord& p = PlayerTable[player];
-  SolidBar(g.W - 108, g.Ly1 + 15, g.W + 108, g.Ly1 + 23, 0);
+  SolidBar(g.W - 108, g.Lists.y1 + 15, g.W + 108, g.Lists.y1 + 23, Colour::Black);
   SetColor(p.Color);
-  OutTextXY(g.W - 107, g.Ly1 + 16, p.Name.view());
+  OutTextXY(g.W - 107, g.Lists.y1 + 16, p.Name.view());
   SetColor(Light);
-  OutTextXY(g.W + 36, g.Ly1 + 16, PadLeft(IntToText(p.MatchStats.Money), 9));
+  OutTextXY(g.W + 36, g.Lists.y1 + 16, PadLeft(IntToText(p.MatchStats.Money), 9));
 }
 
 void DrawListArrow() {
   if (!FileExists(LeftArrow) || !FileExists(RightArrow)) return;
   const ShopGeometry& g = ShopRects;
-  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lx1 + 271, g.Ly1 + 121, 18, 18);
+  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lists.x1 + 271, g.Lists.y1 + 121,
+              18, 18);
 }
 
 void DrawSaleList(int player) {
@@ -410,24 +411,25 @@ void DrawSaleList(int player) {
   ScrollToCursor(s.SaleCursor, s.SaleTop, s.SaleBottom, s.SalePage);
   const Long balance = PlayerTable[player].MatchStats.Money;
   for (int r = s.SaleTop; r <= s.SaleBottom; ++r) {
-    const int y = g.Ly1 + 53 + 10 * (r - s.SaleTop);
-    SolidBar(g.Lx1 + 13, y - 1, g.Lx1 + 257, y + 7, r == s.SaleCursor && s.SaleActive ? Selected : 0);
+    const int y = g.Lists.y1 + 53 + 10 * (r - s.SaleTop);
+    SolidBar(g.Lists.x1 + 13, y - 1, g.Lists.x1 + 257, y + 7,
+             r == s.SaleCursor && s.SaleActive ? Selected : Colour::Black);
     const CatalogueEntry& e = ShopCatalogue[r];
     const Int cost = EntryCost(e);
     SetColor(cost > balance ? Unaffordable : Light);
     if (e.Kind == KindWeapon) {
       const WeaponRecord& w = WeaponTable[e.Index];
-      OutTextXY(g.Lx1 + 13, y, w.name.view());
-      OutTextXY(g.Lx1 + 174, y, PadLeft(IntToText(w.qua), 3));
+      OutTextXY(g.Lists.x1 + 13, y, w.name.view());
+      OutTextXY(g.Lists.x1 + 174, y, PadLeft(IntToText(w.qua), 3));
     } else {
-      OutTextXY(g.Lx1 + 13, y, ItemTable[e.Index].name.view());
-      OutTextXY(g.Lx1 + 190, y, "1");
+      OutTextXY(g.Lists.x1 + 13, y, ItemTable[e.Index].name.view());
+      OutTextXY(g.Lists.x1 + 190, y, "1");
     }
-    OutTextXY(g.Lx1 + 184, y, PadLeft(IntToText(cost), 8));
+    OutTextXY(g.Lists.x1 + 184, y, PadLeft(IntToText(cost), 8));
     if (s.SaleActive) {
       SetColor(ScrollMark);
-      if (r == s.SaleTop && s.SaleTop > 1) OutTextXY(g.Lx1 + 250, g.Ly1 + 53, Mark(30));
-      if (r == s.SaleBottom && s.SaleBottom < s.SaleCount) OutTextXY(g.Lx1 + 250, y, Mark(31));
+      if (r == s.SaleTop && s.SaleTop > 1) OutTextXY(g.Lists.x1 + 250, g.Lists.y1 + 53, Mark(30));
+      if (r == s.SaleBottom && s.SaleBottom < s.SaleCount) OutTextXY(g.Lists.x1 + 250, y, Mark(31));
     }
   }
   if (s.SaleActive) {
@@ -440,17 +442,17 @@ void DrawInventoryList(int player) {
   const ShopGeometry& g = ShopRects;
   ShopStateRecord& s = ShopState;
   const PlayerRecord& p = PlayerTable[player];
-  SolidBar(g.Lx2 - 259, g.Ly1 + 51, g.Lx2 - 11, g.Ly1 + 221, 0);
-  SolidBar(g.Lx2 - 259, g.Ly1 + 231, g.Lx2 - 11, g.Ly1 + 241, 0);
+  SolidBar(g.Lists.x2 - 259, g.Lists.y1 + 51, g.Lists.x2 - 11, g.Lists.y1 + 221, Colour::Black);
+  SolidBar(g.Lists.x2 - 259, g.Lists.y1 + 231, g.Lists.x2 - 11, g.Lists.y1 + 241, Colour::Black);
 
   SetColor(Light);
-  const int ay = g.Ly1 + 233;
-  if (p.ArmourItem > 0) {
+  const int ay = g.Lists.y1 + 233;
+  if (p.ArmourItem != NoArmourItem) {
     const ItemRecord& worn = ItemTable[p.ArmourItem];
-    OutTextXY(g.Lx2 - 257, ay, worn.name.view());
-    OutTextXY(g.Lx2 - 89, ay, PadLeft(IntToText(p.Armour) + "/" + IntToText(worn.arm), 9));
+    OutTextXY(g.Lists.x2 - 257, ay, worn.name.view());
+    OutTextXY(g.Lists.x2 - 89, ay, PadLeft(IntToText(p.Armour) + "/" + IntToText(worn.arm), 9));
   } else {
-    OutTextXY(g.Lx2 - 257, ay, "No armour");
+    OutTextXY(g.Lists.x2 - 257, ay, "No armour");
   }
 
   // A sale that paid nothing leaves the window as it was; fitting it again changes nothing
@@ -459,25 +461,29 @@ void DrawInventoryList(int player) {
   ScrollToCursor(s.InvCursor, s.InvTop, s.InvBottom, s.InvPage);
   const bool active = !s.SaleActive;
   for (int r = s.InvTop; r <= s.InvBottom && r <= s.InvCount; ++r) {
-    const int y = g.Ly1 + 53 + 10 * (r - s.InvTop);
-    SolidBar(g.Lx2 - 258, y - 1, g.Lx2 - 13, y + 8, r == s.InvCursor && active ? Selected : 0);
+    const int y = g.Lists.y1 + 53 + 10 * (r - s.InvTop);
+    SolidBar(g.Lists.x2 - 258, y - 1, g.Lists.x2 - 13, y + 8,
+             r == s.InvCursor && active ? Selected : Colour::Black);
     SetColor(Light);
     if (r <= p.SlotCount) {
       const InventorySlot& slot = p.Inventory[r];
-      OutTextXY(g.Lx2 - 257, y, WeaponTable[slot.Weapon].name.view());
-      OutTextXY(g.Lx2 - 89, y, slot.Count < 0 ? std::string("99") : PadLeft(IntToText(slot.Count), 2));
-      OutTextXY(g.Lx2 - 93, y, PadLeft(IntToText(WeaponUnitValue(slot.Weapon)), 9));
+      OutTextXY(g.Lists.x2 - 257, y, WeaponTable[slot.Weapon].name.view());
+      OutTextXY(g.Lists.x2 - 89, y,
+                slot.Count < 0 ? std::string("99") : PadLeft(IntToText(slot.Count), 2));
+      OutTextXY(g.Lists.x2 - 93, y, PadLeft(IntToText(WeaponUnitValue(slot.Weapon)), 9));
     } else {
       const int item = s.InventoryExtras[r - p.SlotCount];
-      OutTextXY(g.Lx2 - 257, y, ItemTable[item].name.view());
-      OutTextXY(g.Lx2 - 89, y, PadLeft(item == 6 ? IntToText(p.Parachutes) : "1", 2));
-      const int value = item <= 4 ? ArmourSaleValue(player, item) : ItemTable[item].cost / 2;
-      OutTextXY(g.Lx2 - 93, y, PadLeft(IntToText(value), 9));
+      OutTextXY(g.Lists.x2 - 257, y, ItemTable[item].name.view());
+      OutTextXY(g.Lists.x2 - 89, y, PadLeft(item == ParachuteItem ? IntToText(p.Parachutes) : "1",
+                                            2));
+      const int value = item <= LastArmourItem ? ArmourSaleValue(player,
+                                                                 item) : ItemTable[item].cost / 2;
+      OutTextXY(g.Lists.x2 - 93, y, PadLeft(IntToText(value), 9));
     }
     if (active) {
       SetColor(ScrollMark);
-      if (r == s.InvTop && s.InvTop > 1) OutTextXY(g.Lx2 - 20, g.Ly1 + 53, Mark(30));
-      if (r == s.InvBottom && s.InvBottom < s.InvCount) OutTextXY(g.Lx2 - 20, y, Mark(31));
+      if (r == s.InvTop && s.InvTop > 1) OutTextXY(g.Lists.x2 - 20, g.Lists.y1 + 53, Mark(30));
+      if (r == s.InvBottom && s.InvBottom < s.InvCount) OutTextXY(g.Lists.x2 - 20, y, Mark(31));
     }
   }
   if (active && s.InvCursor >= 1 && s.InvCursor <= s.InvCount) {

@@ -10,10 +10,10 @@
 namespace {
 
 constexpr int LineLength = 48;
-constexpr int Light = 215;
-constexpr int Caption = 172;
-constexpr int FrameColor = 43;
-constexpr int UnknownColor = 30;
+using Colour::Light;
+using Colour::Caption;
+constexpr int FrameColor = Colour::Label;
+constexpr int UnknownColor = Colour::Green;
 
 void Write(int color, int x, int y, std::string_view text) {
   SetColor(color);
@@ -22,37 +22,37 @@ void Write(int color, int x, int y, std::string_view text) {
 
 void ClearDescriptionBox() {
   const ShopGeometry& g = ShopRects;
-  SolidBar(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7, 0);
+  SolidBar(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161, g.Info.y2 - 7, Colour::Black);
 }
 
 void ClearTechnicalBox() {
   const ShopGeometry& g = ShopRects;
-  SolidBar(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7, 0);
+  SolidBar(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11, g.Info.y2 - 7, Colour::Black);
 }
 
 // The 50 x 50 icon in the technical data box, framed.
 void DrawIcon(std::string_view img) {
   const ShopGeometry& g = ShopRects;
-  DrawPicture(img, g.Dx2 - 145, g.Dy1 + 27, 49, 49);
+  DrawPicture(img, g.Info.x2 - 145, g.Info.y1 + 27, 49, 49);
   SetColor(FrameColor);
-  Rectangle(g.Dx2 - 146, g.Dy1 + 26, g.Dx2 - 95, g.Dy1 + 76);
+  Rectangle(g.Info.x2 - 146, g.Info.y1 + 26, g.Info.x2 - 95, g.Info.y1 + 76);
 }
 
 void WeaponData(int index) {
   const ShopGeometry& g = ShopRects;
   const WeaponRecord& w = WeaponTable[index];
   if (FileExists(w.img.view())) DrawIcon(w.img.view());
-  const int x = g.Dx2 - 82;
-  Write(Light, x, g.Dy1 + 34, IntToText(w.height) + " mm.");
-  Write(Light, x, g.Dy1 + 56, IntToText(w.weight) + " kg.");
-  Write(Light, x, g.Dy1 + 78, IntToText(w.diameter) + " mm.");
+  const int x = g.Info.x2 - 82;
+  Write(Light, x, g.Info.y1 + 34, IntToText(w.height) + " mm.");
+  Write(Light, x, g.Info.y1 + 56, IntToText(w.weight) + " kg.");
+  Write(Light, x, g.Info.y1 + 78, IntToText(w.diameter) + " mm.");
   const auto [first, second] = DamageWording(w.dam);
-  Write(Light, g.Dx2 - 138, g.Dy1 + 100, first);
-  Write(Light, g.Dx2 - 138, g.Dy1 + 110, second);
-  Write(Caption, g.Dx2 - 90, g.Dy1 + 24, "Height:");
-  Write(Caption, g.Dx2 - 90, g.Dy1 + 46, "Weight:");
-  Write(Caption, g.Dx2 - 90, g.Dy1 + 68, "Diameter:");
-  Write(Caption, g.Dx2 - 146, g.Dy1 + 90, "Warhead damage:");
+  Write(Light, g.Info.x2 - 138, g.Info.y1 + 100, first);
+  Write(Light, g.Info.x2 - 138, g.Info.y1 + 110, second);
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 24, "Height:");
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 46, "Weight:");
+  Write(Caption, g.Info.x2 - 90, g.Info.y1 + 68, "Diameter:");
+  Write(Caption, g.Info.x2 - 146, g.Info.y1 + 90, "Warhead damage:");
 }
 
 // False when the item has no picture: then the panel stays empty.
@@ -61,13 +61,13 @@ bool ItemData(int index) {
   const ItemRecord& item = ItemTable[index];
   if (!FileExists(item.img.view())) return false;
   DrawIcon(item.img.view());
-  if (item.class_ == 0) {
-    Write(Caption, g.Dx2 - 146, g.Dy1 + 84, "Armour class:");
-    Write(Light, g.Dx2 - 138, g.Dy1 + 94, IntToText(item.arm));
+  if (item.class_ == ItemClassArmour) {
+    Write(Caption, g.Info.x2 - 146, g.Info.y1 + 84, "Armour class:");
+    Write(Light, g.Info.x2 - 138, g.Info.y1 + 94, IntToText(item.arm));
   }
-  if (index == 5 || index == 7) {  // the shield and the repair kit need armour
-    Write(Caption, g.Dx2 - 146, g.Dy1 + 84, "Prerequisite:");
-    Write(Light, g.Dx2 - 138, g.Dy1 + 94, "Any armour.");
+  if (index == ShieldItem || index == RepairKitItem) {  // the shield and the repair kit need armour
+    Write(Caption, g.Info.x2 - 146, g.Info.y1 + 84, "Prerequisite:");
+    Write(Light, g.Info.x2 - 138, g.Info.y1 + 94, "Any armour.");
   }
   return true;
 }
@@ -75,14 +75,14 @@ bool ItemData(int index) {
 }  // namespace
 
 int EntryTypeNumber(int kind, int index) {
-  if (kind != KindWeapon) return ItemTable[index].class_ + 8;
+  if (kind != KindWeapon) return ItemTable[index].class_ + FirstItemType;
   const WeaponRecord& w = WeaponTable[index];
-  int type = w.class_ + 1;
+  int type = w.class_ + FirstWeaponType;
   // Special kinds, a later match winning.
-  if (w.class_ == 0 && w.shots > 1) type = 12;
-  if (w.class_ == 2 && w.shots > 1) type = 13;
-  if (w.class_ == 0 && w.dam >= 60 && w.shots == 1) type = 14;
-  if (w.class_ == 3 && w.shots > 1) type = 15;
+  if (w.class_ == ClassMissile && w.shots > 1) type = TypeSplittingMissile;
+  if (w.class_ == ClassLeap && w.shots > 1) type = TypeSplittingLeap;
+  if (w.class_ == ClassMissile && w.dam >= 60 && w.shots == 1) type = TypeHeavyMissile;
+  if (w.class_ == ClassNitro && w.shots > 1) type = TypeSplittingNitro;
   return type;
 }
 
@@ -137,20 +137,20 @@ void DrawDescription(int kind, int index) {
 
   const std::vector<std::string> lines = WrapText(info);
   ClearDescriptionBox();
-  Write(Caption, g.Dx1 + 12, g.Dy1 + 22, lname);
+  Write(Caption, g.Info.x1 + 12, g.Info.y1 + 22, lname);
   const int n = static_cast<int>(lines.size());
   for (int i = 1; i <= n; ++i) {
-    Write(Light, g.Dx1 + 20, g.Dy1 + 22 + 10 * i, lines[static_cast<std::size_t>(i - 1)]);
+    Write(Light, g.Info.x1 + 20, g.Info.y1 + 22 + 10 * i, lines[static_cast<std::size_t>(i - 1)]);
   }
 
   const int type = EntryTypeNumber(kind, index);
   if (type < 1 || type > MaxTypes) return;  // a class the lists do not know
   const TypeRecord& t = TypeTable[type];
-  const int top = g.Dy1 + 41 + 10 * n;
-  Write(Caption, g.Dx1 + 12, top, t.Title.view());
+  const int top = g.Info.y1 + 41 + 10 * n;
+  Write(Caption, g.Info.x1 + 12, top, t.Title.view());
   const std::vector<std::string> typeLines = WrapText(t.Description.view());
   for (std::size_t j = 1; j <= typeLines.size(); ++j) {
-    Write(Light, g.Dx1 + 20, top + 10 * static_cast<int>(j), typeLines[j - 1]);
+    Write(Light, g.Info.x1 + 20, top + 10 * static_cast<int>(j), typeLines[j - 1]);
   }
 }
 
@@ -160,8 +160,8 @@ void ShowEntryDetails(int player, int kind, int index, bool owned) {
   ClearTechnicalBox();
   const Int cost = kind == KindWeapon ? WeaponTable[index].cost : ItemTable[index].cost;
   if (cost > PlayerTable[player].MatchStats.Money && !owned) {
-    Write(UnknownColor, g.Dx2 - 148, g.Dy1 + 22, "Unknown");
-    Write(UnknownColor, g.Dx1 + 12, g.Dy1 + 22, "Unknown");
+    Write(UnknownColor, g.Info.x2 - 148, g.Info.y1 + 22, "Unknown");
+    Write(UnknownColor, g.Info.x1 + 12, g.Info.y1 + 22, "Unknown");
     return;
   }
   if (kind == KindWeapon) {

@@ -9,13 +9,9 @@
 
 namespace {
 
-constexpr int ShieldItem = 5;
-constexpr int ParachuteItem = 6;
-constexpr int RepairKitItem = 7;
 constexpr int MaxParachutes = 9;
-constexpr int SlotLimit = 100;  // a weapon's slot count stays below this
 
-bool IsArmour(int item) { return item >= 1 && item <= 4; }
+bool IsArmour(int item) { return item >= FirstArmourItem && item <= LastArmourItem; }
 
 // Weapon w with its qua units: into its own slot, or a new slot in weapon-number order.
 ShopOutcome BuyWeapon(PlayerRecord& p, int w) {
@@ -38,7 +34,7 @@ ShopOutcome BuyWeapon(PlayerRecord& p, int w) {
 ShopOutcome BuyItem(int player, int n) {
   PlayerRecord& p = PlayerTable[player];
   if (IsArmour(n)) {
-    const bool fits = p.ArmourItem == 0 || p.ArmourItem < n ||
+    const bool fits = p.ArmourItem == NoArmourItem || p.ArmourItem < n ||
                       (p.ArmourItem == n && p.Armour < ItemTable[n].arm);
     if (!fits) return ShopOutcome::BetterArmourWorn;
     // The armour worn before is gone, without refund.
@@ -50,7 +46,7 @@ ShopOutcome BuyItem(int player, int n) {
   switch (n) {
     case ShieldItem:
       if (p.MagShield) return ShopOutcome::ShieldAlreadyOn;
-      if (p.ArmourItem == 0) return ShopOutcome::NeedArmour;
+      if (p.ArmourItem == NoArmourItem) return ShopOutcome::NeedArmour;
       p.MagShield = 1;
       return ShopOutcome::Bought;
     case ParachuteItem:
@@ -58,7 +54,7 @@ ShopOutcome BuyItem(int player, int n) {
       ++p.Parachutes;
       return ShopOutcome::Bought;
     case RepairKitItem: {
-      if (p.ArmourItem == 0) return ShopOutcome::NeedArmour;
+      if (p.ArmourItem == NoArmourItem) return ShopOutcome::NeedArmour;
       const Int arm = ItemTable[p.ArmourItem].arm;
       if (p.Armour >= arm) return ShopOutcome::ArmourWhole;
       // Half of the missing points, rounded down: one point missing is mended by nothing.
@@ -95,7 +91,7 @@ void RebuildInventoryExtras(int player) {
   ShopStateRecord& s = ShopState;
   s.ExtraCount = 0;
   for (Byte& extra : s.InventoryExtras) extra = 0;
-  if (p.ArmourItem > 0) s.InventoryExtras[++s.ExtraCount] = p.ArmourItem;
+  if (p.ArmourItem != NoArmourItem) s.InventoryExtras[++s.ExtraCount] = p.ArmourItem;
   if (p.MagShield) s.InventoryExtras[++s.ExtraCount] = ShieldItem;
   if (p.Parachutes > 0) s.InventoryExtras[++s.ExtraCount] = ParachuteItem;
 }
@@ -146,7 +142,7 @@ ShopOutcome SellEntry(int player, int row) {
     if (IsArmour(n)) {
       value = ArmourSaleValue(player, p.ArmourItem);
       p.Armour = 0;
-      p.ArmourItem = 0;  // the shield stays on: the turn cannot end until it goes too
+      p.ArmourItem = NoArmourItem;  // the shield stays on: the turn cannot end until it goes too
     } else if (n == ShieldItem) {
       p.MagShield = 0;
       value = ItemTable[ShieldItem].cost / 2;
@@ -165,6 +161,6 @@ ShopOutcome SellEntry(int player, int row) {
 
 ShopOutcome LeaveTurn(int player) {
   const PlayerRecord& p = PlayerTable[player];
-  if (p.MagShield && p.ArmourItem == 0) return ShopOutcome::ShieldWithoutArmour;
+  if (p.MagShield && p.ArmourItem == NoArmourItem) return ShopOutcome::ShieldWithoutArmour;
   return ShopOutcome::MayLeave;
 }

@@ -20,6 +20,6 @@ Int EntryCost(const CatalogueEntry& entry) {
 
 Int InventoryRowCount(int player) {
   const PlayerRecord& p = PlayerTable[player];
-  return static_cast<Int>(p.SlotCount + (p.ArmourItem > 0 ? 1 : 0) + (p.MagShield ? 1 : 0) +
-                          (p.Parachutes > 0 ? 1 : 0));
+  return static_cast<Int>(p.SlotCount + (p.ArmourItem != NoArmourItem ? 1 : 0) +
+                          (p.MagShield ? 1 : 0) + (p.Parachutes > 0 ? 1 : 0));
 }

@@ -2,6 +2,7 @@
 // What the shop keeps while it runs: the catalogue of what is offered, the served player, both
 // lists' cursors and windows, and the screen rectangles. Shared by the shop screen, its purchase
 // rules and its description panel.
+#include "base/rect.h"
 #include "base/game_state.h"
 
 constexpr Int KindWeapon = 0;
@@ -36,11 +37,11 @@ extern ShopStateRecord ShopState;
 
 // The screen rectangles, worked out from the mode (by the shop screen).
 struct ShopGeometry {
-  int W, H;                  // GetMaxX div 2, GetMaxY div 2
-  int Lx1, Ly1, Lx2, Ly2;    // the lists' panel
-  int Dx1, Dy1, Dx2, Dy2;    // the description panel
-  int Tx1, Ty1, Tx2, Ty2;    // the title panel
-  int Hx1, Hy1, Hx2, Hy2;    // the hint panel
+  int W, H;          // GetMaxX div 2, GetMaxY div 2
+  Rect Lists;        // the lists' panel
+  Rect Info;         // the description panel
+  Rect Title;        // the title panel
+  Rect Hint;         // the hint panel
 };
 extern ShopGeometry ShopRects;
 void ComputeShopRects();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/rect.h"
+#include "base/keys.h"
 #include "base/arithmetic.h"
 #include "between/scoring.h"
 #include "screen/graphics.h"
@@ -13,16 +15,14 @@
 
 namespace {
 
-constexpr int LabelColor = 43;
-constexpr int LightText = 215;
-constexpr int ShadowColor = 0;
-constexpr int HeaderFill = 2;
-constexpr int StripeFill = 43;
-constexpr int BarTopEdge = 172;
+constexpr int LabelColor = Colour::Label;
+constexpr int LightText = Colour::Light;
+constexpr int ShadowColor = Colour::Black;
+constexpr int HeaderFill = Colour::DarkBlue;
+constexpr int StripeFill = Colour::Label;
+constexpr int BarTopEdge = Colour::Caption;
 constexpr int StripeRows = 8;
 constexpr int FullBar = 126;
-constexpr std::uint8_t Esc = 27;
-constexpr std::uint8_t Space = 32;
 
 constexpr const char* Page1HeaderRound =
     "Rank                         Points   Income   Shots  Hits  Misses  Frags";
@@ -35,13 +35,9 @@ constexpr const char* HintPage2 = "Press space for previous statistics or ESC to
 
 enum Mode { RoundTable = 1, MatchTable = 2 };
 
-struct Panel {
-  int x1, y1, x2, y2;
-};
-
 // The table being drawn: its panel and mode, and the damage figures of page 2.
 struct Table {
-  Panel p;
+  Rect p;
   Mode mode;
   Long damage[MaxPlayers + 1];
   Long greatest;
@@ -52,12 +48,12 @@ bool BarsShown = false;
 
 int HalfWidth() { return GetMaxX() / 2; }
 
-Panel UpperPanel() {
+Rect UpperPanel() {
   const int x1 = HalfWidth() - 312, y1 = GetMaxY() / 2 - 216;
   return {x1, y1, x1 + 624, y1 + 210};
 }
 
-Panel LowerPanel() {
+Rect LowerPanel() {
   const int x1 = HalfWidth() - 312, y1 = GetMaxY() / 2 + 6;
   return {x1, y1, x1 + 624, y1 + 210};
 }
@@ -183,7 +179,7 @@ void DrawHint(int page, int lowerBottom) {
   CentredOnScreen(yT + 4, page == 1 ? HintPage1 : HintPage2);
 }
 
-void DropShadow(const Panel& p) {
+void DropShadow(const Rect& p) {
   SetColor(LabelColor);
   Line(p.x1 + 2, p.y2 + 1, p.x2 + 2, p.y2 + 1);
   Line(p.x1 + 2, p.y2 + 2, p.x2 + 2, p.y2 + 2);
@@ -195,7 +191,7 @@ void DropShadow(const Panel& p) {
 std::uint8_t WaitSpaceOrEsc() {
   do {
     LastKey = ReadKey();
-  } while (LastKey != Esc && LastKey != Space);
+  } while (LastKey != KeyEsc && LastKey != KeySpace);
   return LastKey;
 }
 
@@ -246,7 +242,7 @@ void ShowRoundStatistics() {
   DrawPanel(lower.p.x1, lower.p.y1, lower.p.x2, lower.p.y2);
   DropShadow(upper.p);
   DropShadow(lower.p);
-  for (const Panel& p : {upper.p, lower.p}) SunkenBox(p.x1 + 10, p.y1 + 20, p.x2 - 10, p.y2 - 10);
+  for (const Rect& p : {upper.p, lower.p}) SunkenBox(p.x1 + 10, p.y1 + 20, p.x2 - 10, p.y2 - 10);
   SetColor(LabelColor);
   CentredOnScreen(upper.p.y1 + 6,
                   "S T A T I S T I C S   F O R   R O U N D   " + IntToText(CurrentRound));
@@ -257,12 +253,12 @@ void ShowRoundStatistics() {
     DrawTablePage1(upper);
     DrawTablePage1(lower);
     DrawHint(1, lower.p.y2);
-    if (WaitSpaceOrEsc() == Esc) break;
+    if (WaitSpaceOrEsc() == KeyEsc) break;
     DrawTablePage2(upper);
     DrawTablePage2(lower);
     BarsShown = true;
     DrawHint(2, lower.p.y2);
-    if (WaitSpaceOrEsc() == Esc) break;
+    if (WaitSpaceOrEsc() == KeyEsc) break;
   }
 
   ApplyStartOrder();

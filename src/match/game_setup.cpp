@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "screen/reading_seat.h"
+#include "base/rect.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -15,9 +16,6 @@ SetupRow SetupTable[SetupRows + 1];
 
 namespace {
 
-constexpr std::uint8_t KeyBackspace = 8;
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
 constexpr std::size_t NameLength = 18;
 
 constexpr const char* FramePicture = "Gfx\\frame.pcx";
@@ -25,9 +23,7 @@ constexpr const char* FramePicture = "Gfx\\frame.pcx";
 constexpr std::string_view WinConditNames[7] = {
     "", "Survival", "Most Hits", "Most Frags", "Most Damage", "Best Dam/Shot", "Most Headshots"};
 
-struct Layout {
-  int x1, y1, x2, y2;
-};
+using Layout = Rect;
 
 Layout PanelLayout() {
   Layout l{};
@@ -58,7 +54,8 @@ void SetRow(int row, std::string_view label, Int value, Int min, Int max) {
 std::string ValueText(int row) {
   const Int v = SetupTable[row].Value;
   if (row != 3) return IntToText(v);
-  return v >= 1 && v <= 6 ? std::string(WinConditNames[v]) : std::string();
+  const bool named = v >= PointsSurvival && v <= PointsMostHeadshots;
+  return named ? std::string(WinConditNames[v]) : std::string();
 }
 
 // Four vertical lines, the longest (7 pixels) towards the value; 'out' is +1 for the right head.
@@ -72,25 +69,25 @@ void ArrowHeads(int x1, int top, int shift) {
 void DrawRows(const Layout& l, int selected) {
   for (int i = 1; i <= SetupRows; ++i) {
     const int top = l.y1 + 20 * i;
-    SetFillStyle(SolidFill, i == selected ? 72 : 0);
+    SetFillStyle(SolidFill, i == selected ? Colour::Selection : Colour::Black);
     Bar(l.x1 + 12, top + 14, l.x2 - 12, top + 26);
 
     const std::string_view label = SetupTable[i].Label.view();
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(l.x1 + 32, top + 18, label);
-    SetColor(215);
+    SetColor(Colour::Light);
     OutTextXY(l.x1 + 30, top + 16, label);
 
     const std::string value = ValueText(i);
     const int w = TextWidth(value);
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(l.x1 + 262 - w / 2, top + 18, value);
-    SetColor(215);
+    SetColor(Colour::Light);
     OutTextXY(l.x1 + 260 - w / 2, top + 16, value);
 
-    SetColor(0);
+    SetColor(Colour::Black);
     ArrowHeads(l.x1, top, 2);
-    SetColor(215);
+    SetColor(Colour::Light);
     ArrowHeads(l.x1, top, 0);
   }
 }
@@ -99,10 +96,10 @@ void DrawScreen(const Layout& l) {
   const int cx = GetMaxX() / 2;
   DrawPanel(l.x1, l.y1, l.x2, l.y2);
 
-  SetFillStyle(SolidFill, 43);
+  SetFillStyle(SolidFill, Colour::Label);
   Bar(l.x1 + 2, l.y2 + 7, l.x2 + 2, l.y2 + 23);
   DrawPanel(l.x1, l.y2 + 5, l.x2, l.y2 + 21);
-  SetColor(43);
+  SetColor(Colour::Label);
   const std::string_view prompt = "Press Enter to start game or Esc to cancel.";
   OutTextXY(cx - TextWidth(prompt) / 2, l.y2 + 9, prompt);
 
@@ -144,7 +141,7 @@ bool GameSetupScreen() {
 
   SetRow(1, "Number of Players", Players, 2, 8);
   SetRow(2, "Number of Rounds", Rounds, 1, 99);
-  SetRow(3, "Points given for", WinCondit, 1, 6);
+  SetRow(3, "Points given for", WinCondit, PointsSurvival, PointsMostHeadshots);
   int selected = 1;
 
   const Layout l = PanelLayout();
@@ -183,46 +180,85 @@ bool GameSetupScreen() {
 namespace {
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
+
+// The name box of one player. Once Tab has been pressed in this run the box is wider, with the
+// seat's kind beside the caption; until then it is the box it always was.
+using NameBox = Rect;
+
+NameBox NameBoxLayout() {
+  NameBox b{};
+  const int half = SeatsShown ? 165 : 91;
+  b.x1 = GetMaxX() / 2 - half;
+  b.y1 = GetMaxY() / 2 - 16;
+  b.x2 = b.x1 + 2 * half;
+  b.y2 = b.y1 + 32;
+  return b;
+}
+
+void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
+  DrawPanel(b.x1, b.y1, b.x2, b.y2);
+  const std::string caption = "Name for Player " + IntToText(player);
+  SetColor(Colour::Label);
+  OutTextXY(b.x1 + 4, b.y1 + 4, caption);
+  SetColor(p.Color);
+  OutTextXY(b.x1 + 3, b.y1 + 3, caption);
+  if (SeatsShown) {
+    const std::string_view kind = SeatLabel(SeatTable[player]);
+    const int x = b.x2 - 4 - TextWidth(kind);
+    SetColor(Colour::Label);
+    OutTextXY(x + 1, b.y1 + 4, kind);
+    SetColor(Colour::Light);
+    OutTextXY(x, b.y1 + 3, kind);
+  }
+  SunkenBox(b.x1 + 4, b.y1 + 14, b.x2 - 4, b.y2 - 4);
+}
+
 }  // namespace
 
 void EnterPlayerNames() {
   const ReadingSeatScope naming(NamingSeat);
   DrawBackground();
-  const int bx1 = GetMaxX() / 2 - 91, by1 = GetMaxY() / 2 - 16;
-  const int bx2 = bx1 + 182, by2 = by1 + 32;
 
   // A hand-edited settings file may hold more players than there are records.
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     PlayerRecord& p = PlayerTable[i];
     namingSeat = i;
-    DrawPanel(bx1, by1, bx2, by2);
     p.Color = TankColors[i];
     p.ShadeColor = TankShadeColors[i];
-    const std::string caption = "Name for Player " + IntToText(i);
-    SetColor(43);
-    OutTextXY(bx1 + 4, by1 + 4, caption);
-    SetColor(p.Color);
-    OutTextXY(bx1 + 3, by1 + 3, caption);
-    SunkenBox(bx1 + 4, by1 + 14, bx2 - 4, by2 - 4);
+    NameBox b = NameBoxLayout();
+    DrawNameBox(b, i, p);
 
     p.Name = "";
     std::string name;
     for (;;) {
-      SetFillStyle(SolidFill, 43);
-      Bar(bx1 + 5, by1 + 15, bx2 - 5, by2 - 5);
+      SetFillStyle(SolidFill, Colour::Label);
+      Bar(b.x1 + 5, b.y1 + 15, b.x2 - 5, b.y2 - 5);
       const std::string shown = name + "_";
-      SetColor(0);
-      OutTextXY(bx1 + 9, by1 + 19, shown);
-      SetColor(215);
-      OutTextXY(bx1 + 7, by1 + 17, shown);
+      SetColor(Colour::Black);
+      OutTextXY(b.x1 + 9, b.y1 + 19, shown);
+      SetColor(Colour::Light);
+      OutTextXY(b.x1 + 7, b.y1 + 17, shown);
 
       LastKey = ReadKey();
       if (NameCharacter(LastKey)) {
         if (name.size() < NameLength) name += static_cast<char>(LastKey);
       } else if (LastKey == KeyBackspace) {
         if (!name.empty()) name.pop_back();
+      } else if (LastKey == KeyTab) {
+        // The seat's kind: Human, then the computer's levels, then Human again.
+        SeatTable[i] = NextSeatKind(SeatTable[i]);
+        if (!SeatsShown) {
+          SeatsShown = true;
+          DrawBackground();  // the wider box covers the narrow one
+          b = NameBoxLayout();
+        }
+        DrawNameBox(b, i, p);
       } else if (LastKey == KeyEnter && !name.empty()) {
+        break;
+      } else if (LastKey == KeyEnter && SeatTable[i] != SeatKind::Human) {
+        name = ComputerName(i);
+        p.Name = name;
         break;
       }
       p.Name = name;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/game_state.h"
+#include "base/seats.h"
 #include "base/text.h"
 
 bool GameSetupScreen();  // true when Enter started the game, false when Esc cancelled
@@ -18,9 +19,6 @@ struct SetupRow {
 constexpr int SetupRows = 3;
 extern SetupRow SetupTable[SetupRows + 1];
 
-// The tank colours that belong to each player number, 1 ... 8.
-constexpr Int TankColors[MaxPlayers + 1] = {0, 5, 30, 180, 210, 28, 185, 215, 129};
-constexpr Int TankShadeColors[MaxPlayers + 1] = {0, 2, 12, 108, 84, 14, 81, 129, 86};
 
 // True for the characters a player's name may hold.
 bool NameCharacter(std::uint8_t c);

@@ -10,6 +10,7 @@
 #include "battlefield/weapon_list.h"
 #include "between/shop.h"
 #include "between/statistics.h"
+#include "computer/computer_seats.h"
 #include "match/game_setup.h"
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
@@ -21,6 +22,7 @@
 #include "screen/panels.h"
 #include "screen/random.h"
 #include "base/game_state.h"
+#include "base/seats.h"
 #include "shot/pause_menu.h"
 #include "shot/shot_sequence.h"
 
@@ -28,10 +30,6 @@ namespace {
 
 constexpr Real FineStep = std::numbers::pi_v<Real> / 180;
 constexpr Real RoughStep = 4 * std::numbers::pi_v<Real> / 180;
-constexpr int GuidedClass = 6;
-
-constexpr std::uint8_t KeyTab = 9;
-constexpr std::uint8_t KeyEsc = 27;
 
 MatchCalls RealCalls() {
   MatchCalls c;
@@ -51,7 +49,7 @@ PlayerRecord& Current() { return PlayerTable[CurrentPlayer]; }
 
 bool CurrentWeaponGuided() {
   return CurrentWeapon >= 1 && CurrentWeapon <= MaxWeapons &&
-         WeaponTable[CurrentWeapon].class_ == GuidedClass;
+         WeaponTable[CurrentWeapon].class_ == ClassGuiding;
 }
 
 void Turn(Real step, int hz) {
@@ -93,7 +91,11 @@ void Fire() {
   MatchCalls& c = MatchDriverCalls;
   const PlayerRecord& shooter = Current();
   if (shooter.Inventory[shooter.SelectedSlot].Count == 0) return;
-  c.fireShot();
+  {
+    KeyMomentScope shot(KeyMoment::Shot);
+    c.fireShot();
+  }
+  ++TurnSerial;
   if (TanksAlive > 1) c.blinkMarker(CurrentPlayer);
   PlayerRecord& next = Current();
   if (next.MaxPower < 0) {
@@ -106,8 +108,9 @@ void Fire() {
 void PassTurn() {
   MatchCalls& c = MatchDriverCalls;
   c.drawMarker(CurrentPlayer, 0);
-  c.drawCannon(CurrentPlayer, 215);
+  c.drawCannon(CurrentPlayer, Colour::Cannon);
   c.nextPlayer();
+  ++TurnSerial;
   c.blinkMarker(CurrentPlayer);
 }
 
@@ -131,7 +134,7 @@ void Clamp() {
     p.Power = 0;
     c.drawStatusBar("Power");
   }
-  if (p.MaxPower > 0) c.drawCannon(CurrentPlayer, 215);
+  if (p.MaxPower > 0) c.drawCannon(CurrentPlayer, Colour::Cannon);
   LastKey = 0;
 }
 
@@ -140,7 +143,7 @@ void Clamp() {
 void StartFirstRound() {
   LoadPalette("Gfx\\game.pal");
   HidePalette(FadePalette);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Colour::Sky);
   Bar(0, 0, GetMaxX(), GetMaxY());
   Randomize();
 
@@ -156,7 +159,7 @@ void StartFirstRound() {
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     DrawTankBody(i, PlayerTable[i].Color);
-    DrawCannon(i, 215);
+    DrawCannon(i, Colour::Cannon);
   }
   FadeIn(1, FadePalette);
   ShowRoundBanner();
@@ -171,7 +174,7 @@ void UseRealMatchCalls() { MatchDriverCalls = RealCalls(); }
 
 void HandleMatchKey() {
   MatchCalls& c = MatchDriverCalls;
-  if (Current().MaxPower > 0) c.drawCannon(CurrentPlayer, 0);
+  if (Current().MaxPower > 0) c.drawCannon(CurrentPlayer, Colour::Erase);
 
   switch (LastKey) {
     case '4': Turn(FineStep, 100); break;
@@ -194,22 +197,35 @@ void HandleMatchKey() {
     case 'p':
       if (PBut == 0) PassTurn();
       break;
-    case KeyEsc: c.pauseMenu(); break;
+    case KeyEsc: {
+      KeyMomentScope pause(KeyMoment::None);  // the pause menu is a person's
+      c.pauseMenu();
+      break;
+    }
     default: break;
   }
   Clamp();
 }
 
 void FinishRound() {
-  ShowRoundStatistics();
+  {
+    KeyMomentScope statistics(KeyMoment::Statistics);
+    ShowRoundStatistics();
+  }
   FadeOut(1);
   const bool lastRound = CurrentRound >= Rounds;
   if (CurrentRound < 32767) ++CurrentRound;
+  ++TurnSerial;
   if (lastRound) {
+    KeyMomentScope winner(KeyMoment::None);
     ShowWinnerScreen();
     MatchOver = 1;
   } else {
-    RunShop();
+    {
+      KeyMomentScope shop(KeyMoment::Shop);
+      RunShop();
+    }
+    ++TurnSerial;
     StartNextRound();
   }
 }
@@ -227,6 +243,10 @@ void RunMatch() {
   // On the battlefield the current player types; the shop and the winner screen say their own.
   const ReadingSeatScope battlefield([] { return int{CurrentPlayer}; });
 
+  // From here on the keys are the players' turns, except where a screen says otherwise.
+  KeyMomentScope turns(KeyMoment::Turn);
+  ComputerSeatsMatchBegins();
+  ++TurnSerial;
   StartFirstRound();
   while (!MatchOver) {
     if (TanksAlive < 2) FinishRound();

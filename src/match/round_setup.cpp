@@ -84,8 +84,8 @@ void ShufflePlayersWith(const RandomSource& random) {
 }
 
 void ResetMatchState() {
-  LandColor = 90;
-  LandEdgeColor = 48;
+  LandColor = Colour::Land;
+  LandEdgeColor = Colour::LandEdge;
   Randomize();
   Wind = NoWind ? Int{0} : static_cast<Int>(Random(41) - 20);
   for (int x = 2; x <= MaxColumns; ++x) SettleFlags[x] = 0;
@@ -99,9 +99,9 @@ void ResetMatchState() {
     p.Armour = 0;
     p.Parachutes = 0;
     p.MagShield = 0;
-    p.ArmourItem = 0;
+    p.ArmourItem = NoArmourItem;
     p.SlotCount = 3;
-    p.Inventory[1] = {-1, 1};
+    p.Inventory[1] = {UnlimitedCount, 1};
     p.Inventory[2] = {5, 2};
     p.Inventory[3] = {1, 3};
     p.RoundStats = StatsRecord{};
@@ -131,7 +131,7 @@ void StartNextRound() {
   ClearViewPort();
   LoadPalette("Gfx\\game.pal");
   HidePalette(FadePalette);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, Colour::Sky);
   Bar(0, 0, GetMaxX(), GetMaxY());
 
   PlaceTanks();
@@ -146,7 +146,7 @@ void StartNextRound() {
   DrawFrame();
   for (int i = 1; i <= PlayersInUse(); ++i) {
     DrawTankBody(i, PlayerTable[i].Color);
-    DrawCannon(i, 215);
+    DrawCannon(i, Colour::Cannon);
   }
   DiscardKey();
   FadeIn(1, FadePalette);

@@ -7,8 +7,10 @@
 #include <numbers>
 #include <string>
 
+#include "base/rect.h"
 #include "base/arithmetic.h"
 #include "screen/reading_seat.h"
+#include "match/game_setup.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -19,10 +21,9 @@
 
 namespace {
 
-// The setup screen's tank colours; their copies in the award palette are 71 ... 78.
-constexpr int TankColors[MaxPlayers + 1] = {0, 5, 30, 180, 210, 28, 185, 215, 129};
-constexpr int TitleColor = 79;   // the game's label colour 43, copied
-constexpr int ValueColor = 77;   // the game's 215, copied
+// The setup screen's tank colours (TankColors) have their copies in the award palette at 71 ... 78.
+constexpr int TitleColor = 79;   // the game's Colour::Label, copied
+constexpr int ValueColor = 77;   // the game's Colour::Light (player 7's copy)
 constexpr int Background = 80;  // black, for erasing sparks
 constexpr int RampShades = 10;
 constexpr int Hues = 7;
@@ -40,10 +41,6 @@ constexpr int Rockets = 15;
 constexpr int Sparks = 8;
 constexpr int FrameMs = 5;
 constexpr int PanelCount = AwardCount + 1;  // the title panel and the four awards
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
 
 struct Spark {
   Real x, y, vx, vy;
@@ -83,7 +80,7 @@ void WriteAwardPalette() {
   for (int i = 1; i <= MaxPlayers; ++i)
     GetDacEntry(TankColors[i], tank[i][0], tank[i][1], tank[i][2]);
   std::uint8_t label[3];
-  GetDacEntry(43, label[0], label[1], label[2]);
+  GetDacEntry(Colour::Label, label[0], label[1], label[2]);
 
   for (int p = 0; p < Hues; ++p) {
     for (int j = 1; j <= RampShades; ++j) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/rect.h"
 #include "base/arithmetic.h"
 #include "data/settings_file.h"
 #include "options/video_mode.h"
@@ -15,8 +16,8 @@ OptionRow OptionTable[OptionRows + 1];
 
 namespace {
 
-struct Layout {
-  int cx, cy, x1, y1, x2, y2;
+struct Layout : Rect {
+  int cx, cy;  // the screen's middle
 };
 
 Layout PanelLayout() {
@@ -56,12 +57,12 @@ void Arrow(int tipX, int cy, int behind) {
 void DrawRows(const Layout& l, int selected) {
   for (int row = 1; row <= OptionRows; ++row) {
     const int top = l.y1 + 20 * SlotOf(row);
-    SetFillStyle(SolidFill, row == selected ? 72 : 0);
+    SetFillStyle(SolidFill, row == selected ? Colour::Selection : Colour::Black);
     Bar(l.x1 + 12, top + 24, l.x2 - 12, top + 36);
 
-    int color = 215;
+    int color = Colour::Light;
     if (row == 2 && SecondRowFollowsFirst()) {
-      color = 86;
+      color = Colour::Dark;
       FollowFirstRow();
     }
     const OptionRow& r = OptionTable[row];
@@ -69,17 +70,17 @@ void DrawRows(const Layout& l, int selected) {
     std::string_view value =
         r.Value >= 0 && r.Value <= 20 ? r.ValueText[r.Value].view() : std::string_view{};
 
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(l.x1 + 32, top + 28, label);
     SetColor(color);
     OutTextXY(l.x1 + 30, top + 26, label);
-    SetColor(0);
+    SetColor(Colour::Black);
     CenteredText(l.x1 + 262, top + 28, value);
     SetColor(color);
     CenteredText(l.x1 + 260, top + 26, value);
 
     const int ay = top + 30;
-    SetColor(0);
+    SetColor(Colour::Black);
     Arrow(l.x1 + 192 + 2, ay + 2, +1);
     Arrow(l.x1 + 326 + 2, ay + 2, -1);
     SetColor(color);
@@ -90,7 +91,7 @@ void DrawRows(const Layout& l, int selected) {
 
 void DrawScreen(const Layout& l) {
   DrawPanel(l.x1, l.y1, l.x2, l.y2);
-  SetColor(43);
+  SetColor(Colour::Label);
   CenteredText(l.cx, l.y1 + 6, "O P T I O N S");
   SunkenBox(l.x1 + 8, l.y1 + 18, l.x2 - 8, l.y2 - 8);
 
@@ -100,25 +101,25 @@ void DrawScreen(const Layout& l) {
   };
   for (Header h : {Header{"Gameplay", 24}, Header{"Land generator", 204}, Header{"Audio/Video", 264}}) {
     const int y = l.y1 + h.dy;
-    SetFillStyle(SolidFill, 2);
+    SetFillStyle(SolidFill, Colour::DarkBlue);
     Bar(l.x1 + 12, y, l.x2 - 12, y + 12);
-    SetColor(215);
+    SetColor(Colour::Light);
     CenteredText(l.cx, y + 2, h.title);
   }
 
   DrawPanel(l.x1, l.y2 + 5, l.x2, l.y2 + 21);
-  SetColor(43);
+  SetColor(Colour::Label);
   CenteredText(l.cx, l.y2 + 9, "Press Enter to apply settings, ESC to cancel");
 }
 
 }  // namespace
 
 void BuildOptionTable() {
-  SetRow(1, "Start order", StartOrder, 1, 4);
+  SetRow(1, "Start order", StartOrder, OrderLosersFirst, OrderByPlayerNumber);
   SetTexts(1, {"Losers first", "Winners first", "Random", "By Playernumber"});
   SetRow(2, "1.Round start order", FStartOrder ? 0 : 1, 0, 1);
   SetTexts(2, {"Random", "By Playernumber"});
-  SetRow(3, "Economy", Economy, 1, 4);
+  SetRow(3, "Economy", Economy, EconomyPoor, EconomyWealth);
   SetTexts(3, {"Poor", "Normal", "Rich", "Wealth"});
   SetRow(4, "Wind", NoWind ? 1 : 0, 0, 1);
   SetTexts(4, {"On", "Off"});
@@ -139,7 +140,7 @@ void BuildOptionTable() {
   SetTexts(11, {"Off", "On"});
   SetRow(12, "Fading screens", Fading ? 1 : 0, 0, 1);
   SetTexts(12, {"Off", "On"});
-  SetRow(13, "Video Resolution", Resolution == 6 ? 5 : Resolution, 2, 5);
+  SetRow(13, "Video Resolution", Resolution == Mode1280x1024 ? 5 : Resolution, Mode640x480, 5);
   SetTexts(13, {"640x480", "800x600", "1024x768", "1280x1024"});
 }
 
@@ -205,11 +206,11 @@ void RunOptions() {
 
   for (;;) {
     LastKey = ReadKey();
-    if (LastKey == 13) {
+    if (LastKey == KeyEnter) {
       ApplyOptions();
       break;
     }
-    if (LastKey == 27) break;
+    if (LastKey == KeyEsc) break;
     switch (LastKey) {
       case ScanUp: selected = MoveSelection(selected, true); break;
       case ScanDown: selected = MoveSelection(selected, false); break;

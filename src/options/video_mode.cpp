@@ -15,9 +15,9 @@ bool IsAnswer(Byte key) { return key == 'y' || key == 'Y' || key == 'n' || key =
 
 // A line centred on cx with a black shadow one pixel right and down.
 void ShadowedLine(int cx, int y, std::string_view text) {
-  SetColor(0);
+  SetColor(Colour::Black);
   CenteredText(cx + 1, y + 1, text);
-  SetColor(215);
+  SetColor(Colour::Light);
   CenteredText(cx, y, text);
 }
 
@@ -25,7 +25,7 @@ void ShadowedLine(int cx, int y, std::string_view text) {
 
 void ChangeVideoMode(int rowValue) {
   const Int old = Resolution;
-  Resolution = static_cast<Int>(rowValue == 5 ? 6 : rowValue);
+  Resolution = static_cast<Int>(rowValue == 5 ? Mode1280x1024 : rowValue);
   if (Resolution == old) return;
   if (!ConfirmNewMode()) {
     Resolution = old;

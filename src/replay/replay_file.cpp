@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/keys.h"
 #include "base/game_state.h"
 
 namespace {
@@ -26,18 +27,7 @@ const SettingRef Settings[ReplaySettingCount] = {
     {"Fading", &Fading, nullptr},
 };
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t code;
-  bool extended;
-};
-// The names of the key script, so a replay reads like one.
-constexpr NamedKey NamedKeys[] = {
-    {"Up", 'H', true},    {"Down", 'P', true}, {"Left", 'K', true}, {"Right", 'M', true},
-    {"Home", 'G', true},  {"End", 'O', true},  {"PgUp", 'I', true}, {"PgDn", 'Q', true},
-    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},   {"Space", 32, false},
-    {"Backspace", 8, false},
-};
+// A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
 // Limits that keep every count far from overflowing.
 constexpr std::uint64_t MaxStamp = 1ull << 52;
@@ -181,6 +171,23 @@ std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t c
   return line + "\n";
 }
 
+std::string SeatKindToken(int level) {
+  return level == 0 ? std::string("human") : "computer:" + std::to_string(level);
+}
+
+bool ParseSeatKind(std::string_view t, int& level) {
+  if (t == "human") {
+    level = 0;
+    return true;
+  }
+  constexpr std::string_view Computer = "computer:";
+  if (t.substr(0, Computer.size()) != Computer || t.size() != Computer.size() + 1) return false;
+  const char c = t.back();
+  if (c < '1' || c > '0' + ReplayTopLevel) return false;
+  level = c - '0';
+  return true;
+}
+
 std::string ReplayHeaderText(const Replay& r) {
   std::string s = "BRUNOK-REPLAY " + std::to_string(ReplayFormatVersion) + "\n";
   s += "game " + r.game + "\n";
@@ -195,8 +202,10 @@ std::string ReplayHeaderText(const Replay& r) {
   }
   s += "players " + std::to_string(r.seats.size()) + "\n";
   for (std::size_t i = 0; i < r.seats.size(); ++i) {
-    s += "seat " + std::to_string(i + 1) + " " + r.seats[i].kind + " " + Quote(r.seats[i].name) +
-         "\n";
+    const ReplaySeat& seat = r.seats[i];
+    s += "seat " + std::to_string(i + 1) + " " + SeatKindToken(seat.level) + " ";
+    if (seat.setupLevel != seat.level) s += "from:" + SeatKindToken(seat.setupLevel) + " ";
+    s += Quote(seat.name) + "\n";
   }
   return s + "events\n";
 }
@@ -277,7 +286,10 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   }
   static const struct {
     int w, h, mode;
-  } Modes[] = {{640, 480, 2}, {800, 600, 3}, {1024, 768, 4}, {1280, 1024, 6}};
+  } Modes[] = {{640, 480, Mode640x480},
+               {800, 600, Mode800x600},
+               {1024, 768, Mode1024x768},
+               {1280, 1024, Mode1280x1024}};
   bool modeFits = false;
   for (const auto& m : Modes) {
     if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;
@@ -297,8 +309,16 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
       return fail("bad seat");
     }
     ReplaySeat seat;
-    seat.kind = std::string(w[2]);
-    if (seat.kind != "human") return fail("unknown seat kind " + seat.kind);
+    if (!ParseSeatKind(w[2], seat.level)) return fail("unknown seat kind " + std::string(w[2]));
+    seat.setupLevel = seat.level;
+    // "from:KIND": the kind the seat had when the setup opened, when Tab changed it.
+    constexpr std::string_view From = "from:";
+    if (static_cast<std::size_t>(w[3].data() - line.data()) < nameAt &&
+        w[3].substr(0, From.size()) == From) {
+      if (!ParseSeatKind(w[3].substr(From.size()), seat.setupLevel)) {
+        return fail("unknown seat kind " + std::string(w[3]));
+      }
+    }
     if (!Unquote(line.substr(nameAt), seat.name)) return fail("bad player name");
     r.seats.push_back(seat);
   }

@@ -13,10 +13,16 @@
 constexpr int ReplayFormatVersion = 1;
 constexpr int ReplaySettingCount = 17;
 
+// Seat kinds as the header writes them: "human", or "computer:L" for the computer at level L
+// (1 ... 4), whose keys are recorded like a person's.
+constexpr int ReplayTopLevel = 4;
 struct ReplaySeat {
-  std::string kind;  // "human" (computer seats will type their keys like a person)
-  std::string name;  // as typed, code page 437
+  int level = 0;       // who played the seat: 0 a person, 1 ... 4 the computer at that level
+  int setupLevel = 0;  // the seat's kind when the game setup opened (Tab cycles on from it)
+  std::string name;    // as typed, code page 437
 };
+std::string SeatKindToken(int level);
+bool ParseSeatKind(std::string_view token, int& level);
 
 struct ReplayEvent {
   enum Kind { Seed, Key, Check, End } kind = Key;

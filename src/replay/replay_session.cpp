@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/keys.h"
 #include "replay/checksum.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
@@ -22,6 +23,7 @@
 #include "screen/system.h"
 #include "screen/timer.h"
 #include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 
@@ -281,7 +283,7 @@ class Session final : public InputTap {
     if (mode_ != PlaybackMode::Watch || !host_ || key.extended) return;
     if (key.code == ' ') host_->NextSpeed();
     if (key.code == 'p' || key.code == 'P') host_->TogglePause();
-    if (key.code == 27) Finish(0, "", false);
+    if (key.code == KeyEsc) Finish(0, "", false);
   }
   void KeyEntered(Keystroke key) override {
     if (!recordingMatch_) return;
@@ -318,7 +320,15 @@ class Session final : public InputTap {
     if (playing_) {
       ClearKeyboard();
       matchStarted_ = true;
+      // The seats as they were when the recorded setup opened; its Tab keys go on from there.
+      for (int n = 1; n <= MaxPlayers; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        const int level = i < replay_.seats.size() ? replay_.seats[i].setupLevel : 0;
+        SeatTable[n] = static_cast<SeatKind>(level);
+        if (level != 0) SeatsShown = true;
+      }
     }
+    for (int n = 1; n <= MaxPlayers; ++n) setupLevels_[n] = static_cast<int>(SeatTable[n]);
     if (!recordingOn_ || (playing_ && mode_ != PlaybackMode::Resume)) return;
     recordingMatch_ = true;
     header_ = Replay{};
@@ -339,11 +349,17 @@ class Session final : public InputTap {
     setupDone_ = true;
     std::vector<ReplaySeat> seats;
     const int players = std::clamp<int>(Players, 0, MaxPlayers);
-    for (int i = 1; i <= players; ++i) seats.push_back({"human", std::string(PlayerTable[i].Name.view())});
+    for (int i = 1; i <= players; ++i) {
+      ReplaySeat seat;
+      seat.level = LevelOfRecord(i);
+      seat.setupLevel = setupLevels_[i];
+      seat.name = std::string(PlayerTable[i].Name.view());
+      seats.push_back(seat);
+    }
     if (playing_) {
       bool same = seats.size() == replay_.seats.size();
       for (std::size_t i = 0; same && i < seats.size(); ++i) {
-        same = seats[i].name == replay_.seats[i].name;
+        same = seats[i].name == replay_.seats[i].name && seats[i].level == replay_.seats[i].level;
       }
       if (!same) Diverged();
     }
@@ -536,6 +552,7 @@ class Session final : public InputTap {
   int runShots_ = 0;
   static inline std::int64_t startTime_ = 0;
   std::uint64_t reads_ = 0;
+  int setupLevels_[MaxPlayers + 1] = {};  // by player number, when the setup opened
   int shotRound_ = 0, shotInRound_ = 0, shots_ = 0;
   bool setupDone_ = false;
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/game_state.h"
 #include "screen/font.h"
 #include "screen/framebuffer.h"
 #include "screen/host/host.h"
@@ -32,7 +33,10 @@ int fillColor = 255;
 struct ModeEntry {
   int mode, width, height;
 };
-constexpr ModeEntry KnownModes[] = {{2, 640, 480}, {3, 800, 600}, {4, 1024, 768}, {6, 1280, 1024}};
+constexpr ModeEntry KnownModes[] = {{Mode640x480, 640, 480},
+                                    {Mode800x600, 800, 600},
+                                    {Mode1024x768, 1024, 768},
+                                    {Mode1280x1024, 1280, 1024}};
 
 inline void Plot(int x, int y, int color) {
   Framebuffer& fb = *target;

@@ -10,11 +10,14 @@
 #include "screen/keyscript.h"
 #include "screen/rehearsal.h"
 #include "screen/system.h"
+#include "screen/timer.h"
+#include "screen/typist.h"
 
 namespace {
 constexpr std::size_t Capacity = 15;
 std::deque<Keystroke> buffer;
 int pendingScan = -1;  // the scan code still to be read after an extended key's 0
+Typist typist;
 
 bool Enter(Keystroke key) {
   if (buffer.size() >= Capacity) return false;
@@ -23,17 +26,47 @@ bool Enter(Keystroke key) {
   return true;
 }
 
-// The key script is asked only while the keys from outside are the game's.
-std::uint32_t PumpOutside() {
+// While a replay plays, the keys from outside (the host's, the key script's, the computer
+// seats') are not the game's: the recording holds them already.
+bool OutsideHeld() {
   InputTap* tap = CurrentInputTap();
-  if (tap && tap->OutsideKeysHeld()) return 0;
+  return tap && tap->OutsideKeysHeld();
+}
+
+// Asks the typist; true when it typed or holds the keyboard (the key script is then not asked),
+// with the time of its next key in `until` (0: none known). Its keys enter the buffer like a
+// person's, so a recording takes them down the same way.
+bool AskTypist(bool blocking, std::uint32_t& until) {
+  until = 0;
+  if (!typist.ask) return false;
+  const TypistReply r = typist.ask(Milliseconds(), blocking);
+  switch (r.kind) {
+    case TypistReply::Type: Enter(r.key); return true;
+    case TypistReply::Hold: until = r.until; return true;
+    case TypistReply::Pass: return false;
+  }
+  return false;
+}
+
+// The typist first, then the key script; the time of the next key they know of (0: none).
+std::uint32_t PumpOutside(bool blocking) {
+  if (OutsideHeld()) return 0;
+  std::uint32_t until = 0;
+  if (AskTypist(blocking, until)) return until;
   return PumpKeyScript();
 }
 }  // namespace
 
+void SetTypist(Typist t) { typist = std::move(t); }
+void ClearTypist() { typist = Typist{}; }
+
 bool PushKeystroke(Keystroke key) {
   if (InputTap* tap = CurrentInputTap(); tap && tap->OutsideKeysHeld()) {
     tap->ControlKey(key);
+    return true;
+  }
+  // While a computer has the keyboard a person's keys are not taken, except the ones it admits.
+  if (typist.holdsKeyboard && typist.holdsKeyboard() && !(typist.admit && typist.admit(key))) {
     return true;
   }
   return Enter(key);
@@ -63,7 +96,7 @@ bool KeyPressed() {
   bool waiting = pendingScan >= 0;
   if (!waiting) {
     CurrentHost().Poll();
-    if (buffer.empty()) PumpOutside();
+    if (buffer.empty()) PumpOutside(false);
     waiting = !buffer.empty();
   }
   if (tap) tap->ReadEnds();
@@ -84,8 +117,8 @@ std::uint8_t ReadKey() {
     CurrentHost().Poll();
     std::uint32_t until = UINT32_MAX;
     if (buffer.empty()) {
-      std::uint32_t scriptWait = PumpOutside();
-      if (scriptWait) until = scriptWait;
+      std::uint32_t outsideWait = PumpOutside(true);
+      if (outsideWait) until = outsideWait;
     }
     if (!buffer.empty()) break;
     if (tap) tap->ReadWaits();

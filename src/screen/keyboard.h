@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// Scan codes of the extended keys the game uses.
-constexpr std::uint8_t ScanUp = 'H', ScanDown = 'P', ScanLeft = 'K', ScanRight = 'M';
-constexpr std::uint8_t ScanHome = 'G', ScanEnd = 'O', ScanPgUp = 'I', ScanPgDn = 'Q';
+#include "base/keys.h"
 
 struct Keystroke {
   std::uint8_t code = 0;  // the character, or the scan code of an extended key

@@ -12,24 +12,13 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/keys.h"
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/system.h"
 #include "screen/timer.h"
 
 namespace {
-
-struct NamedKey {
-  const char* name;
-  std::uint8_t code;
-  bool extended;
-};
-constexpr NamedKey NamedKeys[] = {
-    {"Up", 'H', true},    {"Down", 'P', true}, {"Left", 'K', true},  {"Right", 'M', true},
-    {"Home", 'G', true},  {"End", 'O', true},  {"PgUp", 'I', true},  {"PgDn", 'Q', true},
-    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},    {"Space", 32, false},
-    {"Backspace", 8, false},
-};
 
 struct ScriptState {
   std::vector<ScriptToken> tokens;

@@ -20,10 +20,10 @@ constexpr const char* TextureBottom = "Gfx\\backbot.pcx";
 constexpr int TextureTopRows = 240;
 constexpr std::size_t MaxNumberText = 11;
 
-constexpr int LightEdge = 215;
-constexpr int DarkEdge = 86;
-constexpr int PlainFill = 129;
-constexpr int Black = 0;
+constexpr int LightEdge = Colour::Light;
+constexpr int DarkEdge = Colour::Dark;
+using Colour::PlainFill;
+using Colour::Black;
 }  // namespace
 
 void DrawPanel(int x1, int y1, int x2, int y2) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/computer_seats.h"
 #include "screen/keyscript.h"
 #include "shell/net_command.h"
 #include "shell/replay_command.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetStateWriter(GameStateJson);
+  InstallComputerSeats();
   RunProgram(args);
 }

@@ -26,13 +26,8 @@ constexpr const char* BackgroundTop = "Gfx\\menutop.pcx";
 constexpr const char* BackgroundBottom = "Gfx\\menubot.pcx";
 constexpr const char* BoxPicture = "Gfx\\menuback.pcx";
 
-constexpr int AboutChoice = 3;
-constexpr int QuitChoice = 4;
-constexpr int EntryCount = 4;
+constexpr int EntryCount = MenuQuit;
 constexpr std::string_view Entries[EntryCount] = {"Start Game", "Options", "About", "Quit"};
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
 
 // A box of the menu picture (or plain fill without it), light edges top and left, dark ones
 // bottom and right.
@@ -54,7 +49,7 @@ void RunMainMenu(Int& menuChoice) {
   const int cx = GetMaxX() / 2;
   const int cy = GetMaxY() / 2;
   // Back from the about box the menu is painted over it as it stands, without a fade.
-  const bool fade = menuChoice != AboutChoice;
+  const bool fade = menuChoice != MenuAbout;
 
   ClearViewPort();
   LoadPalette(MenuPalette);
@@ -103,7 +98,7 @@ void RunMainMenu(Int& menuChoice) {
 
     do {
       LastKey = ReadKey();
-    } while (LastKey == 0);  // the 0 in front of an extended key
+    } while (LastKey == ExtendedKey);  // the 0 in front of an extended key
 
     if (LastKey == ScanUp) {
       menuChoice = static_cast<Int>(menuChoice == 1 ? EntryCount : menuChoice - 1);
@@ -112,7 +107,7 @@ void RunMainMenu(Int& menuChoice) {
     } else if (LastKey == KeyEnter) {
       break;
     } else if (LastKey == KeyEsc) {
-      menuChoice = QuitChoice;
+      menuChoice = MenuQuit;
       break;
     }
   }

@@ -107,7 +107,7 @@ void RunRequestedReplay() {
     Refuse(r.file + ": the screen " + std::to_string(r.replay.width) + "x" +
            std::to_string(r.replay.height) + " could not be opened");
   }
-  MenuChoice = 1;
+  MenuChoice = MenuStartGame;
   RunMatch();
   if (r.mode != PlaybackMode::Resume) FinishPlayback();
 }

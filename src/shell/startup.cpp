@@ -59,10 +59,10 @@ void StartUp(const std::vector<std::string>& args) {
 
   WriteText("Initializing graphics driver svga256.bgi at ");
   switch (Resolution) {
-    case 2: WriteLine("640x480."); break;
-    case 3: WriteLine("800x600."); break;
-    case 4: WriteLine("1024x768."); break;
-    case 6: WriteLine("1280x1024."); break;
+    case Mode640x480: WriteLine("640x480."); break;
+    case Mode800x600: WriteLine("800x600."); break;
+    case Mode1024x768: WriteLine("1024x768."); break;
+    case Mode1280x1024: WriteLine("1280x1024."); break;
     default:
       // The switches only ever choose one of the four, so any other mode came from the
       // settings file (an empty file, or one without a Resolution line, leaves it 0).
@@ -81,21 +81,21 @@ void StartUp(const std::vector<std::string>& args) {
   // Going on to the menu without a screen helps nobody: a failed start ends here.
   if (result != grOk) EndProgram(ExitError);
 
-  MenuChoice = 1;
+  MenuChoice = MenuStartGame;
   if (Fading) Delay(500);
 }
 
 void MainLoop() {
   do {
     RunMainMenu(MenuChoice);
-    SetColor(215);
+    SetColor(Colour::Light);
     switch (MenuChoice) {
-      case 1: RunMatch(); break;
-      case 2: RunOptions(); break;
-      case 3: ShowAbout(); break;
+      case MenuStartGame: RunMatch(); break;
+      case MenuOptions: RunOptions(); break;
+      case MenuAbout: ShowAbout(); break;
       default: break;
     }
-  } while (MenuChoice != 4);
+  } while (MenuChoice != MenuQuit);
 }
 
 [[noreturn]] void ShutDown() {
@@ -113,10 +113,10 @@ void ParseCommandLine(const std::vector<std::string>& args) {
   const std::string& a = args[0];
   if (a.size() >= 3 && a[0] == '-' && a[1] == 'm') {
     switch (a[2]) {
-      case '1': Resolution = 2; break;
-      case '2': Resolution = 3; break;
-      case '3': Resolution = 4; break;
-      case '4': Resolution = 6; break;
+      case '1': Resolution = Mode640x480; break;
+      case '2': Resolution = Mode800x600; break;
+      case '3': Resolution = Mode1024x768; break;
+      case '4': Resolution = Mode1280x1024; break;
       default: break;
     }
   }

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "computer/computer_seats.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
 #include "base/game_state.h"
+#include "base/seats.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ void Stats(Json& j, std::string_view name, const StatsRecord& s) {
   j.Close('}');
 }
 
-void Player(Json& j, const PlayerRecord& p) {
+void Player(Json& j, const PlayerRecord& p, int record) {
   j.Open('{');
   j.TextField("Name", p.Name.view());
   j.Field("Power", p.Power);
@@ -129,6 +131,10 @@ void Player(Json& j, const PlayerRecord& p) {
   j.Field("SlotCount", p.SlotCount);
   Stats(j, "RoundStats", p.RoundStats);
   Stats(j, "MatchStats", p.MatchStats);
+  // Who plays the record: a person or the computer, and the computer's level (0 for a person).
+  const SeatKind seat = SeatOfRecord(record);
+  j.TextField("Seat", seat == SeatKind::Human ? "human" : "computer");
+  j.Field("Level", static_cast<int>(seat));
   j.Close('}');
 }
 
@@ -200,6 +206,9 @@ std::string GameStateJson() {
   j.FlagField("MatchOver", MatchOver);
   j.Field("LastKey", LastKey);
   j.Field("MenuChoice", MenuChoice);
+  // The computer seats' turns in this run: how many, and the longest in game time.
+  j.Field("ComputerTurns", ComputerTurnsDecided());
+  j.Field("LongestComputerTurnMs", LongestComputerTurnMs());
 
   j.Key("LandHeight");
   j.Open('[');
@@ -208,7 +217,7 @@ std::string GameStateJson() {
 
   j.Key("PlayerTable");
   j.Open('[');
-  for (int p = 1; p <= MaxPlayers; ++p) Player(j, PlayerTable[p]);
+  for (int p = 1; p <= MaxPlayers; ++p) Player(j, PlayerTable[p], p);
   j.Close(']');
   j.Key("WeaponTable");
   j.Open('[');

@@ -164,7 +164,7 @@ void ShowCommentary(int blast, int fall, int headshots, int victim, int victimCo
     const int left = GetMaxX() / 2 - 4 * (name + 10);
     DrawCommentBox(left);
     DrawShadowText(c.shooter, left, shooter.Color);
-    TextAt(left + CharWidth * name, SuicideText, 215);
+    TextAt(left + CharWidth * name, SuicideText, Colour::Light);
     return;
   }
   // Centred: half the line's width to the left of the middle.
@@ -172,23 +172,21 @@ void ShowCommentary(int blast, int fall, int headshots, int victim, int victimCo
   const int verb = Length(c.verb);
   DrawCommentBox(left);
   DrawShadowText(c.shooter, left, shooter.Color);
-  TextAt(left + CharWidth + CharWidth * name, c.verb, 215);
-  TextAt(left + CharWidth + CharWidth * (name + verb + Length(c.victim)), c.ending, 215);
+  TextAt(left + CharWidth + CharWidth * name, c.verb, Colour::Light);
+  TextAt(left + CharWidth + CharWidth * (name + verb + Length(c.victim)), c.ending, Colour::Light);
   DrawShadowText(c.victim, left + CharWidth + CharWidth * (name + verb), victimColour);
 }
 
 void DrawCommentBox(int left) {
-  SetFillStyle(SolidFill, 43);
+  SetFillStyle(SolidFill, Colour::Label);
   Bar(left - 8, 22, GetMaxX() - left, 34);
-  SetColor(86);
+  SetColor(Colour::Dark);
   Rectangle(left - 8, 22, GetMaxX() - left, 34);
 }
 
 void DrawShadowText(std::string_view text, int x, int colour) {
-  int shadow = 86;
-  for (int dark : {5, 14, 18, 28, 84, 86, 108}) {
-    if (colour == dark) shadow = 0;
-  }
+  // Dark names get a black shadow.
+  const int shadow = Colour::IsDarkColour(colour) ? Colour::Black : Colour::Dark;
   SetColor(shadow);
   OutTextXY(x + 1, TextRow + 1, text);
   SetColor(colour);

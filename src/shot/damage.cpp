@@ -29,7 +29,7 @@ void RedrawLivingTanks() {
   for (int t = 1; t <= Players; ++t) {
     if (PlayerTable[t].MaxPower > 0) {
       DrawTankBody(t, PlayerTable[t].Color);
-      DrawCannon(t, 215);
+      DrawCannon(t, Colour::Cannon);
     }
   }
 }
@@ -66,7 +66,7 @@ void DrawParachute(int t, int colour) {
   PutPixel(b - 2, c - 13, colour);
   PutPixel(b + 2, c - 13, colour);
   PutPixel(b, c - 15, colour);
-  SetColor(colour == 215 ? 86 : colour);
+  SetColor(colour == Colour::Light ? Colour::Dark : colour);
   Line(b - 3, c - 11, b - 2, c - 3);
   Line(b + 3, c - 11, b + 2, c - 3);
 }
@@ -96,7 +96,7 @@ std::int16_t TankFall(int t, int blast) {
   // The surface under the tank's current column: a drifting parachute follows the ground.
   while (SurfaceAt(tank.X) - 2 > y) {
     DrawTankBody(t, 0);
-    DrawCannon(t, 0);
+    DrawCannon(t, Colour::Erase);
     if (parachute) DrawParachute(t, 1);
     vy += acceleration;
     if (x + vx > 6 && x + vx < w - 6) x += vx;
@@ -104,14 +104,14 @@ std::int16_t TankFall(int t, int blast) {
     tank.X = static_cast<Int>(RoundHalfEven(x));
     tank.Y = static_cast<Int>(RoundHalfEven(y));
     DrawTankBody(t, tank.Color);
-    DrawCannon(t, 215);
-    if (parachute) DrawParachute(t, 215);
+    DrawCannon(t, Colour::Cannon);
+    if (parachute) DrawParachute(t, Colour::Light);
     Delay(4);
   }
   if (tank.X != startX || tank.Y != startY) Beep(150, 5);
   if (parachute) {
     DrawParachute(t, 1);
-    DrawCannon(t, 215);
+    DrawCannon(t, Colour::Cannon);
   }
   for (int c = tank.X - 7; c <= tank.X + 7; ++c) {
     if (c >= 0 && c <= w) RecountColumn(c);
@@ -132,16 +132,16 @@ void ApplyDamage(int t, int blast, int fall, int headshots) {
   if (d + fall > tank.Armour) {
     d = d + fall - tank.Armour;
     tank.Armour = 0;
-    tank.ArmourItem = 0;
+    tank.ArmourItem = NoArmourItem;
   } else {
     tank.Armour = ToInt(tank.Armour - (d + fall));
     d = 0;
   }
   // The shield is carried by the armour: no armour, no shield, hit or not.
   if (tank.Armour == 0) {
-    DrawCannon(t, 0);
+    DrawCannon(t, Colour::Erase);
     tank.MagShield = 0;
-    DrawCannon(t, 215);
+    DrawCannon(t, Colour::Cannon);
   }
   tank.MaxPower = ToInt(tank.MaxPower - d);
 
@@ -159,7 +159,7 @@ void ApplyDamage(int t, int blast, int fall, int headshots) {
     PlayerTable[p].RoundStats.Frags =
         static_cast<Int>(PlayerTable[p].RoundStats.Frags + (t != p ? 1 : -1));
     DrawTankBody(t, 0);
-    DrawCannon(t, 0);
+    DrawCannon(t, Colour::Erase);
     TankDeath(t);
     if (TanksAlive > 0) --TanksAlive;
   }

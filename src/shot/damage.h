@@ -6,4 +6,4 @@ std::int16_t BlastDamage(int t, int x, int y);  // -1 for a direct hit, else the
 std::int16_t TankFall(int t, int blast);        // falls onto the ground, returns the fall damage
 void ApplyDamage(int t, int blast, int fall, int headshots);
 void TankDeath(int t);
-void DrawParachute(int t, int colour);  // 215 draws, 1 erases
+void DrawParachute(int t, int colour);  // Colour::Light draws, Colour::Sky erases

@@ -21,8 +21,8 @@ const int ExplosionColors[21] = {0,   210, 245, 174, 244, 138, 243, 102, 242, 66
 
 namespace {
 
-constexpr int SkyColor = 1;
-constexpr int ProjectileColor = 210;
+constexpr int SkyColor = Colour::Sky;
+constexpr int ProjectileColor = Colour::Projectile;
 
 bool IsGround(int colour) { return colour == LandColor || colour == LandEdgeColor; }
 
@@ -75,7 +75,7 @@ void Explode(int j, int q) {
   for (int t = 1; t <= Players; ++t) {
     if (PlayerTable[t].MaxPower <= 0) continue;
     DrawTankBody(t, PlayerTable[t].Color);
-    DrawCannon(t, 215);
+    DrawCannon(t, Colour::Cannon);
   }
 }
 

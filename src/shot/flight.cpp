@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/keys.h"
 #include "base/arithmetic.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr int ProjectileColor = 210;
-constexpr int SkyColor = 1;
-constexpr int TrailColor = 43;
+constexpr int ProjectileColor = Colour::Projectile;
+constexpr int SkyColor = Colour::Sky;
+constexpr int TrailColor = Colour::Label;
 constexpr int SlopeReach = 20;  // columns a roller looks to each side, its own included
 
 bool IsGround(int colour) { return colour == LandColor || colour == LandEdgeColor; }
@@ -162,9 +163,9 @@ void SteerProjectile(int j, int q) {
   if (GuideFuel > 0) {
     Real theta = 0;
     bool steer = true;
-    if (LastKey == 'K') {
+    if (LastKey == ScanLeft) {
       theta = GuideRate * 0.01L;
-    } else if (LastKey == 'M') {
+    } else if (LastKey == ScanRight) {
       theta = GuideRate * (-0.01L);
     } else {
       steer = false;

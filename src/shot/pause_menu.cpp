@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/rect.h"
 #include "battlefield/tanks.h"
+#include "base/keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
@@ -15,21 +17,15 @@
 
 namespace {
 
-constexpr int Light = 215;
-constexpr int Dark = 86;
-constexpr int Label = 43;
-constexpr int PlainFill = 129;
-constexpr int Black = 0;
-constexpr int Selected = 72;
-constexpr int Barrel = 215;
-constexpr int Erase = 0;
+using Colour::Light;
+using Colour::Dark;
+using Colour::Label;
+using Colour::PlainFill;
+using Colour::Black;
+using Colour::Erase;
+constexpr int Selected = Colour::Selection;
 
 constexpr const char* MenuPicture = "Gfx\\weplist.pcx";
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
-constexpr std::uint8_t KeyUp = 'H';
-constexpr std::uint8_t KeyDown = 'P';
 
 constexpr int EntryCount = 4;
 constexpr std::string_view Entries[EntryCount + 1] = {"", "Continue", "Mass kill", "Controls",
@@ -63,31 +59,27 @@ constexpr std::string_view Lines[HelpLines + 1] = {
 constexpr std::string_view PassDisabled = "P      : Pass turn to next pla.(disabled).";
 constexpr int PassLine = 15;
 
-struct Box {
-  int left, top, right, bottom;
-};
-
-Box MenuBox() {
-  Box b{};
-  b.left = GetMaxX() / 2 - 59;
-  b.top = GetMaxY() / 2 - 69;
-  b.right = b.left + 119;
-  b.bottom = b.top + 139;
+Rect MenuBox() {
+  Rect b{};
+  b.x1 = GetMaxX() / 2 - 59;
+  b.y1 = GetMaxY() / 2 - 69;
+  b.x2 = b.x1 + 119;
+  b.y2 = b.y1 + 139;
   return b;
 }
 
-Box HelpBox() {
+Rect HelpBox() {
   const int cx = GetMaxX() / 2;
   const int cy = GetMaxY() / 2;
-  return Box{cx - 185, cy - 69, cx + 185, cy + 48};
+  return Rect{cx - 185, cy - 69, cx + 185, cy + 48};
 }
 
 // The screen under a window, kept until the window closes.
 class SavedScreen {
  public:
-  explicit SavedScreen(const Box& b)
-      : x_(b.left), y_(b.top), pixels_(ImageSize(b.left, b.top, b.right, b.bottom)) {
-    GetImage(b.left, b.top, b.right, b.bottom, pixels_.data());
+  explicit SavedScreen(const Rect& b)
+      : x_(b.x1), y_(b.y1), pixels_(ImageSize(b.x1, b.y1, b.x2, b.y2)) {
+    GetImage(b.x1, b.y1, b.x2, b.y2, pixels_.data());
   }
   void Restore() const { PutImage(x_, y_, pixels_.data(), NormalPut); }
 
@@ -105,11 +97,11 @@ std::string_view ControlsLine(int i) {
 }
 
 void DrawMenuEntries(int selected) {
-  const Box b = MenuBox();
+  const Rect b = MenuBox();
   const int cx = GetMaxX() / 2;
   for (int i = 1; i <= EntryCount; ++i) {
-    const int y = b.top + 20 * i;
-    SolidBar(b.left + 13, y + 19, b.right - 13, y + 31, i == selected ? Selected : Black);
+    const int y = b.y1 + 20 * i;
+    SolidBar(b.x1 + 13, y + 19, b.x2 - 13, y + 31, i == selected ? Selected : Black);
     const int x = cx - TextWidth(Entries[i]) / 2;
     SetColor(Black);
     OutTextXY(x + 2, y + 23, Entries[i]);
@@ -119,27 +111,27 @@ void DrawMenuEntries(int selected) {
 }
 
 void PauseMenu() {
-  DrawCannon(CurrentPlayer, Barrel);
-  const Box b = MenuBox();
+  DrawCannon(CurrentPlayer, Colour::Cannon);
+  const Rect b = MenuBox();
   const SavedScreen under(b);
 
   if (FileExists(MenuPicture)) {
-    DrawPicture(MenuPicture, b.left, b.top, 119, 139);
+    DrawPicture(MenuPicture, b.x1, b.y1, 119, 139);
   } else {
-    SolidBar(b.left, b.top, b.right, b.bottom, PlainFill);
+    SolidBar(b.x1, b.y1, b.x2, b.y2, PlainFill);
   }
-  SunkenBox(b.left + 10, b.top + 20, b.right - 10, b.bottom - 10);
+  SunkenBox(b.x1 + 10, b.y1 + 20, b.x2 - 10, b.y2 - 10);
   SetColor(Label);
-  CenteredText(GetMaxX() / 2, b.top + 6, "Pause");
-  RaisedEdges(b.left, b.top, b.right, b.bottom, Light, Dark);
+  CenteredText(GetMaxX() / 2, b.y1 + 6, "Pause");
+  RaisedEdges(b.x1, b.y1, b.x2, b.y2, Light, Dark);
 
   int selected = 1;
   std::uint8_t key = 0;
   do {
     DrawMenuEntries(selected);
     key = ReadKey();
-    if (key == KeyUp) selected = selected == 1 ? EntryCount : selected - 1;
-    if (key == KeyDown) selected = selected == EntryCount ? 1 : selected + 1;
+    if (key == ScanUp) selected = selected == 1 ? EntryCount : selected - 1;
+    if (key == ScanDown) selected = selected == EntryCount ? 1 : selected + 1;
   } while (key != KeyEnter && key != KeyEsc);
 
   under.Restore();
@@ -167,38 +159,38 @@ void MassKill() {
 }
 
 void DrawControlsLines(int first) {
-  const Box b = HelpBox();
+  const Rect b = HelpBox();
   Beep(450, 2);  // a click at every redraw
   for (int i = first; i < first + VisibleLines; ++i) {
     const int r = i - first;
-    SolidBar(b.left + 9, b.top + 19 + 10 * r, b.right - 9, b.top + 29 + 10 * r,
+    SolidBar(b.x1 + 9, b.y1 + 19 + 10 * r, b.x2 - 9, b.y1 + 29 + 10 * r,
             i % 2 != 0 ? Label : Black);
     SetColor(Light);
-    OutTextXY(b.left + 10, b.top + 20 + 10 * r, ControlsLine(i));
+    OutTextXY(b.x1 + 10, b.y1 + 20 + 10 * r, ControlsLine(i));
   }
   SetColor(PlainFill);
-  if (first > 1) OutTextXY(b.right - 17, b.top + 20, "\x1e");
-  if (first < LastFirstLine) OutTextXY(b.right - 17, b.bottom - 16, "\x1f");
+  if (first > 1) OutTextXY(b.x2 - 17, b.y1 + 20, "\x1e");
+  if (first < LastFirstLine) OutTextXY(b.x2 - 17, b.y2 - 16, "\x1f");
 }
 
 void ShowControls() {
   int first = 1;
-  const Box b = HelpBox();
+  const Rect b = HelpBox();
   const SavedScreen under(b);
 
-  SolidBar(b.left, b.top, b.right, b.bottom, PlainFill);
-  SunkenBox(b.left + 8, b.top + 18, b.right - 8, b.bottom - 8);
-  RaisedEdges(b.left, b.top, b.right, b.bottom, Light, Dark);
+  SolidBar(b.x1, b.y1, b.x2, b.y2, PlainFill);
+  SunkenBox(b.x1 + 8, b.y1 + 18, b.x2 - 8, b.y2 - 8);
+  RaisedEdges(b.x1, b.y1, b.x2, b.y2, Light, Dark);
   SetColor(Label);
-  OutTextXY(b.left + 3, b.top + 4, "Controls:");
+  OutTextXY(b.x1 + 3, b.y1 + 4, "Controls:");
   DrawControlsLines(first);
 
   // Only Esc closes the help; a scroll at either end does not even click.
   std::uint8_t key = 0;
   do {
     key = ReadKey();
-    if (key == KeyUp && first > 1) DrawControlsLines(--first);
-    if (key == KeyDown && first < LastFirstLine) DrawControlsLines(++first);
+    if (key == ScanUp && first > 1) DrawControlsLines(--first);
+    if (key == ScanDown && first < LastFirstLine) DrawControlsLines(++first);
   } while (key != KeyEsc);
 
   under.Restore();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Erase = 0;
+using Colour::Erase;
 
 // Everything of the game state a shot writes, copied aside when made and put back when it goes.
 class SavedShotState {

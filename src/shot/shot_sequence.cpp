@@ -31,9 +31,9 @@ ShotSteps ShotPieces;
 
 namespace {
 
-constexpr int Sky = 1;
-constexpr int Barrel = 215;
-constexpr int Erase = 0;
+using Colour::Sky;
+using Colour::Erase;
+constexpr int Barrel = Colour::Cannon;
 
 const WeaponRecord& Weapon() { return WeaponTable[CurrentWeapon]; }
 

@@ -108,8 +108,10 @@ class ShopDescriptionTest : public ShopFixture {
   }
   const ShopGeometry& g = ShopRects;
 
-  int InDescription(int color) { return CountColor(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7, color); }
-  int InTechnical(int color) { return CountColor(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7, color); }
+  int InDescription(int color) { return CountColor(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161,
+                                                   g.Info.y2 - 7, color); }
+  int InTechnical(int color) { return CountColor(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11,
+                                                 g.Info.y2 - 7, color); }
   int Painted(int x1, int y1, int x2, int y2) {
     return (x2 - x1 + 1) * (y2 - y1 + 1) - CountColor(x1, y1, x2, y2, 0);
   }
@@ -118,67 +120,71 @@ class ShopDescriptionTest : public ShopFixture {
 TEST_F(ShopDescriptionTest, UnaffordableAndNotOwnedIsUnknown) {
   PlayerTable[1].MatchStats.Money = WeaponTable[30].cost - 1;
   ShowEntryDetails(1, KindWeapon, 30, false);
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, "Unknown", 30));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 148, g.Dy1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 148, g.Info.y1 + 22, "Unknown", 30));
   // Nothing else: every painted pixel of both boxes is part of the two words.
-  EXPECT_EQ(Painted(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7), InDescription(30));
-  EXPECT_EQ(Painted(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7), InTechnical(30));
+  EXPECT_EQ(Painted(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161, g.Info.y2 - 7),
+            InDescription(30));
+  EXPECT_EQ(Painted(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11, g.Info.y2 - 7),
+            InTechnical(30));
   EXPECT_GT(InDescription(30), 0);
 
   // Owned, the same weapon shows everything.
   ShowEntryDetails(1, KindWeapon, 30, true);
   EXPECT_EQ(InDescription(30), 0);
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, WeaponTable[30].lname.view(), 172));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 90, g.Dy1 + 24, "Height:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[30].lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 90, g.Info.y1 + 24, "Height:", 172));
 }
 
 TEST_F(ShopDescriptionTest, WeaponShowsPictureDataAndTexts) {
   const WeaponRecord& w = WeaponTable[14];
   ShowEntryDetails(1, KindWeapon, 14, false);
   // The picture in its frame.
-  EXPECT_EQ(GetPixel(g.Dx2 - 146, g.Dy1 + 26), 43);
-  EXPECT_EQ(GetPixel(g.Dx2 - 95, g.Dy1 + 76), 43);
-  EXPECT_GT(Painted(g.Dx2 - 145, g.Dy1 + 27, g.Dx2 - 96, g.Dy1 + 75), 0);
+  EXPECT_EQ(GetPixel(g.Info.x2 - 146, g.Info.y1 + 26), 43);
+  EXPECT_EQ(GetPixel(g.Info.x2 - 95, g.Info.y1 + 76), 43);
+  EXPECT_GT(Painted(g.Info.x2 - 145, g.Info.y1 + 27, g.Info.x2 - 96, g.Info.y1 + 75), 0);
   // Technical data.
-  EXPECT_TRUE(ShowsText(g.Dx2 - 90, g.Dy1 + 24, "Height:", 172));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 82, g.Dy1 + 34, IntToText(w.height) + " mm.", 215));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 90, g.Dy1 + 46, "Weight:", 172));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 82, g.Dy1 + 56, IntToText(w.weight) + " kg.", 215));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 90, g.Dy1 + 68, "Diameter:", 172));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 82, g.Dy1 + 78, IntToText(w.diameter) + " mm.", 215));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 146, g.Dy1 + 90, "Warhead damage:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 90, g.Info.y1 + 24, "Height:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 82, g.Info.y1 + 34, IntToText(w.height) + " mm.", 215));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 90, g.Info.y1 + 46, "Weight:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 82, g.Info.y1 + 56, IntToText(w.weight) + " kg.", 215));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 90, g.Info.y1 + 68, "Diameter:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 82, g.Info.y1 + 78, IntToText(w.diameter) + " mm.", 215));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 146, g.Info.y1 + 90, "Warhead damage:", 172));
   const auto [first, second] = DamageWording(w.dam);
-  EXPECT_TRUE(ShowsText(g.Dx2 - 138, g.Dy1 + 100, first, 215));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 138, g.Info.y1 + 100, first, 215));
   ASSERT_TRUE(second.empty());  // "Very harmful." is a line of its own
-  EXPECT_EQ(Painted(g.Dx2 - 138, g.Dy1 + 110, g.Dx2 - 11, g.Dy1 + 117), 0);
+  EXPECT_EQ(Painted(g.Info.x2 - 138, g.Info.y1 + 110, g.Info.x2 - 11, g.Info.y1 + 117), 0);
   // Long name, the wrapped description, then the type's title and text.
   const auto lines = WrapText(w.info1.view());
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, w.lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, w.lname.view(), 172));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_TRUE(ShowsText(g.Dx1 + 20, g.Dy1 + 32 + 10 * static_cast<int>(i), lines[i], 215)) << i;
+    EXPECT_TRUE(ShowsText(g.Info.x1 + 20, g.Info.y1 + 32 + 10 * static_cast<int>(i), lines[i],
+                          215)) << i;
   }
   const int n = static_cast<int>(lines.size());
   const TypeRecord& t = TypeTable[EntryTypeNumber(KindWeapon, 14)];
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 41 + 10 * n, t.Title.view(), 172));
-  EXPECT_TRUE(ShowsText(g.Dx1 + 20, g.Dy1 + 51 + 10 * n, WrapText(t.Description.view())[0], 215));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 41 + 10 * n, t.Title.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 20, g.Info.y1 + 51 + 10 * n, WrapText(t.Description.view())[0],
+                        215));
 }
 
 TEST_F(ShopDescriptionTest, WeaponWithoutPictureStillShowsItsData) {
   std::filesystem::remove(dir.path() / "Gfx" / "w14.pcx");
   ShowEntryDetails(1, KindWeapon, 14, false);
   EXPECT_EQ(InTechnical(43), 0);
-  EXPECT_EQ(Painted(g.Dx2 - 145, g.Dy1 + 27, g.Dx2 - 96, g.Dy1 + 75), 0);
-  EXPECT_TRUE(ShowsText(g.Dx2 - 90, g.Dy1 + 24, "Height:", 172));
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, WeaponTable[14].lname.view(), 172));
+  EXPECT_EQ(Painted(g.Info.x2 - 145, g.Info.y1 + 27, g.Info.x2 - 96, g.Info.y1 + 75), 0);
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 90, g.Info.y1 + 24, "Height:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[14].lname.view(), 172));
 }
 
 TEST_F(ShopDescriptionTest, ItemWithoutPictureLeavesBothBoxesEmpty) {
   ShowEntryDetails(1, KindWeapon, 14, false);  // something to clear
   std::filesystem::remove(dir.path() / "Gfx" / "i03.pcx");
   ShowEntryDetails(1, KindItem, 3, false);
-  EXPECT_EQ(Painted(g.Dx1 + 11, g.Dy1 + 21, g.Dx2 - 161, g.Dy2 - 7), 0);
-  EXPECT_EQ(Painted(g.Dx2 - 149, g.Dy1 + 21, g.Dx2 - 11, g.Dy2 - 7), 0);
+  EXPECT_EQ(Painted(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161, g.Info.y2 - 7), 0);
+  EXPECT_EQ(Painted(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11, g.Info.y2 - 7), 0);
 }
 
 TEST_F(ShopDescriptionTest, ItemsShowArmourClassOrPrerequisite) {
@@ -198,16 +204,16 @@ TEST_F(ShopDescriptionTest, ItemsShowArmourClassOrPrerequisite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     ShowEntryDetails(1, KindItem, c.item, false);
-    EXPECT_EQ(GetPixel(g.Dx2 - 146, g.Dy1 + 26), 43);
+    EXPECT_EQ(GetPixel(g.Info.x2 - 146, g.Info.y1 + 26), 43);
     if (c.caption) {
-      EXPECT_TRUE(ShowsText(g.Dx2 - 146, g.Dy1 + 84, c.caption, 172));
-      EXPECT_TRUE(ShowsText(g.Dx2 - 138, g.Dy1 + 94, c.value, 215));
+      EXPECT_TRUE(ShowsText(g.Info.x2 - 146, g.Info.y1 + 84, c.caption, 172));
+      EXPECT_TRUE(ShowsText(g.Info.x2 - 138, g.Info.y1 + 94, c.value, 215));
     } else {
-      EXPECT_EQ(Painted(g.Dx2 - 146, g.Dy1 + 80, g.Dx2 - 11, g.Dy2 - 7), 0);
+      EXPECT_EQ(Painted(g.Info.x2 - 146, g.Info.y1 + 80, g.Info.x2 - 11, g.Info.y2 - 7), 0);
     }
-    EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, ItemTable[c.item].lname.view(), 172));
+    EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, ItemTable[c.item].lname.view(), 172));
     const int n = static_cast<int>(WrapText(ItemTable[c.item].info1.view()).size());
-    EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 41 + 10 * n,
+    EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 41 + 10 * n,
                           TypeTable[ItemTable[c.item].class_ + 8].Title.view(), 172));
   }
 }

@@ -27,8 +27,8 @@ class ShopScreenTest : public ShopFixture {
     EXPECT_FALSE(KeyScriptActive()) << "keys left over: the shop ended too early";
   }
 
-  int SaleRowY(int r) const { return g.Ly1 + 53 + 10 * (r - ShopState.SaleTop); }
-  int InvRowY(int r) const { return g.Ly1 + 53 + 10 * (r - ShopState.InvTop); }
+  int SaleRowY(int r) const { return g.Lists.y1 + 53 + 10 * (r - ShopState.SaleTop); }
+  int InvRowY(int r) const { return g.Lists.y1 + 53 + 10 * (r - ShopState.InvTop); }
   int MarkPixels(int x, int y) { return CountColor(x, y, x + 7, y + 7, 129); }
 };
 
@@ -133,20 +133,21 @@ TEST_F(ShopScreenTest, ForSaleListShowsWhatThePlayerCanAfford) {
   PlayerTable[1].MatchStats.Money = 1000;
   RunWith("Esc \"y\"");
   // Row 1 under the cursor; weapons 2 (450) and 6 (1000) affordable, weapon 7 (1200) not.
-  EXPECT_EQ(GetPixel(g.Lx1 + 13, SaleRowY(1) - 1), 72);
-  EXPECT_EQ(GetPixel(g.Lx1 + 257, SaleRowY(1) + 7), 72);
-  EXPECT_EQ(GetPixel(g.Lx1 + 13, SaleRowY(2) - 1), 0);
-  EXPECT_TRUE(TextDrawn(g.Lx1 + 13, SaleRowY(1), WeaponTable[2].name.view(), 215));
-  EXPECT_TRUE(TextDrawn(g.Lx1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3), 215));
-  EXPECT_TRUE(TextDrawn(g.Lx1 + 184, SaleRowY(1), PadLeft("450", 8), 215));
-  EXPECT_TRUE(ShowsText(g.Lx1 + 13, SaleRowY(5), WeaponTable[6].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lx1 + 13, SaleRowY(6), WeaponTable[7].name.view(), 86));
-  EXPECT_TRUE(ShowsText(g.Lx1 + 184, SaleRowY(6), PadLeft("1200", 8), 86));
+  EXPECT_EQ(GetPixel(g.Lists.x1 + 13, SaleRowY(1) - 1), 72);
+  EXPECT_EQ(GetPixel(g.Lists.x1 + 257, SaleRowY(1) + 7), 72);
+  EXPECT_EQ(GetPixel(g.Lists.x1 + 13, SaleRowY(2) - 1), 0);
+  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 13, SaleRowY(1), WeaponTable[2].name.view(), 215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3),
+                        215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 184, SaleRowY(1), PadLeft("450", 8), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(5), WeaponTable[6].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(6), WeaponTable[7].name.view(), 86));
+  EXPECT_TRUE(ShowsText(g.Lists.x1 + 184, SaleRowY(6), PadLeft("1200", 8), 86));
   // More rows below, none above.
-  EXPECT_GT(MarkPixels(g.Lx1 + 250, SaleRowY(19)), 0);
-  EXPECT_EQ(MarkPixels(g.Lx1 + 250, g.Ly1 + 53), 0);
+  EXPECT_GT(MarkPixels(g.Lists.x1 + 250, SaleRowY(19)), 0);
+  EXPECT_EQ(MarkPixels(g.Lists.x1 + 250, g.Lists.y1 + 53), 0);
   // The description panel shows the affordable entry under the cursor.
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, WeaponTable[2].lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[2].lname.view(), 172));
 }
 
 TEST_F(ShopScreenTest, ItemsAtTheEndOfTheForSaleList) {
@@ -156,21 +157,21 @@ TEST_F(ShopScreenTest, ItemsAtTheEndOfTheForSaleList) {
   for (int n = 1; n <= 7; ++n) {
     const int y = SaleRowY(39 + n);
     const int color = ItemTable[n].cost > 1000 ? 86 : 215;
-    EXPECT_TRUE(TextDrawn(g.Lx1 + 13, y, ItemTable[n].name.view(), color)) << n;
-    EXPECT_TRUE(TextDrawn(g.Lx1 + 190, y, "1", color)) << n;
+    EXPECT_TRUE(TextDrawn(g.Lists.x1 + 13, y, ItemTable[n].name.view(), color)) << n;
+    EXPECT_TRUE(TextDrawn(g.Lists.x1 + 190, y, "1", color)) << n;
   }
   EXPECT_EQ(ItemTable[7].cost, 0);  // no armour worn: the repair kit is free, and of no use
-  EXPECT_GT(MarkPixels(g.Lx1 + 250, g.Ly1 + 53), 0);
-  EXPECT_EQ(MarkPixels(g.Lx1 + 250, SaleRowY(46)), 0);
+  EXPECT_GT(MarkPixels(g.Lists.x1 + 250, g.Lists.y1 + 53), 0);
+  EXPECT_EQ(MarkPixels(g.Lists.x1 + 250, SaleRowY(46)), 0);
   // The repair kit under the cursor, affordable: its details, "Prerequisite:" among them.
-  EXPECT_TRUE(ShowsText(g.Dx2 - 146, g.Dy1 + 84, "Prerequisite:", 172));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 146, g.Info.y1 + 84, "Prerequisite:", 172));
 }
 
 TEST_F(ShopScreenTest, UnaffordableEntryUnderTheCursorIsUnknown) {
   PlayerTable[1].MatchStats.Money = 100;
   RunWith("Esc \"y\"");
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, "Unknown", 30));
-  EXPECT_TRUE(ShowsText(g.Dx2 - 148, g.Dy1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, "Unknown", 30));
+  EXPECT_TRUE(ShowsText(g.Info.x2 - 148, g.Info.y1 + 22, "Unknown", 30));
 }
 
 TEST_F(ShopScreenTest, InventoryRowsTheirCountsAndValues) {
@@ -182,44 +183,50 @@ TEST_F(ShopScreenTest, InventoryRowsTheirCountsAndValues) {
   RunWith("Right Esc \"y\"");
   ASSERT_EQ(ShopState.InvCount, 6);
   // Weapon slots: name, count ("99" for the unlimited one) and the value of one unit.
-  EXPECT_TRUE(TextDrawn(g.Lx2 - 257, InvRowY(1), WeaponTable[1].name.view(), 215));
-  EXPECT_TRUE(TextDrawn(g.Lx2 - 89, InvRowY(1), "99", 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 89, InvRowY(2), " 5", 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 93 + 8 * 7, InvRowY(2), "45", 215));  // 450 / (2 x 5)
+  EXPECT_TRUE(TextDrawn(g.Lists.x2 - 257, InvRowY(1), WeaponTable[1].name.view(), 215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x2 - 89, InvRowY(1), "99", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(2), " 5", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93 + 8 * 7, InvRowY(2), "45", 215));  // 450 / (2 x 5)
   // The extras: armour, shield, parachutes.
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(4), ItemTable[2].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 89, InvRowY(4), " 1", 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(5), ItemTable[5].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 89, InvRowY(6), " 3", 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(4), ItemTable[2].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(4), " 1", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9),
+                        215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(5), ItemTable[5].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9),
+                        215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(6), " 3", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9),
+                        215));
   // The armour line.
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, g.Ly1 + 233, ItemTable[2].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 89, g.Ly1 + 233, "  350/400", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, g.Lists.y1 + 233, ItemTable[2].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 233, "  350/400", 215));
   // The cursor on row 1 of the active inventory, the for-sale list without stripe or marks.
-  EXPECT_EQ(GetPixel(g.Lx2 - 258, InvRowY(1) + 8), 72);
-  EXPECT_EQ(CountColor(g.Lx1 + 13, g.Ly1 + 52, g.Lx1 + 257, g.Ly1 + 240, 72), 0);
-  EXPECT_EQ(CountColor(g.Lx1 + 250, g.Ly1 + 53, g.Lx1 + 257, g.Ly1 + 240, 129), 0);
+  EXPECT_EQ(GetPixel(g.Lists.x2 - 258, InvRowY(1) + 8), 72);
+  EXPECT_EQ(CountColor(g.Lists.x1 + 13, g.Lists.y1 + 52, g.Lists.x1 + 257, g.Lists.y1 + 240, 72),
+            0);
+  EXPECT_EQ(CountColor(g.Lists.x1 + 250, g.Lists.y1 + 53, g.Lists.x1 + 257, g.Lists.y1 + 240, 129),
+            0);
   // Six rows: no scroll marks.
-  EXPECT_EQ(CountColor(g.Lx2 - 20, g.Ly1 + 53, g.Lx2 - 13, g.Ly1 + 220, 129), 0);
+  EXPECT_EQ(CountColor(g.Lists.x2 - 20, g.Lists.y1 + 53, g.Lists.x2 - 13, g.Lists.y1 + 220, 129),
+            0);
   // The owned starting weapon is described whatever it costs.
-  EXPECT_TRUE(ShowsText(g.Dx1 + 12, g.Dy1 + 22, WeaponTable[1].lname.view(), 172));
+  EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, WeaponTable[1].lname.view(), 172));
 }
 
 TEST_F(ShopScreenTest, NoArmourLineAndStrip) {
   RunWith("Esc \"y\"");
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, g.Ly1 + 233, "No armour", 215));
-  EXPECT_TRUE(ShowsText(g.W - 107, g.Ly1 + 16, "Alice", 180));
-  EXPECT_TRUE(ShowsText(g.W + 36, g.Ly1 + 16, "    10000", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, g.Lists.y1 + 233, "No armour", 215));
+  EXPECT_TRUE(ShowsText(g.W - 107, g.Lists.y1 + 16, "Alice", 180));
+  EXPECT_TRUE(ShowsText(g.W + 36, g.Lists.y1 + 16, "    10000", 215));
   EXPECT_TRUE(TextDrawn(g.W - TextWidth("P U R C H A S E / S E L L   I T E M S") / 2, g.H - 223,
                         "P U R C H A S E / S E L L   I T E M S", 43));
-  EXPECT_TRUE(TextDrawn(g.Lx1 + 10, g.Ly1 + 30, "Items for sale", 43));
-  EXPECT_TRUE(TextDrawn(g.Lx2 - 61, g.Ly1 + 42, "Value", 215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 10, g.Lists.y1 + 30, "Items for sale", 43));
+  EXPECT_TRUE(TextDrawn(g.Lists.x2 - 61, g.Lists.y1 + 42, "Value", 215));
   // The first "#" has its shadow to the left: the column just left of the head shows it; the
   // second one's shadow lies to the right, as every other head's.
-  EXPECT_GT(CountColor(g.Lx1 + 190, g.Ly1 + 43, g.Lx1 + 190, g.Ly1 + 50, 0), 0);
-  EXPECT_EQ(CountColor(g.Lx2 - 81, g.Ly1 + 43, g.Lx2 - 81, g.Ly1 + 50, 0), 0);
+  EXPECT_GT(CountColor(g.Lists.x1 + 190, g.Lists.y1 + 43, g.Lists.x1 + 190, g.Lists.y1 + 50, 0), 0);
+  EXPECT_EQ(CountColor(g.Lists.x2 - 81, g.Lists.y1 + 43, g.Lists.x2 - 81, g.Lists.y1 + 50, 0), 0);
 }
 
 TEST_F(ShopScreenTest, LongInventoryScrollsWithMarks) {
@@ -227,11 +234,11 @@ TEST_F(ShopScreenTest, LongInventoryScrollsWithMarks) {
   p.SlotCount = 20;
   for (int i = 1; i <= 20; ++i) p.Inventory[i] = {1, static_cast<Int>(i)};
   RunWith("Right Esc \"y\"");
-  EXPECT_GT(MarkPixels(g.Lx2 - 20, InvRowY(17)), 0);
-  EXPECT_EQ(MarkPixels(g.Lx2 - 20, g.Ly1 + 53), 0);
+  EXPECT_GT(MarkPixels(g.Lists.x2 - 20, InvRowY(17)), 0);
+  EXPECT_EQ(MarkPixels(g.Lists.x2 - 20, g.Lists.y1 + 53), 0);
   RunWith("Right End Esc \"y\"");
-  EXPECT_GT(MarkPixels(g.Lx2 - 20, g.Ly1 + 53), 0);
-  EXPECT_EQ(MarkPixels(g.Lx2 - 20, InvRowY(20)), 0);
+  EXPECT_GT(MarkPixels(g.Lists.x2 - 20, g.Lists.y1 + 53), 0);
+  EXPECT_EQ(MarkPixels(g.Lists.x2 - 20, InvRowY(20)), 0);
 }
 
 TEST_F(ShopScreenTest, SaleThatPaysNothingLeavesNoRowPastTheEnd) {
@@ -247,15 +254,15 @@ TEST_F(ShopScreenTest, SaleThatPaysNothingLeavesNoRowPastTheEnd) {
   EXPECT_EQ(ShopState.InvCursor, 16);
   EXPECT_EQ(ShopState.InvTop, 1);
   EXPECT_EQ(ShopState.InvBottom, 17);
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(1), WeaponTable[1].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 257, InvRowY(17), WeaponTable[17].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(1), WeaponTable[1].name.view(), 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(17), WeaponTable[17].name.view(), 215));
 }
 
 TEST_F(ShopScreenTest, ArrowPointsAtTheActiveList) {
   auto arrow = [&] {
     std::vector<int> px;
-    for (int y = g.Ly1 + 121; y <= g.Ly1 + 139; ++y)
-      for (int x = g.Lx1 + 271; x <= g.Lx1 + 289; ++x) px.push_back(GetPixel(x, y));
+    for (int y = g.Lists.y1 + 121; y <= g.Lists.y1 + 139; ++y)
+      for (int x = g.Lists.x1 + 271; x <= g.Lists.x1 + 289; ++x) px.push_back(GetPixel(x, y));
     return px;
   };
   RunWith("Esc \"y\"");
@@ -445,8 +452,9 @@ TEST_F(ShopTradeTest, APurchaseBeepsAndShowsTheNewBalance) {
   EXPECT_EQ(tones[1].first, 0);
   EXPECT_EQ(tones[1].second - tones[0].second, 2u);
   const ShopGeometry& g = ShopRects;
-  EXPECT_TRUE(ShowsText(g.W + 36, g.Ly1 + 16, "     9550", 215));
-  EXPECT_TRUE(ShowsText(g.Lx2 - 89, g.Ly1 + 53 + 10, "10", 215));  // weapon 2: 5 and 5 more
+  EXPECT_TRUE(ShowsText(g.W + 36, g.Lists.y1 + 16, "     9550", 215));
+  EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 53 + 10, "10",
+                        215));  // weapon 2: 5 and 5 more
 }
 
 TEST_F(ShopTradeTest, InventoryPageGrowsWithNewRowsUpToSeventeen) {
@@ -494,9 +502,9 @@ TEST_F(ShopTradeTest, SellingKeepsTheCursorOnTheList) {
   EXPECT_EQ(ShopState.InvCursor, 2);
   EXPECT_EQ(ShopState.InvPage, 3);
   const ShopGeometry& g = ShopRects;
-  EXPECT_TRUE(TextDrawn(g.Lx2 - 257, g.Ly1 + 63, WeaponTable[3].name.view(), 215));
-  EXPECT_EQ(GetPixel(g.Lx2 - 258, g.Ly1 + 63 + 8), 72);  // the cursor's stripe
-  EXPECT_TRUE(ShowsText(g.W + 36, g.Ly1 + 16, "    10045", 215));
+  EXPECT_TRUE(TextDrawn(g.Lists.x2 - 257, g.Lists.y1 + 63, WeaponTable[3].name.view(), 215));
+  EXPECT_EQ(GetPixel(g.Lists.x2 - 258, g.Lists.y1 + 63 + 8), 72);  // the cursor's stripe
+  EXPECT_TRUE(ShowsText(g.W + 36, g.Lists.y1 + 16, "    10045", 215));
 
   // On the last row the cursor moves up with the list.
   Sell(3);
@@ -513,7 +521,8 @@ TEST_F(ShopTradeTest, ASaleWorthNothingIsSilentAndRedrawsNothing) {
   EXPECT_EQ(p.Inventory[1].Count, -1);
   EXPECT_TRUE(tones.empty());
   // The inventory was not redrawn: no cursor stripe came to it.
-  EXPECT_EQ(CountColor(g.Lx2 - 258, g.Ly1 + 52, g.Lx2 - 13, g.Ly1 + 220, 72), 0);
+  EXPECT_EQ(CountColor(g.Lists.x2 - 258, g.Lists.y1 + 52, g.Lists.x2 - 13, g.Lists.y1 + 220, 72),
+            0);
 }
 
 TEST_F(ShopTradeTest, TheShieldWithoutArmourHoldsTheTurn) {

@@ -16,6 +16,7 @@
 #include "screen/keyscript.h"
 #include "screen/timer.h"
 #include "base/game_state.h"
+#include "base/rect.h"
 #include "scripted_random.h"
 #include "support.h"
 
@@ -229,10 +230,7 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
   // What is left on the screen at the end depends on where the last rocket is, so the end is
   // taken at four moments a quarter of a second apart and the brightest of them counted.
   const int top1 = CY - 5 - 54;
-  struct Box {
-    int x1, y1, x2, y2;
-  };
-  const Box boxes[] = {{CX - 205, 6, CX + 205, 24},
+  const Rect boxes[] = {{CX - 205, 6, CX + 205, 24},
                        {CX - 150, top1 - 74, CX + 150, top1 - 10},
                        {CX - 150, top1, CX + 150, CY - 5},
                        {CX - 150, CY + 5, CX + 150, CY + 59},
@@ -244,7 +242,7 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
     for (int y = 0; y <= 479; ++y) {
       for (int x = 0; x <= 639; ++x) {
         bool inPanel = false;
-        for (const Box& b : boxes) inPanel |= x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+        for (const Rect& b : boxes) inPanel |= x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
         const int now = GetPixel(x, y);
         if (inPanel)
           changedInPanels += now != still[static_cast<std::size_t>(y * 640 + x)];

@@ -17,7 +17,7 @@ Replay Sample() {
   r.height = 600;
   for (int i = 0; i < ReplaySettingCount; ++i) r.settings[i] = ReplaySettingIsFlag(i) ? 1 : 7;
   r.settings[9] = 3;  // Resolution 3 is 800x600
-  r.seats = {{"human", "Ann #1"}, {"human", std::string("Bj\x9Brn \"x\"", 10)}};
+  r.seats = {{0, 0, "Ann #1"}, {0, 0, std::string("Bj\x9Brn \"x\"", 10)}};
   return r;
 }
 
@@ -86,6 +86,38 @@ TEST(ReplayFile, WhatIsWrittenReadsBack) {
   EXPECT_TRUE(r.complete);
 }
 
+// Computer seats: the level that played and, when Tab changed it in the setup, the kind the setup
+// opened with (a replay starts the seats there, so that the recorded Tabs end where they did).
+TEST(ReplayFile, SeatKindsReadBack) {
+  Replay r = Sample();
+  r.seats = {{0, 0, "Ann"}, {3, 3, "Osric Vell"}, {4, 0, "Bo"}, {0, 2, "Cy"}};
+  const std::string header = ReplayHeaderText(r);
+  EXPECT_NE(header.find("seat 2 computer:3 \"Osric Vell\"\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("seat 3 computer:4 from:human \"Bo\"\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("seat 4 human from:computer:2 \"Cy\"\n"), std::string::npos) << header;
+  Replay back;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(header, back, error)) << error;
+  ASSERT_EQ(back.seats.size(), 4u);
+  const int level[] = {0, 3, 4, 0}, setup[] = {0, 3, 0, 2};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(back.seats[i].level, level[i]) << i;
+    EXPECT_EQ(back.seats[i].setupLevel, setup[i]) << i;
+  }
+  EXPECT_EQ(back.seats[2].name, "Bo");
+}
+
+// A file written before there were computer seats (every seat "human") reads as it did.
+TEST(ReplayFile, HumanOnlyFilesOfVersionOneRead) {
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(SampleText(), r, error)) << error;
+  ASSERT_EQ(r.seats.size(), 2u);
+  EXPECT_EQ(r.seats[0].level, 0);
+  EXPECT_EQ(r.seats[0].setupLevel, 0);
+  EXPECT_EQ(SampleText().find("computer"), std::string::npos);
+}
+
 // A held key that the system repeats is one line: "k D KEY *N" is N presses, D reads apart.
 TEST(ReplayFile, ARowOfOneKeyIsOneLine) {
   std::string text = SampleText();
@@ -150,6 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TooManyPlayers", "players 2", "players 9", "line 22: bad number of players"},
         Damage{"SeatsOutOfOrder", "seat 2", "seat 3", "line 24: bad seat"},
         Damage{"UnknownSeat", "seat 1 human", "seat 1 robot", "line 23: unknown seat kind robot"},
+        Damage{"LevelPastTheTop", "seat 1 human", "seat 1 computer:5",
+               "line 23: unknown seat kind computer:5"},
+        Damage{"LevelMissing", "seat 1 human", "seat 1 computer:", "line 23: unknown seat kind computer:"},
+        Damage{"UnknownSetupKind", "seat 1 human", "seat 1 human from:robot",
+               "line 23: unknown seat kind from:robot"},
         Damage{"BadName", "#35;1\"", "#35;1", "line 23: bad player name"},
         Damage{"BadKey", "k 4 Up", "k 4 Uq", "line 27: bad key Uq"},
         Damage{"KeyCodeTooBig", "ext#200", "ext#256", "line 29: bad key ext#256"},

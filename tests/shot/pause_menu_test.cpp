@@ -52,8 +52,6 @@ class WatchingHost : public Host {
   std::unique_ptr<Host> inner_ = MakeHeadlessHost(0);
 };
 
-constexpr int Enter = 13;
-constexpr int Esc = 27;
 
 class PauseMenuTest : public GameTest {
  protected:
@@ -130,7 +128,7 @@ class PauseMenuTest : public GameTest {
 
 TEST_F(PauseMenuTest, MenuIsFramedAndTitledOverThePlainBackground) {
   const std::vector<std::uint8_t> before = Screen().pixels;
-  Keys({Esc});
+  Keys({KeyEsc});
   PauseMenu();
   ASSERT_FALSE(host->pictures.empty());
   const auto& menu = host->pictures.front();
@@ -182,7 +180,7 @@ class MenuMovesTest : public PauseMenuTest, public ::testing::WithParamInterface
 TEST_P(MenuMovesTest, UpAndDownWrapAround) {
   const MoveCase c = GetParam();
   for (int k : c.moves) Keys({k});
-  Keys({Esc});
+  Keys({KeyEsc});
   PauseMenu();
   ASSERT_FALSE(host->pictures.empty());
   EXPECT_EQ(LitEntry(host->pictures.back()), c.lit);
@@ -197,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuMovesTest,
                          MovesName);
 
 TEST_F(PauseMenuTest, ContinueAndEscLeaveEverythingAsItWas) {
-  for (auto keys : {std::vector<int>{Enter}, std::vector<int>{'H', Esc},
-                    std::vector<int>{'P', Esc}}) {
+  for (auto keys : {std::vector<int>{KeyEnter}, std::vector<int>{'H', KeyEsc},
+                    std::vector<int>{'P', KeyEsc}}) {
     const std::vector<std::uint8_t> before = Screen().pixels;
     for (int k : keys) Keys({k});
     PauseMenu();
@@ -211,7 +209,7 @@ TEST_F(PauseMenuTest, ContinueAndEscLeaveEverythingAsItWas) {
 }
 
 TEST_F(PauseMenuTest, EndGameEndsTheMatch) {
-  Keys({'H', Enter});
+  Keys({'H', KeyEnter});
   PauseMenu();
   EXPECT_TRUE(MatchOver);
   EXPECT_EQ(TanksAlive, 4);
@@ -222,7 +220,7 @@ TEST_F(PauseMenuTest, MassKillGivesEveryLivingTankTheSamePlace) {
   PlayerTable[3].MaxPower = 0;  // destroyed earlier, with its own place
   PlayerTable[3].RoundStats.Place = 4;
   TanksAlive = 3;
-  Keys({'P', Enter});
+  Keys({'P', KeyEnter});
   PauseMenu();
   EXPECT_EQ(TanksAlive, 0);
   for (int t : {1, 2, 4}) {
@@ -326,8 +324,8 @@ TEST_F(ControlsTest, ScrollsBetweenTheEndsAndClicksOnlyWhenItMoves) {
   const std::vector<std::uint8_t> before = Screen().pixels;
   // Menu: Down twice to "Controls", Enter. Help: Up at the top, nine Downs (only seven move),
   // Enter and a letter (neither closes it), one Up, Esc.
-  Keys({'P', 'P', Enter});
-  Keys({'H', 'P', 'P', 'P', 'P', 'P', 'P', 'P', 'P', 'P', Enter, 'q', 'H', Esc});
+  Keys({'P', 'P', KeyEnter});
+  Keys({'H', 'P', 'P', 'P', 'P', 'P', 'P', 'P', 'P', 'P', KeyEnter, 'q', 'H', KeyEsc});
   host->pictures.clear();
   host->tones.clear();
   PauseMenu();

@@ -21,7 +21,8 @@ constexpr float TankX = 27;
 constexpr float BarrelAngle = 0.72f;  // radians above the horizontal, towards the right
 
 float HillTop(float x) {
-  return 46 - 14 * std::exp(-std::pow((x - TankX) / 14.0f, 2.0f)) - 4 * std::exp(-std::pow((x - 58) / 7.0f, 2.0f));
+  return 46 - 14 * std::exp(-std::pow((x - TankX) / 14.0f, 2.0f)) -
+         4 * std::exp(-std::pow((x - 58) / 7.0f, 2.0f));
 }
 
 float TileDistance(Vec p) { return SdBox(p, TileCentre, TileHalf, TileCorner); }
@@ -40,7 +41,8 @@ float TankDistance(Vec p) {
 }
 
 Rgb SkyAt(Vec p) {
-  static const std::vector<Stop> sky = {{0, Hex(0x000033)}, {0.55f, Hex(0x102A78)}, {0.8f, Hex(0x3366AA)}};
+  static const std::vector<Stop> sky = {
+      {0, Hex(0x000033)}, {0.55f, Hex(0x102A78)}, {0.8f, Hex(0x3366AA)}};
   Rgb col = Ramp(sky, Clamp01((p.y - 2) / 44.0f));
   // A few stars high up.
   const int sx = static_cast<int>(p.x), sy = static_cast<int>(p.y);
@@ -85,48 +87,61 @@ std::vector<std::uint8_t> PaintAppIcon(int size) {
       const Vec p = grid({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
       c.At(x, y) = SkyAt(p);
     }
-  Paint(c, 0, 0, size - 1, size - 1, [&](Vec p) { const Vec g = grid(p); return (HillTop(g.x) - g.y) * k; },
-        [&](Vec p) { return GroundAt(grid(p)); });
+  Paint(
+      c, 0, 0, size - 1, size - 1,
+      [&](Vec p) {
+        const Vec g = grid(p);
+        return (HillTop(g.x) - g.y) * k;
+      },
+      [&](Vec p) { return GroundAt(grid(p)); });
   for (int i = 1; i <= 5; ++i) {
     const Vec dot = TrailPoint(static_cast<float>(i) / 6.0f) * k;
     const float r = 0.7f * k;
-    Paint(c, static_cast<int>(dot.x - r - 1), static_cast<int>(dot.y - r - 1), static_cast<int>(dot.x + r + 1),
-          static_cast<int>(dot.y + r + 1), [&](Vec p) { return SdCircle(p, dot, r); },
-          [](Vec) { return Hex(0x999999); });
+    Paint(
+        c, static_cast<int>(dot.x - r - 1), static_cast<int>(dot.y - r - 1),
+        static_cast<int>(dot.x + r + 1), static_cast<int>(dot.y + r + 1),
+        [&](Vec p) { return SdCircle(p, dot, r); }, [](Vec) { return Hex(0x999999); });
   }
   const Vec shell = TrailPoint(1) * k;
-  Paint(c, static_cast<int>(shell.x - 2 * k - 1), static_cast<int>(shell.y - 2 * k - 1),
-        static_cast<int>(shell.x + 2 * k + 1), static_cast<int>(shell.y + 2 * k + 1),
-        [&](Vec p) { return SdCircle(p, shell, 1.6f * k); }, [](Vec) { return Hex(0xFFFF00); });
-  Paint(c, 0, 0, size - 1, size - 1, [&](Vec p) { return TankDistance(grid(p)) * k; },
-        [&](Vec p) {
-          const Vec g = grid(p);
-          // The barrel is the game's cannon white.
-          const Vec base{TankX, HillTop(TankX) + 1.0f};
-          return base.y - g.y > 8.6f ? Hex(0xFFFFFF) * 0.9f : TankAt(g);
-        });
+  Paint(
+      c, static_cast<int>(shell.x - 2 * k - 1), static_cast<int>(shell.y - 2 * k - 1),
+      static_cast<int>(shell.x + 2 * k + 1), static_cast<int>(shell.y + 2 * k + 1),
+      [&](Vec p) { return SdCircle(p, shell, 1.6f * k); }, [](Vec) { return Hex(0xFFFF00); });
+  Paint(
+      c, 0, 0, size - 1, size - 1, [&](Vec p) { return TankDistance(grid(p)) * k; },
+      [&](Vec p) {
+        const Vec g = grid(p);
+        // The barrel is the game's cannon white.
+        const Vec base{TankX, HillTop(TankX) + 1.0f};
+        return base.y - g.y > 8.6f ? Hex(0xFFFFFF) * 0.9f : TankAt(g);
+      });
   // A thin grey rim inside the tile's edge.
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const Vec p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
       const float d = TileDistance(grid(p)) * k;
-      c.Blend(x, y, Hex(0x565656), Clamp01(1.0f - std::abs(d + 0.5f * k) / std::max(0.6f, 0.5f * k)));
+      c.Blend(x, y, Hex(0x565656),
+              Clamp01(1.0f - std::abs(d + 0.5f * k) / std::max(0.6f, 0.5f * k)));
     }
 
   // Small icons are reduced without dither, which would only look like noise at that size.
   Quantizer palette(GamePalette(), PictureEntries());
   const Picture picture = palette.Reduce(c, size >= 64 ? 9.0f : 0.0f);
   const Rgb8Palette colours = GamePalette();
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
+                                 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                              static_cast<std::size_t>(x)) *
+                             4;
       const auto& e = colours[picture.At(x, y)];
       // Coverage of the tile, supersampled 4 x 4 so that the rounded corners are smooth.
       float cover = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
-          const Vec p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4, static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4};
+          const Vec p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
+                      static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4};
           if (TileDistance(grid(p)) <= 0) cover += 1.0f / 16;
         }
       rgba[at] = e[0];

@@ -60,17 +60,17 @@ Picture Quantizer::Reduce(const Canvas& canvas, float dither) {
     for (int x = 0; x < canvas.width; ++x) {
       const float d = Bayer(x, y) * dither;
       const Rgb c = canvas.At(x, y);
-      out.pixels[static_cast<std::size_t>(y * canvas.width + x)] = Nearest({c.r + d, c.g + d, c.b + d});
+      out.pixels[static_cast<std::size_t>(y * canvas.width + x)] =
+          Nearest({c.r + d, c.g + d, c.b + d});
     }
   return out;
 }
 
 float Bayer(int x, int y) {
-  static constexpr int M[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-      {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-      {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+  static constexpr int M[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                  {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                  {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                  {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
   return (static_cast<float>(M[y & 7][x & 7]) + 0.5f) / 64.0f - 0.5f;
 }
 

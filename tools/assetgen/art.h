@@ -19,7 +19,9 @@ struct Rgb {
 inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
 inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f}; }
+inline Rgb operator*(Rgb a, Rgb b) {
+  return {a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f};
+}
 inline Rgb Mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
 inline Rgb Hex(std::uint32_t rgb) {
   return {static_cast<float>((rgb >> 16) & 0xFF), static_cast<float>((rgb >> 8) & 0xFF),
@@ -45,7 +47,8 @@ struct Canvas {
   int width = 0, height = 0;
   std::vector<Rgb> pixels;
   Canvas() = default;
-  Canvas(int w, int h, Rgb fill = {}) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+  Canvas(int w, int h, Rgb fill = {})
+      : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
   Rgb& At(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
   const Rgb& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -127,8 +130,9 @@ void Paint(Canvas& canvas, int x0, int y0, int x1, int y1, Distance&& distance, 
       float cover = 0;
       for (int sy = 0; sy < ss; ++sy)
         for (int sx = 0; sx < ss; ++sx) {
-          const Vec p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(ss),
-                      static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ss)};
+          const Vec p{
+              static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(ss),
+              static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ss)};
           if (distance(p) <= 0) cover += 1;
         }
       cover /= static_cast<float>(ss * ss);

@@ -12,14 +12,17 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--icon") {
     char* end = nullptr;
     const long size = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || !art::WriteAppIcon(argv[3], static_cast<int>(size < 0 || size > 100000 ? 0 : size), error)) {
+    if (end == argv[2] || *end != '\0' ||
+        !art::WriteAppIcon(argv[3], static_cast<int>(size < 0 || size > 100000 ? 0 : size),
+                           error)) {
       std::fprintf(stderr, "assetgen: %s\n", error.empty() ? "bad icon size" : error.c_str());
       return 1;
     }
     return 0;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: assetgen OUTDIR ASSETSDIR\n       assetgen --icon SIZE FILE.png\n");
+    std::fprintf(stderr,
+                 "usage: assetgen OUTDIR ASSETSDIR\n       assetgen --icon SIZE FILE.png\n");
     return 1;
   }
   if (!GenerateAssets(argv[1], argv[2], error)) {

@@ -52,8 +52,8 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // An icon name is a plain file name in the picture folder.
 bool PlainFileName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
+  return !name.empty() && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name != "." && name != "..";
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ bool GenerateAssets(const std::string& outDir, const std::string& assetsDir, std
   const Rgb8Palette menuPalette = MenuPalette({&scene, &plate});
   Quantizer menu(menuPalette, PictureEntries());
   const art::Picture sceneP = menu.Reduce(scene, MenuDither);
-  if (!out.Palette("menu.pal", menuPalette) || !out.Picture("menutop.pcx", Rows(sceneP, 0, 0, 640, 240), menuPalette) ||
+  if (!out.Palette("menu.pal", menuPalette) ||
+      !out.Picture("menutop.pcx", Rows(sceneP, 0, 0, 640, 240), menuPalette) ||
       !out.Picture("menubot.pcx", Rows(sceneP, 0, 240, 640, 240), menuPalette) ||
       !out.Picture("menuback.pcx", menu.Reduce(plate, MenuDither), menuPalette))
     return false;
@@ -95,12 +96,14 @@ bool GenerateAssets(const std::string& outDir, const std::string& assetsDir, std
 
   // Icons, named as the lists name them.
   const std::filesystem::path assets(assetsDir);
-  for (auto [file, kind] : {std::pair{"wep.txt", IconKind::Weapon}, std::pair{"item.txt", IconKind::Item}}) {
+  for (auto [file, kind] :
+       {std::pair{"wep.txt", IconKind::Weapon}, std::pair{"item.txt", IconKind::Item}}) {
     const std::filesystem::path path = assets / file;
     if (!std::filesystem::exists(path, ec)) continue;
     for (const IconRecord& icon : ReadIconList(ReadText(path), kind)) {
       if (!PlainFileName(icon.file)) continue;
-      if (!out.Picture(icon.file, game.Reduce(PaintIcon(icon), IconDither), gamePalette)) return false;
+      if (!out.Picture(icon.file, game.Reduce(PaintIcon(icon), IconDither), gamePalette))
+        return false;
     }
   }
   return true;

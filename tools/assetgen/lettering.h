@@ -16,7 +16,7 @@ class Lettering {
   Lettering(const std::string& text, Vec origin, float scale, float slant);
   // Signed distance in pixels from a point to the nearest letter.
   float Distance(Vec p) const;
-  float Width() const { return width_; }   // in pixels, slant included
+  float Width() const { return width_; }  // in pixels, slant included
   float Height() const { return height_; }
   Vec Origin() const { return origin_; }
 

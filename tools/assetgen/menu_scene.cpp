@@ -15,22 +15,25 @@ constexpr float SunRadius = 30;
 
 // The ground lines, from the far mountains to the foreground.
 float FarRidge(float x) {
-  return 268 - 34 * Fbm(x / 95.0f, 0.5f, 4, 11) + 8 * std::sin(x / 37.0f) - 14 * std::exp(-std::pow((x - 90) / 70.0f, 2.0f));
+  return 268 - 34 * Fbm(x / 95.0f, 0.5f, 4, 11) + 8 * std::sin(x / 37.0f) -
+         14 * std::exp(-std::pow((x - 90) / 70.0f, 2.0f));
 }
 float DistantRidge(float x) {
   return 262 - 22 * Fbm(x / 60.0f, 9.5f, 5, 13) + 6 * std::sin(x / 23.0f + 1);
 }
 float MidRidge(float x) {
-  return 330 - 26 * Fbm(x / 150.0f, 3.5f, 4, 23) - 10 * std::exp(-std::pow((x - 430) / 60.0f, 2.0f));
+  return 330 - 26 * Fbm(x / 150.0f, 3.5f, 4, 23) -
+         10 * std::exp(-std::pow((x - 430) / 60.0f, 2.0f));
 }
 float NearGround(float x) {
-  return 440 - 66 * std::exp(-std::pow((x - 96) / 130.0f, 2.0f)) - 66 * std::exp(-std::pow((x - 556) / 118.0f, 2.0f)) -
-         10 * Fbm(x / 40.0f, 7.5f, 3, 37);
+  return 440 - 66 * std::exp(-std::pow((x - 96) / 130.0f, 2.0f)) -
+         66 * std::exp(-std::pow((x - 556) / 118.0f, 2.0f)) - 10 * Fbm(x / 40.0f, 7.5f, 3, 37);
 }
 
 Rgb SkyColour(float y) {
-  static const std::vector<Stop> sky = {{0, Hex(0x04061A)},     {0.18f, Hex(0x0E1034)}, {0.32f, Hex(0x241E52)},
-                                        {0.41f, Hex(0x4E2C64)}, {0.47f, Hex(0x8E4464)}, {0.52f, Hex(0xCC6450)},
+  static const std::vector<Stop> sky = {{0, Hex(0x04061A)},     {0.18f, Hex(0x0E1034)},
+                                        {0.32f, Hex(0x241E52)}, {0.41f, Hex(0x4E2C64)},
+                                        {0.47f, Hex(0x8E4464)}, {0.52f, Hex(0xCC6450)},
                                         {0.57f, Hex(0xF39A56)}, {0.62f, Hex(0xFFCB84)}};
   return Ramp(sky, y / static_cast<float>(Height));
 }
@@ -42,23 +45,29 @@ void PaintSky(Canvas& c) {
       Rgb col = SkyColour(fy);
       // The glow of the low sun, wide and soft, and a tighter halo.
       const float d = Length(Vec{fx, fy} - Sun);
-      col = col + Hex(0xFF9A48) * (0.55f * std::exp(-d / 120.0f)) + Hex(0xFFE0A0) * (0.5f * std::exp(-d / 38.0f));
+      col = col + Hex(0xFF9A48) * (0.55f * std::exp(-d / 120.0f)) +
+            Hex(0xFFE0A0) * (0.5f * std::exp(-d / 38.0f));
       // Thin bands of cloud, dark against the high sky and lit orange from below near the sun.
       const float band = SmoothStep(150, 200, fy) * (1 - SmoothStep(250, 290, fy));
       const float n = Fbm(fx / 170.0f, fy / 11.0f, 5, 5);
       const float cloud = band * SmoothStep(0.52f, 0.72f, n);
       if (cloud > 0) {
-        const float lit = Clamp01(1.2f - d / 260.0f) * SmoothStep(0.55f, 0.8f, Fbm(fx / 170.0f, (fy + 3) / 11.0f, 5, 5));
+        const float lit = Clamp01(1.2f - d / 260.0f) *
+                          SmoothStep(0.55f, 0.8f, Fbm(fx / 170.0f, (fy + 3) / 11.0f, 5, 5));
         const Rgb cloudColour = Mix(Hex(0x3A2446), Hex(0xF08A58), lit);
         col = Mix(col, cloudColour, cloud * 0.85f);
       }
       c.At(x, y) = col;
     }
   // The sun's disc, half sunk behind the mountains.
-  Paint(c, static_cast<int>(Sun.x - SunRadius - 2), static_cast<int>(Sun.y - SunRadius - 2),
-        static_cast<int>(Sun.x + SunRadius + 2), static_cast<int>(Sun.y + SunRadius + 2),
-        [](Vec p) { return SdCircle(p, Sun, SunRadius); },
-        [](Vec p) { return Mix(Hex(0xFFF4C8), Hex(0xFFB060), Clamp01((p.y - Sun.y + SunRadius) / (2 * SunRadius))); });
+  Paint(
+      c, static_cast<int>(Sun.x - SunRadius - 2), static_cast<int>(Sun.y - SunRadius - 2),
+      static_cast<int>(Sun.x + SunRadius + 2), static_cast<int>(Sun.y + SunRadius + 2),
+      [](Vec p) { return SdCircle(p, Sun, SunRadius); },
+      [](Vec p) {
+        return Mix(Hex(0xFFF4C8), Hex(0xFFB060),
+                   Clamp01((p.y - Sun.y + SunRadius) / (2 * SunRadius)));
+      });
   // Stars in the dark upper sky.
   for (int i = 0; i < 260; ++i) {
     const int x = static_cast<int>(Hash01(i, 1, 77) * Width);
@@ -66,7 +75,8 @@ void PaintSky(Canvas& c) {
     const float bright = (1 - static_cast<float>(y) / 230.0f) * (0.35f + 0.65f * Hash01(i, 3, 77));
     c.Blend(x, y, Hex(0xE8ECFF), bright);
     if (Hash01(i, 4, 77) > 0.93f) {  // a few bright ones with a small cross
-      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) c.Blend(x + dx, y + dy, Hex(0xC8D0FF), bright * 0.45f);
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        c.Blend(x + dx, y + dy, Hex(0xC8D0FF), bright * 0.45f);
     }
   }
 }
@@ -86,14 +96,16 @@ void PaintHills(Canvas& c) {
         // Far mountains: violet haze, thicker towards their feet, with a faint lit rim.
         const float depth = Clamp01((fy - far) / 60.0f);
         Rgb col = Mix(Hex(0x4E3A68), Hex(0x8A5470), depth * 0.8f);
-        col = col + Hex(0xFFA060) * (0.35f * std::exp(-(fy - far) / 2.0f) * Clamp01(1.3f - std::abs(fx - Sun.x) / 300.0f));
+        col = col + Hex(0xFFA060) * (0.35f * std::exp(-(fy - far) / 2.0f) *
+                                     Clamp01(1.3f - std::abs(fx - Sun.x) / 300.0f));
         col = col * (0.94f + 0.12f * Fbm(fx / 20.0f, fy / 20.0f, 3, 41));
         c.Blend(x, y, col, Coverage(far - fy));
       }
       if (fy >= mid) {
         const float depth = Clamp01((fy - mid) / 80.0f);
         Rgb col = Mix(Hex(0x3E2E4A), Hex(0x5A3C4C), depth);
-        col = col + Hex(0xE0824C) * (0.4f * std::exp(-(fy - mid) / 2.5f) * Clamp01(1.2f - std::abs(fx - Sun.x) / 340.0f));
+        col = col + Hex(0xE0824C) * (0.4f * std::exp(-(fy - mid) / 2.5f) *
+                                     Clamp01(1.2f - std::abs(fx - Sun.x) / 340.0f));
         col = col * (0.9f + 0.2f * Fbm(fx / 14.0f, fy / 9.0f, 3, 43));
         c.Blend(x, y, col, Coverage(mid - fy));
       }
@@ -111,7 +123,8 @@ void PaintSmoke(Canvas& c, Vec base, float rise, float drift, std::uint32_t seed
       const float halfWidth = 4 + 34 * t;
       const float across = std::abs(fx - centre) / halfWidth;
       const float n = Fbm(fx / 16.0f, (fy + 40 * t) / 16.0f, 4, seed);
-      const float density = Clamp01((1 - across) * 1.6f) * SmoothStep(0.3f, 0.7f, n + 0.25f * (1 - t)) * (1 - t * t);
+      const float density =
+          Clamp01((1 - across) * 1.6f) * SmoothStep(0.3f, 0.7f, n + 0.25f * (1 - t)) * (1 - t * t);
       if (density <= 0) continue;
       const Rgb col = Mix(Hex(0x2A2228), Hex(0x6A5058), SmoothStep(0.45f, 0.85f, n));
       c.Blend(x, y, col, density * strength);
@@ -122,7 +135,8 @@ void PaintGround(Canvas& c) {
   for (int x = 0; x < Width; ++x) {
     const float fx = static_cast<float>(x) + 0.5f;
     const float g = NearGround(fx);
-    const float slope = NearGround(fx + 1) - NearGround(fx - 1);  // > 0 where the ground falls away to the right
+    const float slope =
+        NearGround(fx + 1) - NearGround(fx - 1);  // > 0 where the ground falls away to the right
     for (int y = static_cast<int>(g) - 1; y < Height; ++y) {
       if (y < 0) continue;
       const float fy = static_cast<float>(y) + 0.5f;
@@ -131,7 +145,8 @@ void PaintGround(Canvas& c) {
       Rgb col = Mix(Hex(0x3C2A26), Hex(0x24181A), Clamp01(depth / 90.0f));
       col = col * (0.8f + 0.45f * n);
       // Rim light from the sun on slopes that face it, on the crest of the ground.
-      const float facing = Clamp01(0.5f - slope * 0.6f) * Clamp01(1.25f - std::abs(fx - Sun.x) / 520.0f);
+      const float facing =
+          Clamp01(0.5f - slope * 0.6f) * Clamp01(1.25f - std::abs(fx - Sun.x) / 520.0f);
       col = col + Hex(0xF09050) * (facing * 0.75f * std::exp(-depth / 2.2f));
       col = col + Hex(0x9A5A40) * (facing * 0.22f * std::exp(-depth / 14.0f));
       c.Blend(x, y, col, Coverage(-depth));
@@ -147,13 +162,16 @@ void PaintGround(Canvas& c) {
   int i = 0;
   for (Vec cr : craters) {
     const float rx = 14 + 10 * Hash01(i, 0, 57), ry = rx * 0.3f;
-    Paint(c, static_cast<int>(cr.x - rx - 2), static_cast<int>(cr.y - ry - 2), static_cast<int>(cr.x + rx + 2),
-          static_cast<int>(cr.y + ry + 2),
-          [=](Vec p) { return (Length({(p.x - cr.x) / rx, (p.y - cr.y) / ry}) - 1) * ry; },
-          [=](Vec p) {
-            const float t = Clamp01((p.y - cr.y + ry) / (2 * ry));
-            return Mix(Hex(0x140C0E), Hex(0x7A4A36), t * t);
-          });
+    Paint(
+        c, static_cast<int>(cr.x - rx - 2), static_cast<int>(cr.y - ry - 2),
+        static_cast<int>(cr.x + rx + 2), static_cast<int>(cr.y + ry + 2),
+        [=](Vec p) {
+          return (Length({(p.x - cr.x) / rx, (p.y - cr.y) / ry}) - 1) * ry;
+        },
+        [=](Vec p) {
+          const float t = Clamp01((p.y - cr.y + ry) / (2 * ry));
+          return Mix(Hex(0x140C0E), Hex(0x7A4A36), t * t);
+        });
     ++i;
   }
 }
@@ -169,11 +187,12 @@ void PaintTank(Canvas& c, float cx, float facing, float barrelAngle, float size)
   };
   auto distance = [=](Vec p) {
     const Vec q = local(p);
-    float d = SdBox(q, {0, 2.2f}, {11.5f, 2.2f}, 2.0f);                                            // tracks
-    d = std::min(d, SdContours(q, {{{-12.5f, 4}, {13.5f, 4}, {10.5f, 7.5f}, {-10.5f, 7.5f}}}));    // hull
-    d = std::min(d, SdBox(q, {-1.5f, 9.0f}, {5.5f, 2.4f}, 1.6f));                                 // turret
+    float d = SdBox(q, {0, 2.2f}, {11.5f, 2.2f}, 2.0f);  // tracks
+    d = std::min(
+        d, SdContours(q, {{{-12.5f, 4}, {13.5f, 4}, {10.5f, 7.5f}, {-10.5f, 7.5f}}}));  // hull
+    d = std::min(d, SdBox(q, {-1.5f, 9.0f}, {5.5f, 2.4f}, 1.6f));                       // turret
     const Vec muzzle = Vec{2.5f, 9.5f} + Vec{std::cos(barrelAngle), std::sin(barrelAngle)} * 13.0f;
-    d = std::min(d, SdSegment(q, {2.5f, 9.5f}, muzzle) - 0.9f);                                   // barrel
+    d = std::min(d, SdSegment(q, {2.5f, 9.5f}, muzzle) - 0.9f);  // barrel
     return d * size;
   };
   const Vec toSun = [&] {
@@ -181,24 +200,27 @@ void PaintTank(Canvas& c, float cx, float facing, float barrelAngle, float size)
     return v * (1.0f / Length(v));
   }();
   const int r = static_cast<int>(30 * size);
-  Paint(c, static_cast<int>(cx) - r, static_cast<int>(ground) - r, static_cast<int>(cx) + r, static_cast<int>(ground) + 4,
-        distance, [&](Vec p) {
-          const float d = distance(p);
-          const float e = 0.6f;
-          const Vec n{distance(p + Vec{e, 0}) - distance(p - Vec{e, 0}), distance(p + Vec{0, e}) - distance(p - Vec{0, e})};
-          const float len = Length(n);
-          const float lit = len > 0 ? Clamp01(Dot(n * (1.0f / len), toSun)) : 0.0f;
-          const float rim = lit * lit * Clamp01(1 + d / 1.1f);
-          Rgb col = Hex(0x151015);
-          // Road wheels show faintly in the tracks.
-          const Vec q = local(p);
-          if (q.y < 4.2f && q.y > 0.2f) {
-            const float wheel = std::fmod(std::abs(q.x + 20.0f), 4.6f) - 2.3f;
-            if (std::abs(wheel) < 1.5f && std::abs(q.y - 2.2f) < 1.5f) col = Hex(0x2A2026);
-          }
-          return Mix(col, Hex(0xFFA860), rim * 0.85f);
-        },
-        3);
+  Paint(
+      c, static_cast<int>(cx) - r, static_cast<int>(ground) - r, static_cast<int>(cx) + r,
+      static_cast<int>(ground) + 4, distance,
+      [&](Vec p) {
+        const float d = distance(p);
+        const float e = 0.6f;
+        const Vec n{distance(p + Vec{e, 0}) - distance(p - Vec{e, 0}),
+                    distance(p + Vec{0, e}) - distance(p - Vec{0, e})};
+        const float len = Length(n);
+        const float lit = len > 0 ? Clamp01(Dot(n * (1.0f / len), toSun)) : 0.0f;
+        const float rim = lit * lit * Clamp01(1 + d / 1.1f);
+        Rgb col = Hex(0x151015);
+        // Road wheels show faintly in the tracks.
+        const Vec q = local(p);
+        if (q.y < 4.2f && q.y > 0.2f) {
+          const float wheel = std::fmod(std::abs(q.x + 20.0f), 4.6f) - 2.3f;
+          if (std::abs(wheel) < 1.5f && std::abs(q.y - 2.2f) < 1.5f) col = Hex(0x2A2026);
+        }
+        return Mix(col, Hex(0xFFA860), rim * 0.85f);
+      },
+      3);
 }
 
 Vec TrailPoint(float t) {
@@ -212,17 +234,19 @@ void PaintShot(Canvas& c) {
     const float t = static_cast<float>(i) / 240.0f;
     const Vec p = TrailPoint(t);
     // Smoke along the whole path, thinning out where it is oldest; the fresh end glows.
-    Paint(c, static_cast<int>(p.x) - 4, static_cast<int>(p.y) - 4, static_cast<int>(p.x) + 4, static_cast<int>(p.y) + 4,
-          [=](Vec q) { return SdCircle(q, p, 0.8f + 1.6f * (1 - t)); },
-          [=, &c](Vec q) {
-            const Rgb under = c.At(static_cast<int>(q.x), static_cast<int>(q.y));
-            return Mix(under, Mix(Hex(0xB8A0A8), Hex(0xFFE6A0), t * t), 0.25f + 0.6f * t);
-          },
-          2);
+    Paint(
+        c, static_cast<int>(p.x) - 4, static_cast<int>(p.y) - 4, static_cast<int>(p.x) + 4,
+        static_cast<int>(p.y) + 4, [=](Vec q) { return SdCircle(q, p, 0.8f + 1.6f * (1 - t)); },
+        [=, &c](Vec q) {
+          const Rgb under = c.At(static_cast<int>(q.x), static_cast<int>(q.y));
+          return Mix(under, Mix(Hex(0xB8A0A8), Hex(0xFFE6A0), t * t), 0.25f + 0.6f * t);
+        },
+        2);
   }
   for (int i = 0; i <= 30; ++i) {  // the tracer dots
     const Vec p = TrailPoint(static_cast<float>(i) / 30.0f);
-    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y), Hex(0xFFF4D0), 0.5f + 0.5f * static_cast<float>(i) / 30.0f);
+    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y), Hex(0xFFF4D0),
+            0.5f + 0.5f * static_cast<float>(i) / 30.0f);
   }
   const Vec burst = TrailPoint(1.0f);
   PaintSmoke(c, burst + Vec{0, -6}, 150, 70, 61, 0.75f);
@@ -236,18 +260,23 @@ void PaintShot(Canvas& c) {
       const float d = Length({rel.x, rel.y * 1.25f});
       const float heat = Clamp01(1 - d / ragged);
       if (heat > 0) {
-        static const std::vector<Stop> fire = {
-            {0, Hex(0x8A1C06)}, {0.3f, Hex(0xE05A10)}, {0.6f, Hex(0xFFB030)}, {0.85f, Hex(0xFFF0A0)}, {1, Hex(0xFFFFF0)}};
+        static const std::vector<Stop> fire = {{0, Hex(0x8A1C06)},
+                                               {0.3f, Hex(0xE05A10)},
+                                               {0.6f, Hex(0xFFB030)},
+                                               {0.85f, Hex(0xFFF0A0)},
+                                               {1, Hex(0xFFFFF0)}};
         c.Blend(x, y, Ramp(fire, heat), Clamp01(heat * 3));
       }
-      c.At(x, y) = c.At(x, y) + Hex(0xFF8A30) * (0.35f * std::exp(-d / 18.0f));  // glow on everything near
+      c.At(x, y) =
+          c.At(x, y) + Hex(0xFF8A30) * (0.35f * std::exp(-d / 18.0f));  // glow on everything near
     }
   // Sparks and clods thrown out of the burst.
   for (int i = 0; i < 26; ++i) {
     const float a = -3.14159f * (0.1f + 0.8f * Hash01(i, 0, 71));
     const float r = 18 + 26 * Hash01(i, 1, 71);
     const Vec p = burst + Vec{std::cos(a) * r, std::sin(a) * r * 0.9f};
-    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y), Hash01(i, 2, 71) > 0.5f ? Hex(0xFFD070) : Hex(0x2A1A16), 0.95f);
+    c.Blend(static_cast<int>(p.x), static_cast<int>(p.y),
+            Hash01(i, 2, 71) > 0.5f ? Hex(0xFFD070) : Hex(0x2A1A16), 0.95f);
   }
   // A wisp of smoke at the gun that fired.
   PaintSmoke(c, TrailPoint(0.0f) + Vec{4, 2}, 34, 18, 73, 0.45f);
@@ -301,9 +330,12 @@ void PaintTitle(Canvas& c) {
           const float shadow = letters.Distance(p - Vec{7, 9});
           const float body = std::min(face, extrusion);
           Rgb col = under;
-          if (shadow < 6) col = Mix(col, Hex(0x05040C), 0.55f * (1 - SmoothStep(-4, 6, shadow)));  // cast on the sky
+          if (shadow < 6)
+            col = Mix(col, Hex(0x05040C),
+                      0.55f * (1 - SmoothStep(-4, 6, shadow)));  // cast on the sky
           if (body < 2.4f) col = Hex(0x0C0608);  // dark outline round the letters and their depth
-          if (extrusion < 0 && face >= 0) col = Mix(Hex(0xA04A18), Hex(0x3A1408), static_cast<float>(step) / Steps);
+          if (extrusion < 0 && face >= 0)
+            col = Mix(Hex(0xA04A18), Hex(0x3A1408), static_cast<float>(step) / Steps);
           if (face < 0) {
             const float t = Clamp01((p.y - line.top) / h);
             // Polished brass: bright sky reflection above the horizon line, warm ground below.
@@ -318,7 +350,8 @@ void PaintTitle(Canvas& c) {
               const float len = Length(n);
               if (len > 0) n = n * (1.0f / len);
               const float light = Dot(n, Vec{-0.6f, -0.8f});
-              const Rgb edge = light > 0 ? Mix(metal, Hex(0xFFFFF4), light * 0.85f) : Mix(metal, Hex(0x5A2008), -light * 0.7f);
+              const Rgb edge = light > 0 ? Mix(metal, Hex(0xFFFFF4), light * 0.85f)
+                                         : Mix(metal, Hex(0x5A2008), -light * 0.7f);
               metal = Mix(edge, metal, SmoothStep(Bevel - 1, Bevel, -face));
             }
             col = metal;
@@ -360,14 +393,22 @@ Canvas PaintMenuPlate() {
       c.At(x, y) = Rgb{v - 6, v - 1, v + 8};
     }
   // Rivets where the corners and edge middles of both boxes (160 x 194 and 301 x 141) lie.
-  const Vec rivets[] = {{4.5f, 4.5f}, {154.5f, 4.5f}, {296, 4.5f}, {4.5f, 136}, {154.5f, 136}, {296, 136},
-                        {4.5f, 188}, {154.5f, 188}};
+  const Vec rivets[] = {{4.5f, 4.5f},  {154.5f, 4.5f}, {296, 4.5f}, {4.5f, 136},
+                        {154.5f, 136}, {296, 136},     {4.5f, 188}, {154.5f, 188}};
   for (Vec r : rivets) {
-    Paint(c, static_cast<int>(r.x) - 4, static_cast<int>(r.y) - 4, static_cast<int>(r.x) + 4, static_cast<int>(r.y) + 4,
-          [=](Vec p) { return SdCircle(p, r + Vec{0.7f, 0.7f}, 2.4f); }, [](Vec) { return Hex(0x3A3E4A); });
-    Paint(c, static_cast<int>(r.x) - 4, static_cast<int>(r.y) - 4, static_cast<int>(r.x) + 4, static_cast<int>(r.y) + 4,
-          [=](Vec p) { return SdCircle(p, r, 2.2f); },
-          [=](Vec p) { return Mix(Hex(0xF0F2F8), Hex(0x6A7080), Clamp01(0.5f + Dot(p - r, {0.25f, 0.25f}))); });
+    Paint(
+        c, static_cast<int>(r.x) - 4, static_cast<int>(r.y) - 4, static_cast<int>(r.x) + 4,
+        static_cast<int>(r.y) + 4,
+        [=](Vec p) {
+          return SdCircle(p, r + Vec{0.7f, 0.7f}, 2.4f);
+        },
+        [](Vec) { return Hex(0x3A3E4A); });
+    Paint(
+        c, static_cast<int>(r.x) - 4, static_cast<int>(r.y) - 4, static_cast<int>(r.x) + 4,
+        static_cast<int>(r.y) + 4, [=](Vec p) { return SdCircle(p, r, 2.2f); },
+        [=](Vec p) {
+          return Mix(Hex(0xF0F2F8), Hex(0x6A7080), Clamp01(0.5f + Dot(p - r, {0.25f, 0.25f})));
+        });
   }
   return c;
 }

@@ -30,13 +30,15 @@ Canvas PaintPanelTexture(int width, int height, std::uint32_t seed) {
     }
   // A few faint scratches, as on a well-used instrument panel.
   for (int i = 0; i < 40; ++i) {
-    const Vec a{Hash01(i, 0, seed) * static_cast<float>(width), Hash01(i, 1, seed) * static_cast<float>(height)};
+    const Vec a{Hash01(i, 0, seed) * static_cast<float>(width),
+                Hash01(i, 1, seed) * static_cast<float>(height)};
     const float angle = -0.3f + 0.6f * Hash01(i, 2, seed);
     const float len = 10 + 40 * Hash01(i, 3, seed);
     for (int k = 0; k < static_cast<int>(len); ++k) {
       const Vec p = a + Vec{std::cos(angle), std::sin(angle)} * static_cast<float>(k);
       const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-      if (c.Inside(px, py)) c.At(px, py) = c.At(px, py) + Grey(10 * std::sin(3.14159f * static_cast<float>(k) / len));
+      if (c.Inside(px, py))
+        c.At(px, py) = c.At(px, py) + Grey(10 * std::sin(3.14159f * static_cast<float>(k) / len));
     }
   }
   return c;
@@ -60,7 +62,8 @@ Canvas PaintFrame() {
       if (!onRail) {
         const float u = (fx - Rail) / CellW, v = fy / CellH;
         const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
-        const Vec local{(u - static_cast<float>(i) - 0.5f) * CellW, (v - static_cast<float>(j) - 0.5f) * CellH};
+        const Vec local{(u - static_cast<float>(i) - 0.5f) * CellW,
+                        (v - static_cast<float>(j) - 0.5f) * CellH};
         const float angle = ((i + j) & 1) ? 0.785f : -0.785f;
         auto lozenge = [&](Vec q) {
           const Vec r = Rotate(q, -angle);
@@ -69,13 +72,15 @@ Canvas PaintFrame() {
         const float d = lozenge(local);
         if (d < 0.5f) {
           const float e = 0.5f;
-          Vec n{lozenge(local + Vec{e, 0}) - lozenge(local - Vec{e, 0}), lozenge(local + Vec{0, e}) - lozenge(local - Vec{0, e})};
+          Vec n{lozenge(local + Vec{e, 0}) - lozenge(local - Vec{e, 0}),
+                lozenge(local + Vec{0, e}) - lozenge(local - Vec{0, e})};
           const float len = Length(n);
           if (len > 0) n = n * (1.0f / len);
           const float light = Dot(n, {-0.7f, -0.7f});
           const float edge = Clamp01(1 + d / 1.6f);
           Rgb top = Grey(92 + 18 * (grime - 0.5f)) + Rgb{-2, 0, 6};
-          top = light > 0 ? Mix(top, Grey(170), light * edge * 0.9f) : Mix(top, Grey(30), -light * edge * 0.8f);
+          top = light > 0 ? Mix(top, Grey(170), light * edge * 0.9f)
+                          : Mix(top, Grey(30), -light * edge * 0.8f);
           col = Mix(col, top, Coverage(d));
         } else {
           // Shadow cast by the lozenge down and to the right.
@@ -89,7 +94,8 @@ Canvas PaintFrame() {
         // Rails: rounded steel bars, lit from the left, riveted every 47 rows.
         const float rx = x < Rail ? fx : fx - static_cast<float>(W - Rail);
         const float s = (rx - Rail / 2.0f) / (Rail / 2.0f);  // -1 ... 1 across the bar
-        const float light = 0.55f + 0.45f * (-s * 0.7f + std::sqrt(std::max(0.0f, 1 - s * s)) * 0.6f);
+        const float light =
+            0.55f + 0.45f * (-s * 0.7f + std::sqrt(std::max(0.0f, 1 - s * s)) * 0.6f);
         col = Grey((78 + 70 * light) * (0.92f + 0.16f * grime)) + Rgb{-2, 0, 4};
         const float ry = std::fmod(fy, 47.0f) - 23.5f;
         const float rivet = Length({rx - Rail / 2.0f, ry}) - 3.2f;
@@ -128,7 +134,8 @@ Canvas PaintWeaponList() {
     for (int x = 0; x < W; ++x) {
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
       // Steel brushed in circles, like a machined cover plate.
-      const float swirl = Fbm(std::atan2(fy - 70, fx - 60) * 40.0f, Length({fx - 60, fy - 70}) / 1.4f, 3, 401);
+      const float swirl =
+          Fbm(std::atan2(fy - 70, fx - 60) * 40.0f, Length({fx - 60, fy - 70}) / 1.4f, 3, 401);
       const float v = 162 + 10 * (swirl - 0.5f) + 0.7f * BrushedSteel(fx, fy, 403, 60, 0.4f);
       c.At(x, y) = Rgb{v - 1, v, v + 4};
     }
@@ -146,19 +153,23 @@ Canvas PaintArrow(bool pointsRight) {
     const float head = SdContours(q, {{{9.0f, 2.5f}, {17.0f, 9.5f}, {9.0f, 16.5f}}});
     return std::min(shaft, head);
   };
-  Paint(c, 0, 0, S - 1, S - 1, [&](Vec p) { return shape(p) - 0.9f; }, [](Vec) { return Hex(0x3A1A04); }, 3);
-  Paint(c, 0, 0, S - 1, S - 1, shape,
-        [&](Vec p) {
-          const float e = 0.4f;
-          Vec n{shape(p + Vec{e, 0}) - shape(p - Vec{e, 0}), shape(p + Vec{0, e}) - shape(p - Vec{0, e})};
-          const float len = Length(n);
-          if (len > 0) n = n * (1.0f / len);
-          const float edge = Clamp01(1 + shape(p) / 2.0f);
-          const float light = Dot(n, {-0.6f, -0.8f}) * edge;
-          const Rgb base = Mix(Hex(0xFFD24A), Hex(0xE07A10), Clamp01(p.y / S));
-          return light > 0 ? Mix(base, Hex(0xFFFAE0), light) : Mix(base, Hex(0x7A3008), -light);
-        },
-        3);
+  Paint(
+      c, 0, 0, S - 1, S - 1, [&](Vec p) { return shape(p) - 0.9f; },
+      [](Vec) { return Hex(0x3A1A04); }, 3);
+  Paint(
+      c, 0, 0, S - 1, S - 1, shape,
+      [&](Vec p) {
+        const float e = 0.4f;
+        Vec n{shape(p + Vec{e, 0}) - shape(p - Vec{e, 0}),
+              shape(p + Vec{0, e}) - shape(p - Vec{0, e})};
+        const float len = Length(n);
+        if (len > 0) n = n * (1.0f / len);
+        const float edge = Clamp01(1 + shape(p) / 2.0f);
+        const float light = Dot(n, {-0.6f, -0.8f}) * edge;
+        const Rgb base = Mix(Hex(0xFFD24A), Hex(0xE07A10), Clamp01(p.y / S));
+        return light > 0 ? Mix(base, Hex(0xFFFAE0), light) : Mix(base, Hex(0x7A3008), -light);
+      },
+      3);
   return c;
 }
 

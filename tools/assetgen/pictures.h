@@ -32,19 +32,19 @@ Canvas PaintMenuPlate();   // 301 x 194: the menu box and the about box
 
 // --- game screens ---
 Canvas PaintPanelTexture(int width, int height, std::uint32_t seed);  // backtop, backbot
-Canvas PaintFrame();       // 637 x 236, repeats downwards every 235 rows
-Canvas PaintStatusBar();   // 1280 x 17
-Canvas PaintWeaponList();  // 357 x 140
+Canvas PaintFrame();                  // 637 x 236, repeats downwards every 235 rows
+Canvas PaintStatusBar();              // 1280 x 17
+Canvas PaintWeaponList();             // 357 x 140
 Canvas PaintArrow(bool pointsRight);  // 19 x 19
 
 // --- icons ---
 enum class IconKind { Weapon, Item };
 struct IconRecord {
   IconKind kind = IconKind::Weapon;
-  int number = 0;           // record number in its list
-  std::string name;         // name= (tells look-alike weapons apart)
-  std::string className;    // class= as written
-  std::string file;         // img= as written
+  int number = 0;         // record number in its list
+  std::string name;       // name= (tells look-alike weapons apart)
+  std::string className;  // class= as written
+  std::string file;       // img= as written
   int dam = 0, shots = 0, leaps = 0, arm = 0;
 };
 // The icons a list asks for: every record with an img= line, in the order of the list. Tolerant:

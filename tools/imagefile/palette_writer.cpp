@@ -44,6 +44,7 @@ bool WritePalette(const std::string& path, const Rgb8Palette& palette) {
   const std::vector<std::uint8_t> bytes = EncodePalette(palette);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());
 }

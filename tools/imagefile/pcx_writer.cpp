@@ -33,7 +33,8 @@ void EncodeLine(std::vector<std::uint8_t>& out, const std::uint8_t* line, int le
 std::vector<std::uint8_t> EncodePcx(int width, int height, const std::vector<std::uint8_t>& pixels,
                                     const Rgb8Palette& palette) {
   if (width < 1 || height < 1 || width > 65534 || height > 65535) return {};
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return {};
 
   // Lines are kept to an even length, as other readers expect; the extra byte repeats the last
   // pixel so a reader asked for one column too many still shows something sensible.
@@ -56,7 +57,8 @@ std::vector<std::uint8_t> EncodePcx(int width, int height, const std::vector<std
 
   std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine));
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint8_t* row =
+        pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::copy(row, row + width, line.begin());
     line[static_cast<std::size_t>(bytesPerLine - 1)] = row[width - 1];
     EncodeLine(out, line.data(), bytesPerLine);
@@ -73,6 +75,7 @@ bool WritePcx(const std::string& path, int width, int height,
   if (bytes.empty()) return false;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());
 }

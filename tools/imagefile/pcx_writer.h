@@ -1,5 +1,6 @@
 #pragma once
-// Writes 8-bit PCX pictures (version 5, one plane, run-length) with a 256-colour palette at the end.
+// Writes 8-bit PCX pictures (version 5, one plane, run-length) with a 256-colour palette at the
+// end.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -5,7 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 
-bool WritePngRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba) {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return false;
@@ -24,7 +25,8 @@ bool WritePngRgba(const std::string& path, int width, int height, const std::vec
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+    png_write_row(png,
+                  rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;

@@ -6,4 +6,5 @@
 
 // width x height pixels of red, green, blue and alpha, row by row; false when the file cannot be
 // written.
-bool WritePngRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+bool WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba);

@@ -105,10 +105,11 @@ KeyAction MapKeyDown(const SDL_KeyboardEvent& key) {
   if (scancode == SDL_SCANCODE_F11 || sym == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT)))
     return Kind(key.repeat ? KeyAction::None : KeyAction::ToggleFullscreen);
 
-  if (enter) return Single(13, false);
-  if (scancode == SDL_SCANCODE_ESCAPE || sym == SDLK_ESCAPE) return Single(27, false);
-  if (scancode == SDL_SCANCODE_TAB || sym == SDLK_TAB) return Single(9, false);
-  if (scancode == SDL_SCANCODE_BACKSPACE || sym == SDLK_BACKSPACE) return Single(8, false);
+  if (enter) return Single(KeyEnter, false);
+  if (scancode == SDL_SCANCODE_ESCAPE || sym == SDLK_ESCAPE) return Single(KeyEsc, false);
+  if (scancode == SDL_SCANCODE_TAB || sym == SDLK_TAB) return Single(KeyTab, false);
+  if (scancode == SDL_SCANCODE_BACKSPACE || sym == SDLK_BACKSPACE) return Single(KeyBackspace,
+                                                                                 false);
   if (std::uint8_t scan = NavigationScan(scancode)) return Single(scan, true);
   // With Num Lock on the keypad types its digits, which arrive as text.
   if (!(key.keysym.mod & KMOD_NUM)) {

@@ -1,0 +1,170 @@
+// The computer's shopping list and the cursor keys that buy it.
+#include "computer/shopping.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+
+#include "between/shop_rules.h"
+#include "between/shop_state.h"
+#include "base/game_state.h"
+#include "base/seats.h"
+
+namespace {
+
+constexpr int ArmourRow(int item) { return FirstItemEntry + item - 1; }
+constexpr int ShieldRow = FirstItemEntry + 4;
+constexpr int ParachuteRow = FirstItemEntry + 5;
+constexpr int RepairRow = FirstItemEntry + 6;
+
+// One purchase by the shop's own rules, tried on the real record and then undone: the rules
+// change only the record, the repair kit's price and the shop's extra rows. True when bought.
+struct Trial {
+  PlayerRecord record;
+  Int repairCost;
+  ShopStateRecord shop;
+};
+
+Trial Save(int player) { return {PlayerTable[player], ItemTable[7].cost, ShopState}; }
+void Restore(int player, const Trial& t) {
+  PlayerTable[player] = t.record;
+  ItemTable[7].cost = t.repairCost;
+  ShopState = t.shop;
+}
+
+// Damage for the price: what one purchase adds, its warhead times its projectiles and shots.
+double WeaponValue(int w) {
+  const WeaponRecord& r = WeaponTable[w];
+  if (r.cost <= 0) return 0;
+  const int projectiles = r.class_ == 4 ? std::max<int>(r.shots, 1) : 1;
+  const int leaps = r.class_ == 2 ? std::max<int>(r.leaps, 1) : 1;
+  return static_cast<double>(r.dam) * projectiles * leaps * r.qua / r.cost;
+}
+
+struct Priority {
+  int armour;       // the best armour it wants, 0 none
+  bool shield;
+  int parachutes;   // how many it wants to carry
+  double spend;     // the share of the balance it spends before the last round
+  int weaponKinds;  // how many different weapons it buys, best value first
+};
+
+constexpr std::array<Priority, TopLevel + 1> Table = {{
+    {0, false, 0, 0, 0},
+    {1, false, 1, 0.5, 2},
+    {2, false, 2, 0.6, 3},
+    {3, true, 3, 0.75, 4},
+    {4, true, 3, 0.8, 5},
+}};
+
+}  // namespace
+
+std::vector<int> ShoppingList(int player, int level, bool lastRound) {
+  const Priority& pr = Table[std::clamp(level, 1, TopLevel)];
+  FillShopCatalogue();
+  const Trial before = Save(player);
+  BeginShopTurn(player);
+  PlayerRecord& p = PlayerTable[player];
+  const Long start = p.MatchStats.Money;
+  const Long floor = lastRound ? 0 : static_cast<Long>(start * (1 - pr.spend));
+  std::vector<int> rows;
+  auto tryBuy = [&](int row) {
+    const Trial undo = Save(player);
+    if (EntryCost(ShopCatalogue[row]) > p.MatchStats.Money - floor) return false;
+    if (BuyEntry(player, row) != ShopOutcome::Bought) {
+      Restore(player, undo);
+      return false;
+    }
+    rows.push_back(row);
+    return true;
+  };
+
+  // Armour first: a repair of the worn one, or the best affordable up to the table's.
+  if (p.ArmourItem > 0 && p.Armour < ItemTable[p.ArmourItem].arm) tryBuy(RepairRow);
+  for (int a = pr.armour; a >= 1; --a) {
+    if (p.ArmourItem >= a) break;
+    if (tryBuy(ArmourRow(a))) break;
+  }
+  if (pr.shield && p.ArmourItem > 0 && !p.MagShield) tryBuy(ShieldRow);
+  while (p.Parachutes < pr.parachutes && tryBuy(ParachuteRow)) {
+  }
+
+  // Then weapons, best damage for the price first.
+  std::vector<int> weapons;
+  for (int row = 1; row < FirstItemEntry; ++row) {
+    if (ShopCatalogue[row].Kind == KindWeapon && WeaponValue(ShopCatalogue[row].Index) > 0)
+      weapons.push_back(row);
+  }
+  std::stable_sort(weapons.begin(), weapons.end(), [](int a, int b) {
+    return WeaponValue(ShopCatalogue[a].Index) > WeaponValue(ShopCatalogue[b].Index);
+  });
+  int kinds = 0;
+  for (int row : weapons) {
+    if (kinds >= pr.weaponKinds && !lastRound) break;
+    if (tryBuy(row)) ++kinds;
+  }
+  // Before the last round everything goes: first one of every kind of flight it lacks, so that it
+  // has an answer to every lie of the land, then more of the best it can pay until nothing fits.
+  if (lastRound) {
+    for (int cls = 0; cls <= 6; ++cls) {
+      bool carried = false;
+      for (int k = 1; k <= p.SlotCount; ++k) {
+        if (WeaponTable[p.Inventory[k].Weapon].class_ == cls) carried = true;
+      }
+      if (carried) continue;
+      for (int row : weapons) {
+        if (WeaponTable[ShopCatalogue[row].Index].class_ == cls && tryBuy(row)) break;
+      }
+    }
+    bool bought = true;
+    while (bought) {
+      bought = false;
+      for (int row : weapons) {
+        if (tryBuy(row)) {
+          bought = true;
+          break;
+        }
+      }
+    }
+  }
+  Restore(player, before);
+  // Bought in the order of the list, so the cursor goes down once; armour before the shield.
+  std::stable_sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<Keystroke> SaleCursorKeys(int from, int to) {
+  static constexpr int Rows = CatalogueSize;
+  from = std::clamp(from, 1, Rows);
+  to = std::clamp(to, 1, Rows);
+  std::array<int, Rows + 1> prev{};
+  std::array<std::uint8_t, Rows + 1> how{};
+  prev.fill(-1);
+  const std::array<std::uint8_t, 6> keys = {ScanDown, ScanUp, ScanPgDn, ScanPgUp, ScanHome, ScanEnd};
+  auto step = [](int r, std::uint8_t k) {
+    switch (k) {
+      case ScanDown: return std::min(r + 1, Rows);
+      case ScanUp: return std::max(r - 1, 1);
+      case ScanPgDn: return std::min(r + SaleListPage, Rows);
+      case ScanPgUp: return std::max(r - SaleListPage, 1);
+      case ScanHome: return 1;
+      default: return Rows;
+    }
+  };
+  std::deque<int> queue{from};
+  prev[from] = from;
+  while (!queue.empty() && prev[to] < 0) {
+    const int r = queue.front();
+    queue.pop_front();
+    for (std::uint8_t k : keys) {
+      const int n = step(r, k);
+      if (prev[n] >= 0) continue;
+      prev[n] = r;
+      how[n] = k;
+      queue.push_back(n);
+    }
+  }
+  std::vector<Keystroke> out;
+  for (int r = to; r != from; r = prev[r]) out.insert(out.begin(), Keystroke{how[r], true});
+  return out;
+}
