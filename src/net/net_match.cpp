@@ -278,7 +278,8 @@ class SharedMatch final : public InputTap {
           if (m.at + 1 < author.done) return false;
           author.done = m.at + 1;
         }
-        if (hosting) Broadcast(m, from);
+        // A machine that holds no seat is never read from: what it says goes no further.
+        if (hosting && HoldsSeats(from)) Broadcast(m, from);
         return true;
       }
       case Type::Seed:
@@ -318,11 +319,15 @@ class SharedMatch final : public InputTap {
     return "machine " + std::to_string(m) + (n.empty() ? "" : " (" + n + ")");
   }
 
+  // Whether a seat of the match (1 ... Players) is typed at machine m; the host types everywhere
+  // outside the players' screens.
   bool HoldsSeats(std::uint8_t m) const {
-    for (std::uint8_t s : seats) {
-      if (s == m) return true;
+    if (m == HostMachine) return true;
+    const int players = Players < MaxSeats ? static_cast<int>(Players) : MaxSeats;
+    for (int s = 0; s < players; ++s) {
+      if (seats[static_cast<std::size_t>(s)] == m) return true;
     }
-    return m == HostMachine;
+    return false;
   }
 
   void Drop(std::uint8_t m, const std::string& why) {
@@ -633,6 +638,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
         std::printf("%s left the lobby.\n", j.hello.name.c_str());
         j.listed = false;
         --ready;
+      } else if (!open && !j.link->Error().empty()) {
+        std::printf("A joiner was dropped: %s.\n", j.link->Error().c_str());
       }
       if (j.link->Open()) j.link->Flush();
     }
@@ -653,7 +660,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   std::stringstream list(o.seats);
   for (std::string item; std::getline(list, item, ',');) wanted.push_back(std::atoi(item.c_str()));
   for (int s = 0; s < MaxSeats; ++s) {
-    int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)] : s % match.machineCount;
+    // Seats the list leaves out are the host's; without a list they go round the machines.
+    int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)]
+            : wanted.empty()                     ? s % match.machineCount
+                                                 : HostMachine;
     if (m < 0 || m >= match.machineCount) m = 0;
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }

@@ -2,11 +2,12 @@
 # Matches across headless instances on this machine, over loopback: each instance types only its
 # own seats' keys from its own key script. Two and three machines end with the same replay, which
 # checks alone; a build that differs is refused with both values shown; a checksum made wrong on
-# purpose on one machine stops every machine at that shot.
+# purpose on one machine stops every machine at that shot; hostile peers (tests/net/hostile_peer.py)
+# are dropped while the match goes on.
 set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
 port=$((20000 + RANDOM % 20000))
 
@@ -92,3 +93,38 @@ for m in Hi Jo; do
   ls "$work/$m/replays/"differs-shot-2-*.json >/dev/null 2>&1 || fail "$m kept no state"
 done
 echo "a wrong checksum stops both machines at shot 2"
+
+# ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
+# Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
+# away in the lobby for its name.
+port=$((port + 1))
+folder Ka; folder Lu
+here=$(dirname "$0")
+BRUNOK_NET_MACHINES=8 BRUNOK_NET_SEATS=0,1 run Ka "$two_host" --host $port
+sleep 0.3
+run Lu "$two_join" --join 127.0.0.1:$port
+sleep 0.6
+ways="name unknown size frames keys keycode length"
+for way in $ways; do
+  (timeout 90 python3 "$here/hostile_peer.py" 127.0.0.1 $port "Bad $way" $way >"$work/hostile-$way.out" 2>&1
+   echo "status $?" >>"$work/hostile-$way.out") &
+  sleep 0.2
+done
+wait
+for m in Ka Lu; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside the hostile peers"; done
+cmp "$work/Ka/replays/last.bgr" "$work/Lu/replays/last.bgr" || fail "the replays differ beside hostile peers"
+(cd "$work/Ka" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the match beside hostile peers does not check alone"
+for way in $ways; do
+  grep -q '^closed$' "$work/hostile-$way.out" || fail "the host kept the peer that did '$way'"
+done
+# why: each as the host says it
+for why in "an unknown message type 99" "a message of type 5 of the wrong size" \
+  "it sent too much in one second" "a key no keyboard gives" "a frame length of 1025 bytes"; do
+  grep -q "dropped: .*$why" "$work/Ka.out" || fail "the host did not drop a peer for: $why"
+done
+[ "$(grep -c 'dropped: it sent too much in one second' "$work/Ka.out")" = 2 ] ||
+  fail "both floods (frames, keys) were to be dropped"
+grep -q "A joiner was dropped: it sent a name the name entry would refuse" "$work/Ka.out" ||
+  fail "the lobby kept a name the name entry refuses"
+echo "hostile peers: all dropped, the match went on to the same replay"
