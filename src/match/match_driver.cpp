@@ -241,7 +241,7 @@ void RunMatch() {
   }
   ReplaySetupConfirmed();
   // On the battlefield the current player types; the shop and the winner screen say their own.
-  const ReadingSeatScope battlefield([] { return int{CurrentPlayer}; });
+  const ReadingSeatScope battlefield([] { return PlayerNumberOfRecord(CurrentPlayer); });
 
   // From here on the keys are the players' turns, except where a screen says otherwise.
   KeyMomentScope turns(KeyMoment::Turn);

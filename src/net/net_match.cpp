@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/game_state.h"
+#include "base/seats.h"
 #include "data/settings_file.h"
 #include "net/protocol.h"
 #include "net/transport.h"
@@ -89,6 +91,7 @@ class SharedMatch final : public InputTap {
 
   // ---- the tap ----
   void ReadBegins(bool blocking) override {
+    ApplySeatChanges();
     author_ = Author();
     insideRead_ = true;
     if (author_ == me) {
@@ -118,10 +121,15 @@ class SharedMatch final : public InputTap {
     ++reads_;
   }
   bool OutsideKeysHeld() override {
+    if (choosing_) return false;
     return inner_->OutsideKeysHeld() || !insideRead_ || author_ != me;
   }
   void ControlKey(Keystroke key) override { inner_->ControlKey(key); }
   void KeyEntered(Keystroke key) override {
+    if (choosing_) return;  // the host's answer after a drop is not the game's key
+    if (killAfterKeys_ > 0 && author_ == me && !injecting_ && --killAfterKeys_ == 0) {
+      std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
+    }
     if (!injecting_ && author_ == me) {
       Message m;
       m.type = Type::Key;
@@ -151,6 +159,7 @@ class SharedMatch final : public InputTap {
     SetShotObserver(&SharedMatch::Shot);
     SetReplayStartTime(static_cast<std::int64_t>(started));
     if (const char* w = Env("BRUNOK_NET_WRONG_CHECKSUM")) wrongShot_ = std::atoi(w);
+    if (const char* k = Env("BRUNOK_NET_KILL_AFTER_KEYS")) killAfterKeys_ = std::atoi(k);
     if (hosting) {
       for (std::uint32_t i = 0; i < SeedsAhead; ++i) SendSeed(i);
     }
@@ -308,8 +317,19 @@ class SharedMatch final : public InputTap {
         machines[from].said_bye = true;
         return true;
       case Type::Dropped:
-        if (hosting) return false;
-        Halt(NameOf(m.machine) + " has dropped; the host ends the match", 1);
+        if (hosting || m.machine == me || m.machine == HostMachine || m.machine >= machines.size()) {
+          return false;
+        }
+        machines[m.machine].gone = true;
+        std::fprintf(stderr, "network: %s has dropped at read %llu; the host chooses\n",
+                     NameOf(m.machine).c_str(), static_cast<unsigned long long>(m.at));
+        return true;
+      case Type::Computer:
+        if (hosting || m.machine == me || m.machine == HostMachine || m.machine >= machines.size()) {
+          return false;
+        }
+        seatChanges_.emplace_back(m.at, m.machine);
+        return true;
       default: return false;
     }
   }
@@ -341,13 +361,81 @@ class SharedMatch final : public InputTap {
     if (!hosting && peer.said_bye) return;
     if (!hosting) Halt("the host has left; the match ends", 1);
     if (HoldsSeats(m)) {
-      // The match cannot go on past this machine's last mark without it.
+      // The match goes on up to this machine's last mark; the host chooses once it gets there.
       Message d;
       d.type = Type::Dropped;
       d.machine = m;
       d.at = peer.done;
       Broadcast(d, NoMachine);
-      Halt(NameOf(m) + " has dropped at read " + std::to_string(peer.done) + "; the match ends", 1);
+    }
+  }
+
+  // The host's computer player types the seats of machine m from read `at` on; every machine
+  // makes the change at that read, and the replay keeps it there.
+  void ComputerTakes(std::uint8_t m, std::uint64_t at) {
+    for (int s = 0; s < MaxSeats; ++s) {
+      if (seats[static_cast<std::size_t>(s)] != m) continue;
+      seats[static_cast<std::size_t>(s)] = ComputerSeat;
+      if (SeatTable[s + 1] == SeatKind::Human) SeatTable[s + 1] = TakeOverLevel;
+      ReplaySeatTaken(s + 1, static_cast<int>(SeatTable[s + 1]));
+    }
+    std::fprintf(stderr, "network: the computer plays %s's seats from read %llu\n", NameOf(m).c_str(),
+                 static_cast<unsigned long long>(at));
+    std::fflush(stderr);
+  }
+
+  void ApplySeatChanges() {
+    while (!seatChanges_.empty() && seatChanges_.front().first <= reads_) {
+      ComputerTakes(seatChanges_.front().second, reads_);
+      seatChanges_.pop_front();
+    }
+  }
+
+  // The host has come to a read that a machine which dropped should type. It asks its own
+  // keyboard: W waits on, C lets the computer take that machine's seats, E ends the match.
+  void ChooseAfterDrop(std::uint8_t m) {
+    const std::string who = machines[m].name.empty() ? NameOf(m) : machines[m].name;
+    WaitDone();
+    ShowWaitingText(who + " has dropped: W wait, C computer, E end");
+    Host& host = CurrentHost();
+    for (;;) {
+      Pump(true);
+      choosing_ = true;
+      host.Poll();
+      const std::uint32_t until = PumpKeyScript();
+      const std::vector<Keystroke> keys = WaitingKeystrokes();
+      ClearKeyboard();
+      choosing_ = false;
+      for (const Keystroke& k : keys) {
+        if (k.extended) continue;
+        const int c = k.code | 0x20;
+        if (c == 'e') {
+          HideWaiting();
+          Halt("the host ends the match after " + NameOf(m) + " dropped", 1);
+        }
+        if (c == 'c') {
+          HideWaiting();
+          Message t;
+          t.type = Type::Computer;
+          t.machine = m;
+          t.at = reads_;
+          Broadcast(t, NoMachine);
+          ComputerTakes(m, reads_);
+          return;
+        }
+        if (c == 'w' && !waitingChosen_) {
+          waitingChosen_ = true;
+          std::fprintf(stderr, "network: the host waits for %s\n", NameOf(m).c_str());
+        }
+      }
+      if (host.Headless() && until != 0) {
+        host.SleepUntil(until);
+      } else {
+        std::vector<Connection*> links;
+        for (Machine& p : machines) links.push_back(p.gone ? nullptr : p.link.get());
+        WaitForTraffic(links, -1, 20);
+        if (!host.Headless()) host.WaitEvent(host.Now() + 10);
+      }
     }
   }
 
@@ -370,11 +458,12 @@ class SharedMatch final : public InputTap {
 
   // "Waiting for NAME..." in a small box at the top of the screen, drawn over the game's picture
   // and taken off again exactly.
-  void ShowWaiting(const std::string& whom) {
+  void ShowWaiting(const std::string& whom) { ShowWaitingText("Waiting for " + whom + "..."); }
+  void ShowWaitingText(const std::string& text) {
     waitShown_ = true;
-    std::fprintf(stderr, "network: waiting for %s\n", whom.c_str());
+    std::fprintf(stderr, "network: %s\n", text.c_str());
+    std::fflush(stderr);
     if (!GraphicsActive()) return;
-    const std::string text = "Waiting for " + whom + "...";
     const int w = static_cast<int>(text.size()) * 8 + 12;
     waitX1_ = (GetMaxX() - w) / 2;
     waitX2_ = waitX1_ + w;
@@ -398,12 +487,21 @@ class SharedMatch final : public InputTap {
   // A read that another machine types: its keys at this read go into the buffer as they were
   // entered there; keys of machines whose turn it is not are left out.
   void TakeStreamKeys() {
-    Machine& author = machines[author_];
-    while (author.done <= reads_) {
-      if (author.gone) Halt(NameOf(author_) + " is gone; the match ends", 1);
+    for (;;) {
+      ApplySeatChanges();
+      author_ = Author();
+      if (author_ == me) return;  // the computer here has just taken the seat over
+      Machine& author = machines[author_];
+      if (author.done > reads_) break;
+      if (!hosting && machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
+      if (hosting && author.gone) {
+        ChooseAfterDrop(author_);
+        continue;
+      }
       WaitForPeers(author.name.empty() ? NameOf(author_) : author.name);
     }
     WaitDone();
+    Machine& author = machines[author_];
     for (std::size_t i = 0; i < machines.size(); ++i) {
       auto& keys = machines[i].keys;
       while (!keys.empty() && keys.front().first < reads_) keys.pop_front();
@@ -536,6 +634,11 @@ class SharedMatch final : public InputTap {
   std::map<std::uint32_t, std::map<std::uint8_t, std::uint64_t>> checks_;
   std::map<std::uint32_t, std::uint8_t> verdicts_;
   int wrongShot_ = 0;
+  int killAfterKeys_ = 0;
+  bool choosing_ = false;
+  bool waitingChosen_ = false;
+  std::deque<std::pair<std::uint64_t, std::uint8_t>> seatChanges_;  // (read, machine) from the host
+  static constexpr SeatKind TakeOverLevel = SeatKind::Gunner;
   bool trace_ = Env("BRUNOK_NET_TRACE") != nullptr;
   std::uint64_t waitStart_ = 0;
   bool waitShown_ = false;

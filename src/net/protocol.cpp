@@ -125,6 +125,7 @@ std::string Encode(const Message& m) {
       break;
     case Type::Mark:
     case Type::Dropped:
+    case Type::Computer:
       w.U8(m.machine);
       w.U64(m.at);
       break;
@@ -211,6 +212,7 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
       break;
     case static_cast<std::uint8_t>(Type::Mark):
     case static_cast<std::uint8_t>(Type::Dropped):
+    case static_cast<std::uint8_t>(Type::Computer):
       ok = r.U8(out.machine) && r.Unsigned(out.at);
       if (ok && r.AtEnd() && !KnownMachine(out.machine)) return fail("a machine number out of range");
       break;

@@ -40,6 +40,7 @@ enum class Type : std::uint8_t {
   Pong = 11,
   Lobby = 12,   // host: a machine of the lobby, its round-trip time and whether its build agrees
   Dropped = 13, // host: `machine` is gone; the match halts at read `at` (its last mark)
+  Computer = 14,  // host: from read `at` on, the host's computer player types `machine`'s seats
 };
 
 enum class RefuseReason : std::uint8_t { Build = 1, Protocol = 2, Full = 3, Started = 4 };
@@ -52,12 +53,12 @@ struct Message {
   std::string buildId;           // Hello: printable ASCII
   std::string name;              // Hello, Lobby: as the name entry takes names
   std::uint8_t reason = 0;       // Refuse, Bye
-  std::uint8_t machine = 0;      // Start (yours), Key, Mark, Check, Verdict, Lobby, Dropped
+  std::uint8_t machine = 0;      // Start (yours), Key, Mark, Check, Verdict, Lobby, Dropped, Computer
   std::uint8_t machines = 0;     // Start: how many machines play
   std::uint8_t seats[MaxSeats] = {};  // Start: seat i+1's machine, or ComputerSeat
   std::int16_t settings[SettingCount] = {};  // Start
   std::uint64_t started = 0;     // Start: the host's clock (seconds since 1970) at the start
-  std::uint64_t at = 0;          // Key, Mark, Dropped: a keyboard read index
+  std::uint64_t at = 0;          // Key, Mark, Dropped, Computer: a keyboard read index
   Keystroke key;                 // Key
   std::uint32_t index = 0;       // Seed
   std::uint32_t seed = 0;        // Seed

@@ -258,6 +258,11 @@ class Session final : public InputTap {
   // ---- the tap ----
   void ReadBegins(bool blocking) override {
     if (!playing_) return;
+    // A seat the computer took over in the recorded match is the computer's from its read on.
+    while (seatEvent_ < seatEvents_.size() && seatEvents_[seatEvent_]->at <= reads_) {
+      const ReplayEvent& e = *seatEvents_[seatEvent_++];
+      SeatTable[e.seat] = static_cast<SeatKind>(e.level);
+    }
     if (OutOfEvents() && !replay_.complete) return EndOfFile();
     const bool empty = WaitingKeystrokes().empty();
     bool entered = false;
@@ -428,6 +433,7 @@ class Session final : public InputTap {
     keys_.clear();
     seeds_.clear();
     checks_.clear();
+    seatEvents_.clear();
     end_ = nullptr;
     for (const ReplayEvent& e : replay_.events) {
       switch (e.kind) {
@@ -435,9 +441,10 @@ class Session final : public InputTap {
         case ReplayEvent::Seed: seeds_.push_back(&e); break;
         case ReplayEvent::Check: checks_.push_back(&e); break;
         case ReplayEvent::End: end_ = &e; break;
+        case ReplayEvent::Seat: seatEvents_.push_back(&e); break;
       }
     }
-    key_ = seed_ = check_ = 0;
+    key_ = seed_ = check_ = seatEvent_ = 0;
     playing_ = true;
     auto host = std::make_unique<PlaybackHost>(
         TakeHost(), mode == PlaybackMode::Watch ? PlaybackHost::Watch : PlaybackHost::Fast);
@@ -452,6 +459,14 @@ class Session final : public InputTap {
   }
 
   void SetRecordingOn(bool on) { recordingOn_ = on; }
+  void SeatTaken(int seat, int level) {
+    if (!recordingMatch_) return;
+    ReplayEvent e;
+    e.kind = ReplayEvent::Seat;
+    e.seat = seat;
+    e.level = level;
+    Record(e);
+  }
   void SetObserver(ShotObserver observer) { observer_ = observer; }
   static void SetStartTime(std::int64_t seconds) { startTime_ = seconds; }
 
@@ -573,9 +588,9 @@ class Session final : public InputTap {
   PlaybackMode mode_ = PlaybackMode::Check;
   Replay replay_;
   std::string file_;
-  std::vector<const ReplayEvent*> keys_, seeds_, checks_;
+  std::vector<const ReplayEvent*> keys_, seeds_, checks_, seatEvents_;
   const ReplayEvent* end_ = nullptr;
-  std::size_t key_ = 0, seed_ = 0, check_ = 0;
+  std::size_t key_ = 0, seed_ = 0, check_ = 0, seatEvent_ = 0;
   int matchedRound_ = 0, matchedShot_ = 0;
   PlaybackHost* host_ = nullptr;
 };
@@ -608,6 +623,7 @@ void ReplayMatchEnds() {
 }
 void SetShotObserver(ShotObserver observer) { TheSession().SetObserver(observer); }
 void SetReplayStartTime(std::int64_t seconds) { Session::SetStartTime(seconds); }
+void ReplaySeatTaken(int seat, int level) { TheSession().SeatTaken(seat, level); }
 void SetRecording(bool on) { TheSession().SetRecordingOn(on); }
 void StartPlayback(Replay replay, std::string file, PlaybackMode mode) {
   TheSession().Play(std::move(replay), std::move(file), mode);

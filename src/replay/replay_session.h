@@ -21,6 +21,9 @@ void SetShotObserver(ShotObserver observer);
 // The recordings' start time (seconds since 1970) in place of the local clock: every machine of
 // a shared match names and stamps its replay with the host's start. 0: the local clock.
 void SetReplayStartTime(std::int64_t seconds);
+// The computer at `level` types for player number `seat` from the read now beginning (its
+// machine left): kept as a seat event, which playback puts in force at the same read.
+void ReplaySeatTaken(int seat, int level);
 
 // ---- Recording ----
 // Off until the program turns it on (it does unless BRUNOK_NO_REPLAY=1, which the benchmark

@@ -128,3 +128,4 @@ done
 grep -q "A joiner was dropped: it sent a name the name entry would refuse" "$work/Ka.out" ||
   fail "the lobby kept a name the name entry refuses"
 echo "hostile peers: all dropped, the match went on to the same replay"
+

@@ -77,6 +77,11 @@ std::vector<RoundTrip> RoundTrips() {
   mark.machine = 7;
   mark.at = ~0ull;
   cases.push_back({"Mark", mark});
+  Message computer;
+  computer.type = Type::Computer;
+  computer.machine = 2;
+  computer.at = 4711;
+  cases.push_back({"ComputerTakesSeats", computer});
   Message seed;
   seed.type = Type::Seed;
   seed.index = 12;
