@@ -18,37 +18,15 @@
 #include "screen/random.h"
 #include "base/game_state.h"
 #include "base/seats.h"
+#include "bench_world.h"
 
 namespace bench_computer {
-
-class StillHost final : public Host {
- public:
-  int OpenScreen(int, int) override { return grOk; }
-  void ResizeScreen(int, int) override {}
-  void CloseScreen() override {}
-  void Poll() override {}
-  void WaitEvent(std::uint32_t) override {}
-  std::uint32_t Now() override { return 0; }
-  void SleepUntil(std::uint32_t) override {}
-  void Tone(std::uint32_t, int) override {}
-  bool Headless() const override { return false; }
-};
-
-inline bool LoadWeapons() {
-  std::string bytes;
-  std::FILE* f = std::fopen(BRUNOK_ASSETS_DIR "/wep.txt", "rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return ParseWeaponText(bytes, WeaponTable).ok();
-}
 
 // Opens the screen of a mode (4: 1024x768, 6: 1280x1024) once.
 inline bool OpenScreen(int mode) {
   SetHost(std::make_unique<StillHost>());
   ResetGameState();
-  return OpenGraphics(mode) == grOk && LoadWeapons();
+  return OpenGraphics(mode) == grOk && LoadShippedWeapons();
 }
 
 // A new battlefield: land from `seed`, `players` tanks at the game's places or at `xs` (one per

@@ -23,37 +23,14 @@
 #include "screen/rehearsal.h"
 #include "base/game_state.h"
 #include "shot/prediction.h"
+#include "bench_world.h"
 
 namespace {
-
-class StillHost final : public Host {
- public:
-  int OpenScreen(int, int) override { return grOk; }
-  void ResizeScreen(int, int) override {}
-  void CloseScreen() override {}
-  void Poll() override {}
-  void WaitEvent(std::uint32_t) override {}
-  std::uint32_t Now() override { return 0; }
-  void SleepUntil(std::uint32_t) override {}
-  void Tone(std::uint32_t, int) override {}
-  bool Headless() const override { return false; }
-};
-
-// The shipped weapons; false when the list cannot be read.
-bool LoadWeapons() {
-  std::string bytes;
-  std::FILE* f = std::fopen(BRUNOK_ASSETS_DIR "/wep.txt", "rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return ParseWeaponText(bytes, WeaponTable).ok();
-}
 
 bool OpenBattlefield(benchmark::State& state) {
   SetHost(std::make_unique<StillHost>());
   ResetGameState();
-  if (OpenGraphics(6) != grOk || !LoadWeapons()) {
+  if (OpenGraphics(6) != grOk || !LoadShippedWeapons()) {
     state.SkipWithError("no 1280x1024 screen or no weapon list");
     return false;
   }

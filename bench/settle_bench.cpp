@@ -16,22 +16,9 @@
 #include "screen/host/host.h"
 #include "base/game_state.h"
 #include "shot/explosions.h"
+#include "bench_world.h"
 
 namespace {
-
-// The framebuffer alone, no keys, and a clock at 0: Randomize gives the same land every time.
-class StillHost final : public Host {
- public:
-  int OpenScreen(int, int) override { return grOk; }
-  void ResizeScreen(int, int) override {}
-  void CloseScreen() override {}
-  void Poll() override {}
-  void WaitEvent(std::uint32_t) override {}
-  std::uint32_t Now() override { return 0; }
-  void SleepUntil(std::uint32_t) override {}
-  void Tone(std::uint32_t, int) override {}
-  bool Headless() const override { return false; }
-};
 
 bool OpenBattlefield(benchmark::State& state) {
   SetHost(std::make_unique<StillHost>());

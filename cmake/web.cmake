@@ -7,8 +7,15 @@ list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/screen/png_shot\\.cpp$")
 add_library(brunok_game STATIC ${GAME_SOURCES})
 target_include_directories(brunok_game PUBLIC src)
 target_compile_options(brunok_game PRIVATE ${BRUNOK_WARNINGS})
-# WebAssembly's long double is a 128-bit software quad, not the 80-bit real of the native build.
-target_compile_definitions(brunok_game PUBLIC BRUNOK_ANY_LONG_DOUBLE)
+# WebAssembly's long double is a 128-bit software quad, not the 80-bit real of the native build:
+# the game computes with its own software real (base/real80.h), the native build's bits.
+# BRUNOK_WEB_QUAD_REAL=ON builds with the quad instead, only to measure what the real costs.
+option(BRUNOK_WEB_QUAD_REAL "The browser build computes with WebAssembly's quad (to measure)" OFF)
+if(BRUNOK_WEB_QUAD_REAL)
+  target_compile_definitions(brunok_game PUBLIC BRUNOK_ANY_LONG_DOUBLE)
+else()
+  target_compile_definitions(brunok_game PUBLIC BRUNOK_SOFT_REAL)
+endif()
 
 set(BRUNOK_GAME_DATA "${CMAKE_SOURCE_DIR}/build/game" CACHE PATH
     "The native build's game folder, whose data the page packs")

@@ -4,26 +4,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/real.h"
 #include "base/text.h"
 
 using Int = std::int16_t;   // the game's integer
 using Long = std::int32_t;  // "long"
 using Byte = std::uint8_t;
 using Flag = std::uint8_t;  // 0 false, anything else true; always tested against zero
-// The game's real: positions, speeds and angles have the 64-bit mantissa of the x87 extended
-// format, which is what long double is on x86-64 (and on i386) with gcc and clang. A shot's
-// pixels follow the rounding of that precision: a level shot is exactly 70.5 rows down at
-// step 375, and which row it is drawn on is decided by the last bits.
-using Real = long double;
-// A build whose long double is not the 80-bit extended format (64-bit double on ARM and MSVC,
-// 128-bit quad on AArch64 Linux) needs a real of its own with the same 64-bit mantissa, the same
-// rounding, sine and cosine.
-// The browser build (BRUNOK_ANY_LONG_DOUBLE) still has WebAssembly's long double, a 128-bit
-// software quad: its shots can land a pixel apart from the native build's until it has that real.
-#ifndef BRUNOK_ANY_LONG_DOUBLE
-static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::radix == 2,
-              "Real must be the 80-bit extended real (a 64-bit mantissa)");
-#endif
+// The game's real (base/real.h): the x87's 80-bit extended real in every build.
 
 constexpr int MaxPlayers = 8;
 constexpr int MaxWeapons = 42;

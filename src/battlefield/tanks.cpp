@@ -75,8 +75,8 @@ CannonTip CannonTipAt(int player, Real angle) {
   static Kept kept[MaxPlayers + 1];
   Kept& k = kept[player];
   if (!k.valid || !(k.angle == angle)) {
-    k.tip.dx = RoundHalfEven(5 * std::cos(angle));
-    k.tip.dy = RoundHalfEven(5 * std::sin(angle));
+    k.tip.dx = RoundHalfEven(5 * Cos(angle));
+    k.tip.dy = RoundHalfEven(5 * Sin(angle));
     k.angle = angle;
     k.valid = true;
   }

@@ -225,7 +225,7 @@ int SharePercent(int k, Long greatest, Long total) {
   // k x greatest in the game's 32-bit longs, the rest in reals.
   const Long product = static_cast<Long>(static_cast<std::uint32_t>(
       static_cast<std::int64_t>(k) * greatest));
-  return RoundHalfEven(product / 1.26L / total);
+  return RoundHalfEven(product / 1.26_r / total);
 }
 
 void ShowRoundStatistics() {

@@ -17,13 +17,14 @@ namespace {
 // Novice: still air, walls unknown, no prediction of the real shot, a wide error.
 // Gunner: the wind and the walls, a few predictions, a middling error that walks in.
 // Marksman: more predictions, corrections from the burst, the weapons weighed, a small error.
-// Sharpshooter: many predictions and corrections, a very small error.
+// Sharpshooter: many predictions and corrections, a very small error, and the whole fan of shots
+// looked at on the plain path when no direct one comes near.
 constexpr LevelTraits Traits[TopLevel + 1] = {
-    {0, 0, false, false, false, 0, 0, 0, 0},
-    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0},
-    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5},
-    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4},
-    {24, 18, true, true, true, 6, 0.0, 0.003, 0.3},
+    {0, 0, false, false, false, 0, 0, 0, 0, false},
+    {3, 0, false, false, false, 0, 10.0, 0.20, 0.0, false},
+    {8, 5, true, true, false, 1, 1.5, 0.03, 0.5, false},
+    {14, 10, true, true, true, 3, 0.6, 0.01, 0.4, false},
+    {24, 26, true, true, true, 6, 0.0, 0.003, 0.3, true},
 };
 
 constexpr Real Pi = std::numbers::pi_v<Real>;
@@ -45,7 +46,7 @@ PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, 
   const PlayerRecord& me = PlayerTable[shooter];
   const int W = GetMaxX(), H = GetMaxY();
   // In doubles: it only has to bring the candidates near; the prediction flies them exactly.
-  const double c = static_cast<double>(std::cos(angle)), s = static_cast<double>(std::sin(angle));
+  const double c = static_cast<double>(Cos(angle)), s = static_cast<double>(Sin(angle));
   double x = me.X + RoundHalfEven(6 * c);
   double y = me.Y - RoundHalfEven(6 * s) - 3;
   const double speed = power / 650.0;
@@ -176,6 +177,16 @@ int UnlimitedSlot(const PlayerRecord& p) {
   return 1;
 }
 
+// A slot holding a roller, 0 for none.
+int RollerSlot(const PlayerRecord& p) {
+  for (int s = 1; s <= p.SlotCount && s <= MaxWeapons; ++s) {
+    const int w = p.Inventory[s].Weapon;
+    if (p.Inventory[s].Count != 0 && w >= 1 && w <= MaxWeapons && WeaponTable[w].class_ == ClassRoller)
+      return s;
+  }
+  return 0;
+}
+
 // The slots other than `except` with the most damage a shot (blast times projectiles), at most n.
 std::vector<int> StrongestSlots(const PlayerRecord& p, int except, std::size_t n) {
   std::vector<int> slots;
@@ -202,8 +213,11 @@ class Search {
   long flights = 0;
 
   bool CanPredict() const { return predictions < traits_.predictions; }
+  // The plain shells a scan may fly past the budget: a hit found there is rare and worth it.
+  static constexpr int ScanExtra = 10;
+  bool MayScan() const { return traits_.scan && predictions < traits_.predictions + ScanExtra; }
   // Past its budget a seat still looks at the shot it types, twice at most.
-  bool MayLook() const { return predictions < traits_.predictions + 2; }
+  bool MayLook() const { return predictions < traits_.predictions + (traits_.scan ? ScanExtra : 0) + 2; }
 
   // What a prediction of the weapon in a slot costs, in plain shells: its projectiles and leaps,
   // and the area of its blasts.
@@ -260,6 +274,85 @@ class Search {
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    return out;
+  }
+
+  // Every angle (both ways, 3 degrees apart) at powers 40 apart on the plain path, and between
+  // two powers whose shells come down on either side of the target the power bisected: the
+  // shots whose plain path ends in the target's box or beside it, nearest first, no two within
+  // 3 degrees and 60 of power of each other.
+  // Beside them, in `uphill`, the shots that come down on the land above the target and within
+  // 150 columns of it, for a roller to come down the rest of the way.
+  std::vector<Candidate> Scanned(int target, std::vector<Candidate>& uphill) {
+    const PlayerRecord& tp = PlayerTable[target];
+    const int top = me_.MaxPower;
+    std::vector<Candidate> near;
+    auto look = [&](int degrees, int power) {
+      const PlainEnd e = PlainFlight(shooter_, AngleOf(degrees), power, traits_.wind, traits_.walls,
+                                     flights);
+      const double dx = static_cast<double>(e.x) - tp.X, dy = static_cast<double>(e.y) - tp.Y;
+      const double miss = e.tank == target ? 0 : std::hypot(dx, dy);
+      if (miss < 24 && std::abs(static_cast<double>(e.x) - me_.X) > 30) {
+        Candidate c;
+        c.slot = UnlimitedSlot(me_);
+        c.degrees = degrees;
+        c.power = power;
+        c.plainMiss = miss;
+        near.push_back(c);
+      } else if (e.tank == 0 && std::abs(dx) < 150 && dy < -4 &&
+                 std::abs(static_cast<double>(e.x) - me_.X) > 30) {
+        Candidate c;
+        c.degrees = degrees;
+        c.power = power;
+        c.plainMiss = std::abs(dx);
+        uphill.push_back(c);
+      }
+      return dx;
+    };
+    for (int degrees = 0; degrees <= 180; degrees += 3) {
+      int lo = 0;
+      double dlo = 0;
+      for (int power = 40; power <= top + 39; power += 40) {
+        const int p = std::min(power, top);
+        const double d = look(degrees, p);
+        if (lo > 0 && (d > 0) != (dlo > 0)) {
+          // The crossing, bisected on the plain path.
+          int a = lo, b = p;
+          double da = dlo;
+          while (b - a > 2) {
+            const int mid = (a + b) / 2;
+            const double dm = look(degrees, mid);
+            if ((dm > 0) == (da > 0)) {
+              a = mid;
+              da = dm;
+            } else {
+              b = mid;
+            }
+          }
+        }
+        lo = p;
+        dlo = d;
+        if (p == top) break;
+      }
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    std::stable_sort(uphill.begin(), uphill.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+    uphill = Spread(uphill);
+    return Spread(near);
+  }
+
+  // Nearest first, none within 3 degrees and 60 of power of one kept before it.
+  static std::vector<Candidate> Spread(const std::vector<Candidate>& sorted) {
+    std::vector<Candidate> out;
+    for (const Candidate& c : sorted) {
+      bool close = false;
+      for (const Candidate& o : out) {
+        close = close || (std::abs(o.degrees - c.degrees) <= 3 && std::abs(o.power - c.power) < 60);
+      }
+      if (!close) out.push_back(c);
+    }
     return out;
   }
 
@@ -397,7 +490,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
       for (const Candidate& c : fitted) {
         const PlainEnd e = PlainFlight(shooter, AngleOf(c.degrees), c.power, false, false,
                                        search.flights);
-        if (std::abs(e.x - me.X) > 40 && c.plainMiss < 30) {
+        if (Abs(e.x - me.X) > 40 && c.plainMiss < 30) {
           pick = c;
           break;
         }
@@ -433,6 +526,28 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
       if (!search.Correct(top, t)) break;
     }
+    // No direct shot near: the whole fan on the plain path, the nearest few flown for real.
+    if (traits.scan && !top.hitsTarget) {
+      std::vector<Candidate> uphill;
+      for (Candidate c : search.Scanned(t, uphill)) {
+        if (!search.MayScan()) break;
+        search.Predict(c, t);
+        if (Better(c, top)) top = c;
+        if (c.hitsTarget) break;
+      }
+      // Still nothing: a roller it carries, landed above the target, the nearest few.
+      const int roller = RollerSlot(me);
+      for (std::size_t i = 0; i < uphill.size() && i < 3 && roller > 0 && !top.hitsTarget; ++i) {
+        Candidate c = uphill[i];
+        c.slot = roller;
+        if (!search.Affords(roller)) break;
+        search.Predict(c, t);
+        if (Better(c, top)) top = c;
+      }
+      for (int k = 0; k < traits.corrections && !top.hitsTarget; ++k) {
+        if (!search.Correct(top, t)) break;
+      }
+    }
     // The neighbouring angles, fitted and corrected, while it still misses.
     for (int dd : {2, -2, 4, -4}) {
       if (top.hitsTarget || traits.corrections == 0 || !search.CanPredict()) break;
@@ -461,7 +576,8 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
       target = t;
       found = true;
     }
-    if (best.hitsTarget && best.score > 0) break;
+    // A hit ends the search; the top level goes on to the others for a kill while it may.
+    if (best.hitsTarget && best.score > 0 && (!traits.scan || best.killsTarget || !search.CanPredict())) break;
   }
 
   if (!found || (best.predicted && best.score < 0)) {
@@ -505,7 +621,7 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
     if (traits.predictions == 0) {
       const PlainEnd e = PlainFlight(shooter, AngleOf(choice.aim.degrees), choice.aim.power, false,
                                      false, search.flights);
-      if (std::abs(e.x - me.X) > 30) break;
+      if (Abs(e.x - me.X) > 30) break;
       continue;
     }
     if (angleErr == 0 && powerErr == 0 && best.predicted) break;  // already looked at

@@ -25,6 +25,8 @@ struct LevelTraits {
   double angleError;    // the largest aiming error, degrees
   double powerError;    // the largest aiming error, a share of the power
   double walkIn;        // the error kept from the last shot at the same target (0: none kept)
+  bool scan;            // when no direct shot comes near, looks at the whole fan of angles and
+                        // powers on the plain path: over peaks, off the walls and the ceiling
 };
 const LevelTraits& TraitsOf(int level);  // 1 ... 4
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/arithmetic.h"
 #include "screen/console.h"
 #include "screen/system.h"
 #include "base/game_state.h"
@@ -28,7 +29,7 @@ void ShowProgress(const ListReader& r) {
   const Real percent = 100 - 100 * (size - static_cast<Real>(r.count)) / size;
   GotoXY(r.progressX, r.progressY);
   // nearbyint rounds to the nearest integer, halves to the even neighbour.
-  WriteText(std::to_string(static_cast<long>(std::nearbyint(percent))) + "%");
+  WriteText(std::to_string(RoundHalfEven(percent)) + "%");
 }
 
 // One byte of the file: counted, shown, and returned decoded; the key moves on.

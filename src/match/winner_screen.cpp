@@ -64,7 +64,7 @@ Real AwardValue(int award, const StatsRecord& s) {
     case 0: return s.RankPoints;
     case 1: return s.DamageGiven;
     case 2: return s.Frags;
-    default: return s.Shots == 0 ? 0 : 100.0L * (s.Shots - s.Misses) / s.Shots;
+    default: return s.Shots == 0 ? 0 : 100.0_r * (s.Shots - s.Misses) / s.Shots;
   }
 }
 
@@ -85,7 +85,7 @@ void WriteAwardPalette() {
   for (int p = 0; p < Hues; ++p) {
     for (int j = 1; j <= RampShades; ++j) {
       // j = 1 is the brightest shade: 63, 57, 50, ... 6.
-      const auto level = static_cast<std::uint8_t>(RoundHalfEven((11 - j) * 6.3L));
+      const auto level = static_cast<std::uint8_t>(RoundHalfEven((11 - j) * 6.3_r));
       std::uint8_t c[3];
       for (int k = 0; k < 3; ++k) c[k] = HueMask[p][k] ? level : 0;
       SetDacEntry(10 * p + j, c[0], c[1], c[2]);
@@ -122,13 +122,13 @@ int NewHue() { return 10 * Random(Hues) + 1; }
 
 void Launch(Rocket& rocket) {
   const int w = GetMaxX(), h = GetMaxY();
-  const Real x0 = RoundHalfEven(0.45L * w) + Random(w / 10);
+  const Real x0 = RoundHalfEven(0.45_r * w) + Random(w / 10);
   const Real y0 = h;
-  const Real s = h / 2000.0L + 0.2L;
+  const Real s = h / 2000.0_r + 0.2_r;
   const int a = Random(90) + 45;
   const int b = Random(90) + 45;
-  const Real vx = 10 * s * std::cos(Radians(a));
-  const Real vy = -10 * s * std::sin(Radians(b));
+  const Real vx = 10 * s * Cos(Radians(a));
+  const Real vy = -10 * s * Sin(Radians(b));
   int hue = NewHue();
   rocket.style = Random(4);
   for (int i = 1; i <= Sparks; ++i) {
@@ -147,15 +147,15 @@ void Step(Rocket& rocket) {
       if (s.dead) continue;
       const int a = Random(360);
       const int b = Random(360);
-      s.vx = 1.5L * std::cos(Radians(a));
-      s.vy = 1.5L * std::sin(Radians(b));
+      s.vx = 1.5_r * Cos(Radians(a));
+      s.vy = 1.5_r * Sin(Radians(b));
     }
     rocket.burst = true;
   } else if (rocket.burst) {
     for (int i = 1; i <= Sparks; ++i) {
       Spark& s = rocket.spark[i];
       if (s.dead) continue;
-      s.life -= 0.025L + Random(250) / 1000.0L;
+      s.life -= 0.025_r + Random(250) / 1000.0_r;
       s.color = s.hue + 10 - RoundHalfEven(s.life + 0.5);
       if (s.life < 1) s.dead = true;
     }
@@ -164,9 +164,9 @@ void Step(Rocket& rocket) {
   for (int i = 1; i <= Sparks; ++i) {
     Spark& s = rocket.spark[i];
     if (s.dead) continue;
-    s.x += s.vx / 1.5L;
-    s.vy += 0.02L;
-    s.y += s.vy / 1.5L;
+    s.x += s.vx / 1.5_r;
+    s.vy += 0.02_r;
+    s.y += s.vy / 1.5_r;
     if (s.x > 0 && s.x < w && s.y > 0 && s.y < h) onScreen = true;
   }
   if (!onScreen) Launch(rocket);

@@ -98,7 +98,7 @@ std::string RealToText(Real value, int width, int decimals) {
   // The decimals are those of the real itself, not of a 64-bit copy of it.
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%*.*Lf", width < 0 ? 0 : width, decimals < 0 ? 0 : decimals,
-                value);
+                static_cast<long double>(value));
   std::string text(buffer);
   if (text.size() > MaxNumberText) text.resize(MaxNumberText);
   return text;

@@ -86,10 +86,10 @@ std::int16_t TankFall(int t, int blast) {
 
   const int startX = tank.X, startY = tank.Y;
   Real x = tank.X, y = tank.Y;
-  Real vx = 0, vy = 0, acceleration = 0.01L;
+  Real vx = 0, vy = 0, acceleration = 0.01_r;
   if (parachute) {
-    vx = Wind / 200.0L;
-    vy = 0.2L;
+    vx = Wind / 200.0_r;
+    vy = 0.2_r;
     acceleration = 0;
   }
   const int w = GetMaxX();
@@ -183,10 +183,10 @@ void TankDeath(int t) {
   for (Debris& d : debris) {
     d.x = tank.X + Random(7) - 3;
     d.y = tank.Y + Random(3) - 1;
-    const Real a1 = (Random(157) + 79) / 100.0L;
-    const Real a2 = (Random(150) + 2) / 100.0L;
-    d.vx = std::cos(a1);
-    d.vy = -std::sin(a2);
+    const Real a1 = (Random(157) + 79) / 100.0_r;
+    const Real a2 = (Random(150) + 2) / 100.0_r;
+    d.vx = Cos(a1);
+    d.vy = -Sin(a2);
     d.bounces = 0;
     d.done = false;
   }
@@ -196,8 +196,8 @@ void TankDeath(int t) {
     for (Debris& d : debris) {
       if (d.done) continue;
       PutPixel(RoundHalfEven(d.x), RoundHalfEven(d.y), 1);
-      if (!NoWind) d.vx += Wind / 10000.0L;
-      d.vy += 0.01L;
+      if (!NoWind) d.vx += Wind / 10000.0_r;
+      d.vy += 0.01_r;
       const int before = d.bounces;
       if (d.x + d.vx > w - 2 || d.x + d.vx < 2) {
         d.vx = -0.5 * d.vx;

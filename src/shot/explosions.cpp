@@ -34,7 +34,7 @@ void MarkColumn(int x) {
 
 int ExplosionRingColor(int ring, int radius) {
   if (radius < 1) return ExplosionColors[20];
-  return ExplosionColors[Clamp(RoundHalfEven(20.0L * ring / radius), 0, 20)];
+  return ExplosionColors[Clamp(RoundHalfEven(20.0_r * ring / radius), 0, 20)];
 }
 
 void ProjectileImpact(int j, int q) {

@@ -86,7 +86,7 @@ bool MoveProjectile(int j, int q) {
     if (nitro) {
       stop = true;
     } else {
-      p.VX = -p.VX * 0.9L;
+      p.VX = -p.VX * 0.9_r;
       Beep(250, 2);
     }
   }
@@ -103,7 +103,7 @@ bool MoveProjectile(int j, int q) {
     if (nitro) {
       stop = true;
     } else {
-      p.VY = -p.VY * 0.9L;
+      p.VY = -p.VY * 0.9_r;
       Beep(250, 2);
     }
   }
@@ -114,7 +114,7 @@ bool MoveProjectile(int j, int q) {
   PutPixel(px, py, ProjectileColor);
 
   if (w.class_ == ClassGuiding && GuideFuel > 0) {
-    GuideFuel -= 0.025L;
+    GuideFuel -= 0.025_r;
     DrawFuelGauge(RoundHalfEven(GuideFuel));
   }
 
@@ -140,7 +140,7 @@ bool MoveProjectile(int j, int q) {
   }
 
   // Too slow to bounce off the floor again: it lies there.
-  if (std::abs(p.VY) < 0.08L && p.Y + p.VY > H - 19) stop = true;
+  if (Abs(p.VY) < 0.08_r && p.Y + p.VY > H - 19) stop = true;
 
   if (!stop) return false;
   p.Landed = 1;
@@ -152,9 +152,9 @@ bool GroundContact(int j, int q) {
   MarkColumn(RoundHalfEven(p.X));
   if (ShotWeapon().exponimp) return true;
   // Burrowing: the ground brakes it until it is too slow to go on.
-  p.VX *= 0.7L;
-  p.VY *= 0.7L;
-  return std::abs(p.VX) < 0.08L && std::abs(p.VY) < 0.08L;
+  p.VX *= 0.7_r;
+  p.VY *= 0.7_r;
+  return Abs(p.VX) < 0.08_r && Abs(p.VY) < 0.08_r;
 }
 
 void SteerProjectile(int j, int q) {
@@ -164,17 +164,17 @@ void SteerProjectile(int j, int q) {
     Real theta = 0;
     bool steer = true;
     if (LastKey == ScanLeft) {
-      theta = GuideRate * 0.01L;
+      theta = GuideRate * 0.01_r;
     } else if (LastKey == ScanRight) {
-      theta = GuideRate * (-0.01L);
+      theta = GuideRate * (-0.01_r);
     } else {
       steer = false;
     }
     if (steer) {
       Projectile& p = ProjectileTable[j][q];
       // The second line takes the new VX, as the guidance always has.
-      p.VX = std::cos(theta) * p.VX + std::sin(theta) * p.VY;
-      p.VY = -std::sin(theta) * p.VX + std::cos(theta) * p.VY;
+      p.VX = Cos(theta) * p.VX + Sin(theta) * p.VY;
+      p.VY = -Sin(theta) * p.VX + Cos(theta) * p.VY;
       GuideFuel -= 0.5;
       DrawFuelGauge(RoundHalfEven(GuideFuel));
     }
@@ -202,8 +202,8 @@ void DeflectByMagShield(int t, int j, int q) {
   // The push only cancels gravity and brakes the fall: what turns a falling projectile back
   // upwards is its sideways speed. One that comes straight down in still air would be braked
   // towards a standstill for ever, so the shield lets it through.
-  if (WindAccel == 0 && std::abs(p.VX) < NoSidewaysSpeed) return;
-  p.VY -= (std::abs(p.VX) + std::abs(p.VY)) / 500 + 0.001L;
+  if (WindAccel == 0 && Abs(p.VX) < NoSidewaysSpeed) return;
+  p.VY -= (Abs(p.VX) + Abs(p.VY)) / 500 + 0.001_r;
 }
 
 void RollProjectile(int j, int q) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "base/arithmetic.h"
 #include "battlefield/tanks.h"
@@ -18,73 +19,52 @@ namespace {
 
 using Colour::Erase;
 
-// Everything of the game state a shot writes, copied aside when made and put back when it goes.
+// One piece of the game state, as the bytes it is made of (padding and all, so that it comes
+// back exactly as it was).
+struct Region {
+  void* at;
+  std::size_t size;
+};
+
+template <class T>
+Region Of(T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return {&value, sizeof value};
+}
+
+// Everything of the game state a shot writes.
+const std::vector<Region>& ShotWrites() {
+  static const std::vector<Region> regions = {
+      Of(PlayerTable),     Of(LandHeight),  Of(SettleFlags),     Of(ProjectileTable),
+      Of(FirstLeap),       Of(CurrentPlayer), Of(CurrentWeapon), Of(Wind),
+      Of(TanksAlive),      Of(MatchOver),   Of(LastKey),         Of(ShotProjectiles),
+      Of(ShotLeaps),       Of(ShotImpacts), Of(Gravity),         Of(WindAccel),
+      Of(GuideFuel),       Of(GuideRate),   Of(SplitDone),       Of(PastApex),
+  };
+  return regions;
+}
+
+// The game state a shot writes, copied aside when made and put back when it goes.
 class SavedShotState {
  public:
   SavedShotState() {
-    std::memcpy(players_, PlayerTable, sizeof PlayerTable);
-    std::memcpy(landHeight_, LandHeight, sizeof LandHeight);
-    std::memcpy(settleFlags_, SettleFlags, sizeof SettleFlags);
-    std::memcpy(projectiles_, ProjectileTable, sizeof ProjectileTable);
-    std::memcpy(firstLeap_, FirstLeap, sizeof FirstLeap);
-    currentPlayer_ = CurrentPlayer;
-    currentWeapon_ = CurrentWeapon;
-    wind_ = Wind;
-    tanksAlive_ = TanksAlive;
-    matchOver_ = MatchOver;
-    lastKey_ = LastKey;
-    shotProjectiles_ = ShotProjectiles;
-    shotLeaps_ = ShotLeaps;
-    shotImpacts_ = ShotImpacts;
-    gravity_ = Gravity;
-    windAccel_ = WindAccel;
-    guideFuel_ = GuideFuel;
-    guideRate_ = GuideRate;
-    splitDone_ = SplitDone;
-    pastApex_ = PastApex;
+    for (const Region& r : ShotWrites()) {
+      const auto* from = static_cast<const unsigned char*>(r.at);
+      bytes_.insert(bytes_.end(), from, from + r.size);
+    }
   }
   ~SavedShotState() {
-    std::memcpy(PlayerTable, players_, sizeof PlayerTable);
-    std::memcpy(LandHeight, landHeight_, sizeof LandHeight);
-    std::memcpy(SettleFlags, settleFlags_, sizeof SettleFlags);
-    std::memcpy(ProjectileTable, projectiles_, sizeof ProjectileTable);
-    std::memcpy(FirstLeap, firstLeap_, sizeof FirstLeap);
-    CurrentPlayer = currentPlayer_;
-    CurrentWeapon = currentWeapon_;
-    Wind = wind_;
-    TanksAlive = tanksAlive_;
-    MatchOver = matchOver_;
-    LastKey = lastKey_;
-    ShotProjectiles = shotProjectiles_;
-    ShotLeaps = shotLeaps_;
-    ShotImpacts = shotImpacts_;
-    Gravity = gravity_;
-    WindAccel = windAccel_;
-    GuideFuel = guideFuel_;
-    GuideRate = guideRate_;
-    SplitDone = splitDone_;
-    PastApex = pastApex_;
+    const unsigned char* from = bytes_.data();
+    for (const Region& r : ShotWrites()) {
+      std::memcpy(r.at, from, r.size);
+      from += r.size;
+    }
   }
   SavedShotState(const SavedShotState&) = delete;
   SavedShotState& operator=(const SavedShotState&) = delete;
 
  private:
-  // Copied byte for byte, padding and all, so that they come back exactly as they were.
-  static_assert(std::is_trivially_copyable_v<PlayerRecord>);
-  static_assert(std::is_trivially_copyable_v<Projectile>);
-  PlayerRecord players_[MaxPlayers + 1];
-  Int landHeight_[MaxColumns];
-  Flag settleFlags_[MaxColumns + 1];
-  Projectile projectiles_[MaxProjectiles + 1][MaxLeaps + 1];
-  Int firstLeap_[MaxProjectiles + 1];
-  Int currentPlayer_, currentWeapon_, wind_;
-  Byte tanksAlive_;
-  Flag matchOver_;
-  Byte lastKey_;
-  Int shotProjectiles_, shotLeaps_, shotImpacts_;
-  Real gravity_, windAccel_, guideFuel_;
-  Int guideRate_;
-  Byte splitDone_, pastApex_;
+  std::vector<unsigned char> bytes_;
 };
 
 bool CanFire(const ShotPlan& plan) {

@@ -84,24 +84,24 @@ Real LaunchShot() {
   ShotProjectiles = static_cast<Int>(Clamp<int>(ShotProjectiles, 0, MaxProjectiles));
   ShotLeaps = static_cast<Int>(Clamp<int>(ShotLeaps, 0, MaxLeaps));
 
-  // Every constant is a real at the real's precision: 0.001 and 0.001L are different numbers.
-  const Real speed = p.Power / 650.0L;
-  Gravity = 0.001L;
-  WindAccel = Wind / 100000.0L;
+  // Every constant is a real at the real's precision: 0.001 and 0.001_r are different numbers.
+  const Real speed = p.Power / 650.0_r;
+  Gravity = 0.001_r;
+  WindAccel = Wind / 100000.0_r;
   Randomize();
 
   for (int j = 1; j <= MaxProjectiles; ++j) FirstLeap[j] = 1;
 
   // One pixel beyond the tip of the 5-pixel cannon, which starts 3 pixels above the tank's
   // reference point; every projectile leaves on the same line, each 0.04 slower.
-  const Real cosA = std::cos(p.Angle);
-  const Real sinA = std::sin(p.Angle);
+  const Real cosA = Cos(p.Angle);
+  const Real sinA = Sin(p.Angle);
   for (int i = 1; i <= ShotProjectiles; ++i) {
     Beep(200, 5);
     Projectile& r = ProjectileTable[i][1];
     r.X = p.X + RoundHalfEven(6 * cosA);
     r.Y = p.Y - RoundHalfEven(6 * sinA) - 3;
-    const Real s = speed - (i - 1) / 25.0L;
+    const Real s = speed - (i - 1) / 25.0_r;
     r.VX = cosA * s;
     r.VY = -sinA * s;
     r.Landed = 0;
@@ -185,8 +185,8 @@ void StartNextHops(int q, Real speed) {
     next.Y = r.Y;
     const int r1 = Random(314);
     const int r2 = Random(314);
-    next.VX = std::cos(r1 / 100.0L) * speed;
-    next.VY = -std::sin(r2 / 100.0L) * speed;
+    next.VX = Cos(r1 / 100.0_r) * speed;
+    next.VY = -Sin(r2 / 100.0_r) * speed;
     next.Missed = 1;
   }
 }
@@ -216,7 +216,7 @@ void FlyShot() {
 
   for (int q = 1; q <= ShotLeaps; ++q) {
     FlyLeap(q);
-    speed *= 0.85L;
+    speed *= 0.85_r;
     StartNextHops(q, speed);
   }
 

@@ -3,8 +3,12 @@
 //   - a two-player match at 640x480 under the virtual clock runs to the winner screen, and the
 //     winner screen equals the headless host's screenshot of the same moment;
 //   - options saved in the page survive a reload;
+//   - every golden replay (tests/replays/, recorded by the native build) checks out in the page,
+//     and the replay the page recorded of its match checks out natively and in the page;
+//   - on the page's own clock, the real time across the menu's fades, a round's start and a shot
+//     equals the game time their Delays asked for, and the game never holds the page long;
 //   - the figures: load to the first menu frame, the download, idle CPU at the menu, and the
-//     pacing of a match on the page's own clock against the game time of its Delays.
+//     pacing (with --measure, three shots).
 //
 //   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]
 // SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless).
@@ -27,10 +31,14 @@ if (!siteDir || !gameDir) {
 // ---- a static server for the site ----
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
+// /golden/NAME is tests/replays/NAME.
+const goldenDir = path.join(repoDir, 'tests', 'replays');
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(siteDir, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file)) {
+  const golden = name.startsWith('/golden/');
+  const root = golden ? goldenDir : siteDir;
+  const file = path.join(root, golden ? name.slice(8) : name === '/' ? 'index.html' : name);
+  if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) {
     res.writeHead(404);
     res.end();
     return;
@@ -129,6 +137,20 @@ function headlessShots(script, seed, shots) {
   }
 }
 
+// The native program's check of a replay file: its last line.
+function nativeCheck(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-check-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'in.bgr'), bytes);
+    const r = spawnSync(path.resolve(gameDir, 'brunok'), ['--replay', path.join(dir, 'in.bgr'), '--check'],
+                        { cwd: gameDir, encoding: 'utf8', timeout: 120000,
+                          env: { ...process.env, BRUNOK_NO_REPLAY: '1' } });
+    return `${r.stdout}${r.stderr}`.trim().split('\n').pop();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // ---- the browser ----
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-chromium-'));
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -151,6 +173,8 @@ async function openPage(query) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  page.brunokLines = [];
+  page.on('console', (m) => page.brunokLines.push(m.text()));
   await page.goto(base + query, { waitUntil: 'load' });
   return page;
 }
@@ -190,6 +214,7 @@ async function type(page, tokens) {
 }
 function tokens(script) { return script.match(/"[^"]*"|\S+/g); }
 
+let browserReplay = null;
 try {
   // 1. The menu, on the page's own clock.
   {
@@ -204,6 +229,11 @@ try {
     const n = differing(shown, expected);
     check(n === 0, `the menu on the canvas equals the headless host's (${n} pixels differ)`);
     figures.menuPixelsDiffering = n;
+    // The game sleeping between frames has not ended.
+    const status = await page.evaluate(() => ({ ended: !!Module.brunokHost.ended,
+                                                text: document.getElementById('status').textContent }));
+    check(!status.ended && status.text === '',
+          `the page at the menu does not say the game has ended ("${status.text}")`);
     if (measure) {
       // Idle CPU at the menu: the page's task time over 10 s.
       const cdp = await page.createCDPSession();
@@ -223,8 +253,9 @@ try {
   const massKill = 'Esc Down Enter wait:30000 ';
   // The battlefield of round 1 at its banner, the winner screen at its first frame, and after
   // three seconds of fireworks (drawn from the game's reals; see the figures).
+  // One shot is fired (a match is written to replays/ from its first shot on).
   const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter shot:field.png "x" ' +
-                massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
+                'Space wait:30000 ' + massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
                 'Esc shot:winner.png wait:3000 shot:fireworks.png';
   {
     const page = await openPage(`?fresh=1&virtualclock=1&seed=${seed}`);
@@ -245,10 +276,76 @@ try {
     check(n2 === 0, `the winner screen equals the headless host's (${n2} pixels differ)`);
     figures.fireworksPixelsDiffering =
       differing(readPng(await pageFile(page, '/game/fireworks.png')), expected['fireworks.png']);
+    // The replay the page recorded of its match: the native program and the page both check it.
+    browserReplay = await page.evaluate(() => {
+      const r = Module.brunokReplay.newest();
+      return r && { name: r.name, bytes: Array.from(r.bytes) };
+    });
+    check(browserReplay !== null && /\.bgr$/.test(browserReplay.name) && browserReplay.name !== 'last.bgr',
+          `the page recorded its match in replays/ (${browserReplay && browserReplay.name})`);
     await page.close();
   }
 
-  // 3. Options saved survive a reload.
+  // 3. Replays: each golden replay, recorded natively, checks out in the page with the shots and
+  // rounds the native program counts; the page's own replay checks out natively and in the page
+  // (handed over as a dropped file is).
+  {
+    const checkInPage = async (query, before) => {
+      const page = await browser.newPage();
+      page.brunokLines = [];
+      page.on('console', (m) => page.brunokLines.push(m.text()));
+      page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+      if (before) {
+        await page.goto(base, { waitUntil: 'load' });
+        await page.evaluate(before.fn, before.arg);
+      }
+      await page.goto(base + query, { waitUntil: 'load' });
+      await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 120000, polling: 50 });
+      const ms = await page.evaluate(() => Module.brunokHost.endedMs - Module.brunokHost.mainStartedMs);
+      const line = page.brunokLines.filter((l) => /^replay |cannot be read/.test(l)).pop() || '(nothing)';
+      await page.close();
+      return { line, ms };
+    };
+    let shots = 0, ms = 0;
+    for (const f of fs.readdirSync(goldenDir).filter((n) => n.endsWith('.bgr')).sort()) {
+      const native = nativeCheck(fs.readFileSync(path.join(goldenDir, f)));
+      const r = await checkInPage(`?replay=golden/${f}&check=1`);
+      check(/^replay matches/.test(r.line) && r.line === native,
+            `the golden replay ${f} checks out in the page: "${r.line}" (native: "${native}")`);
+      const m = /(\d+) shots/.exec(r.line);
+      if (m) { shots += Number(m[1]); ms += r.ms; }
+    }
+    // What a checked shot costs in the page: the program's run (lists, screens, every shot of the
+    // match computed and drawn) over the shots.
+    figures.goldenCheckMsPerShot = shots ? ms / shots : null;
+    if (browserReplay) {
+      const bytes = Buffer.from(browserReplay.bytes);
+      const native = nativeCheck(bytes);
+      check(/^replay matches/.test(native), `the page's own replay checks out natively: "${native}"`);
+      const r = await checkInPage('?replay=dropped&check=1', {
+        fn: (b) => {
+          // Where a dropped file waits for the page's reload.
+          window.sessionStorage.setItem('brunok-dropped', btoa(String.fromCharCode(...b)));
+          window.sessionStorage.setItem('brunok-dropped-name', 'mine.bgr');
+        }, arg: browserReplay.bytes });
+      check(/^replay matches/.test(r.line) && r.line === native,
+            `the page's own replay, dropped on the page, checks out in it: "${r.line}"`);
+      // Dropping a file: the page comes back playing it.
+      const page = await openPage('');
+      await untilWaiting(page);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                         page.evaluate((b) => Module.brunokReplay.play(new Uint8Array(b), 'mine.bgr'),
+                                       browserReplay.bytes)]);
+      await page.waitForFunction(() => Module.calledRun, { timeout: 30000 });
+      const shown = await page.evaluate(() => ({ search: location.search, args: Module.arguments,
+                                                 bytes: Array.from(FS.readFile('/replay-in/mine.bgr')) }));
+      check(shown.search === '?replay=dropped' && shown.args.join(' ') === '--replay /replay-in/mine.bgr' &&
+            Buffer.from(shown.bytes).equals(bytes), 'a dropped replay is played back by the page');
+      await page.close();
+    }
+  }
+
+  // 4. Options saved survive a reload.
   {
     const page = await openPage('?fresh=1');
     await untilWaiting(page);
@@ -267,19 +364,57 @@ try {
     await page.close();
   }
 
-  // 4. The pacing on the page's own clock: from the start to the menu's first wait for a key
-  // (the title's fades are Delays) in real time, against the game time the virtual clock counted
-  // for the same stretch (its Delays alone).
-  if (measure) {
-    const atMenu = async (query) => {
-      const page = await openPage(query);
+  // 5. The pacing on the page's own clock (no virtual clock): across stretches full of Delays the
+  // real time that passed against the game time the Delays asked for, and the longest the game
+  // ran without yielding to the browser. The stretches: the start to the menu (the title's fades),
+  // the start of round 1 (the battlefield drawn, its banner), and a shot at the default aim from
+  // the press of Space to the next player's marker blinking again (its first Delay of 50 ms).
+  {
+    const pacing = (page) => page.evaluate(() => Module.brunokTest.pacing());
+    const reset = (page) => page.evaluate(() => Module.brunokTest.resetPacing());
+    // Until the last Delay is a long one (the marker blinks in steps of 50 and 100 ms).
+    const untilBlinking = (page) => page.waitForFunction(
+      () => Module.brunokTest.pacing().lastStepMs >= 50, { timeout: 20000, polling: 10 });
+    const stretches = [];
+    const page = await openPage('?fresh=1');
+    await untilWaiting(page);
+    stretches.push({ what: 'the start to the menu', ...await pacing(page) });
+    // Two players (Ann and Bob) at 640x480, each menu key once the game waits for it.
+    for (const t of tokens('Enter Down Left Left Left Enter "Ann" Enter "Bob"')) {
+      await type(page, [t]);
       await untilWaiting(page);
-      const t = await page.evaluate(() => Module.brunokHost.waitStartedMs);
-      await page.close();
-      return t;
-    };
-    figures.startDelayVirtualMs = await atMenu('?virtualclock=1&seed=0');
-    figures.startDelayRealMs = await atMenu('');
+    }
+    await reset(page);
+    await type(page, ['Enter']);
+    await untilWaiting(page);
+    stretches.push({ what: "round 1's start", ...await pacing(page) });
+    await type(page, ['"x"']);  // past the banner: Ann's marker blinks
+    await untilBlinking(page);
+    for (let shot = 1; shot <= (measure ? 3 : 1); ++shot) {
+      await reset(page);
+      await type(page, ['Space']);
+      // The flight's Delays are a few ms each; the next player's marker blinks after it.
+      await page.waitForFunction(() => Module.brunokTest.pacing().lastStepMs < 50,
+                                 { timeout: 10000, polling: 5 });
+      await untilBlinking(page);
+      stretches.push({ what: `shot ${shot}`, ...await pacing(page) });
+    }
+    await page.close();
+    figures.pacing = stretches.map((p) => ({
+      what: p.what, requestedMs: Math.round(p.requestedMs), elapsedMs: Math.round(p.elapsedMs),
+      offPercent: Number((100 * (p.elapsedMs - p.requestedMs) / p.requestedMs).toFixed(2)),
+      sleeps: p.sleeps, restarts: p.restarts, longestStepMs: Math.round(p.longestStepMs),
+      longestBlockMs: Number(p.longestBlockMs.toFixed(1)), yields: p.yields }));
+    for (const p of figures.pacing) {
+      // The aim is 1 %; a busy machine wakes late now and then.
+      check(p.requestedMs > 0 && Math.abs(p.offPercent) <= 3,
+            `${p.what} keeps the game's pacing: ${p.elapsedMs} ms for ${p.requestedMs} ms of Delays ` +
+            `(${p.offPercent} %, ${p.sleeps} sleeps)`);
+      // The host yields after 25 ms of work that never waits.
+      check(p.longestBlockMs <= 50,
+            `${p.what} never holds the page longer than 50 ms (longest ${p.longestBlockMs} ms ` +
+            `without yielding; the game's longest step ${p.longestStepMs} ms)`);
+    }
   }
 
   // The download: everything the page loads.

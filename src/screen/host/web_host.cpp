@@ -56,12 +56,21 @@ EM_JS(void, brunok_js_set_waiting, (int waiting, double nowMs), {
   if (waiting) Module.brunokHost.waitStartedMs = nowMs;
 });
 EM_JS(void, brunok_js_set_epoch, (double epochMs), { Module.brunokHost.epochMs = epochMs; });
+// The pacing (for the tests and the measurements): a sleep to a Delay's deadline stepMs of game
+// time on took elapsedMs of real time; restart: the game had fallen behind and started its
+// deadlines afresh there.
+EM_JS(void, brunok_js_pace, (double stepMs, double elapsedMs, int restart), {
+  Module.brunokHost.paced(stepMs, elapsedMs, restart);
+});
 
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
 // Work that never waits still lets the page paint and listen this often.
 constexpr double kYieldEveryMs = 25;
+// A Delay whose due time is this far behind the clock starts the deadlines afresh (the timer's
+// own rule), so a deadline that far behind is not the one before it moved on.
+constexpr std::int32_t kMaxLagMs = 100;
 
 class WebHost final : public Host {
  public:
@@ -97,6 +106,7 @@ class WebHost final : public Host {
   }
 
   void WaitEvent(std::uint32_t untilMs) override {
+    paceFollows_ = false;  // a wait for a key is no Delay: the next deadline starts a new stretch
     if (Pending()) Present();
     if (TakeInput()) return;
     if (virtual_) {
@@ -130,9 +140,18 @@ class WebHost final : public Host {
       if (now - lastYield_ >= kYieldEveryMs) Yield(0, false);
       return;
     }
+    // Each sleep is to a Delay's deadline: the game moves its due time on by every Delay's length,
+    // so the steps between deadlines add up to what the Delays asked for, and the real time from
+    // one deadline's wake to the next is what they took. The first sleep after a wait for a key
+    // counts from the moment it began; one after the game fell behind and started its deadlines
+    // afresh asks from then on, and takes the time since the last wake.
+    const double began = brunok_js_now();
+    const auto step = static_cast<std::int32_t>(ms - paceDeadline_);
+    const bool follows = paceFollows_ && step > 0 &&
+                         static_cast<std::int32_t>(Now() - paceDeadline_) <= kMaxLagMs;
     for (;;) {
       const auto left = static_cast<std::int32_t>(ms - Now());
-      if (left <= 0) return;
+      if (left <= 0) break;
       TakeInput();
       const double now = brunok_js_now();
       // A fade changes the DAC between delays: each step is shown when its frame comes.
@@ -141,6 +160,18 @@ class WebHost final : public Host {
       if (Pending()) wake = std::min(wake, lastPresent_ + kFrameMs - now);
       Yield(std::max(0, static_cast<int>(wake)), false);
     }
+    const double woke = brunok_js_now();
+    if (follows) {
+      brunok_js_pace(step, woke - paceWokeMs_, 0);
+    } else if (paceFollows_) {
+      // Fallen behind: the time lost since the last deadline's wake is counted as taken.
+      brunok_js_pace(static_cast<double>(ms) - (began - epoch_), woke - paceWokeMs_, 1);
+    } else {
+      brunok_js_pace(static_cast<double>(ms) - (began - epoch_), woke - began, 0);
+    }
+    paceDeadline_ = ms;
+    paceWokeMs_ = woke;
+    paceFollows_ = true;
   }
 
   void Tone(std::uint32_t atMs, int hz) override {
@@ -250,6 +281,11 @@ class WebHost final : public Host {
   std::uint32_t clock_ = 0;  // the virtual clock
   double lastYield_ = 0;
   double lastPresent_ = -1e9;
+
+  // The pacing (see brunok_js_pace): the last deadline slept to, and when it was reached.
+  bool paceFollows_ = false;
+  std::uint32_t paceDeadline_ = 0;
+  double paceWokeMs_ = 0;
 
   bool open_ = false;
   bool whole_ = true;  // the canvas needs the whole picture

@@ -10,6 +10,10 @@
 //   &seed=N          where that clock starts (0 to 4294967295, as BRUNOK_SEED), so Randomize draws
 //                    the same numbers as a headless run with BRUNOK_SEED=N.
 //   ?fresh=1         start from the default settings, forgetting the ones saved in this browser.
+//   ?replay=URL      play back the replay file at URL (relative to the page) as brunok --replay
+//                    FILE does; ?replay=dropped plays the file last dropped on the page.
+//   &check=1         check it instead (brunok --replay FILE --check): no picture, the result
+//                    line ("replay matches: ..." or where it differs) printed and shown.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -41,8 +45,25 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     syncs: 0,          // settings written to the browser's storage
     syncing: false,
     syncAgain: false,
+    pace: null,        // the pacing since the last resetPacing (see H.paced)
+    resumedMs: 0,      // when the game last came back from yielding to the browser
   };
   Module.brunokHost = H;
+
+  // A replay to play or check: the program is started with --replay and the file, which is
+  // fetched (or taken from the page's session storage, where a dropped file waits) before main.
+  var replaySource = params.get('replay');
+  var replayPath = null;
+  if (replaySource) {
+    var replayName = replaySource === 'dropped'
+      ? (sessionStorageGet('brunok-dropped-name') || 'dropped.bgr')
+      : replaySource.split('/').pop().split('?')[0] || 'replay.bgr';
+    replayPath = '/replay-in/' + replayName.replace(/[^A-Za-z0-9._-]/g, '_');
+    Module.arguments = ['--replay', replayPath].concat(params.get('check') === '1' ? ['--check'] : []);
+  }
+  function sessionStorageGet(key) {
+    try { return window.sessionStorage.getItem(key); } catch (e) { return null; }
+  }
 
   // A message to ourselves is a turn of the event loop without setTimeout's 4 ms clamp.
   var channel = typeof MessageChannel !== 'undefined' ? new MessageChannel() : null;
@@ -75,14 +96,38 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (!H.held && H.wakeUp) H.wakeUp();
   };
 
+  // The pacing on the page's clock: the game time the Delays asked for (the steps between their
+  // deadlines), the real time that passed across them, the sleeps that took, the longest and the
+  // last step, how often the game fell behind and started its deadlines afresh, and the longest
+  // stretch the game ran without yielding to the browser (that long no frame could be painted nor
+  // key heard) over the yields.
+  H.resetPacing = function () {
+    H.pace = { requestedMs: 0, elapsedMs: 0, sleeps: 0, longestStepMs: 0, lastStepMs: 0,
+               restarts: 0, longestBlockMs: 0, yields: 0 };
+  };
+  H.resetPacing();
+  H.paced = function (stepMs, elapsedMs, restart) {
+    var p = H.pace;
+    if (restart) p.restarts++;
+    p.requestedMs += stepMs;
+    p.elapsedMs += elapsedMs;
+    p.sleeps++;
+    p.longestStepMs = Math.max(p.longestStepMs, stepMs);
+    p.lastStepMs = stepMs;
+  };
+
   H.wait = function (timeoutMs, wakeOnInput, wakeUp) {
     var done = false;
     var timer = null;
+    var started = performance.now();
+    if (H.resumedMs) H.pace.longestBlockMs = Math.max(H.pace.longestBlockMs, started - H.resumedMs);
+    H.pace.yields++;
     function finish() {
       if (done) return;
       done = true;
       if (H.wakeUp === finish) H.wakeUp = null;
       if (timer !== null) clearTimeout(timer);
+      H.resumedMs = performance.now();
       wakeUp();
     }
     if (wakeOnInput) {
@@ -279,6 +324,23 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   Module.preRun = Module.preRun || [];
+  if (replayPath) {
+    Module.preRun.push(function () {
+      FS.mkdir('/replay-in');
+      addRunDependency('brunok-replay');
+      var done = function (bytes) {
+        if (bytes) FS.writeFile(replayPath, bytes);  // missing: the game says it cannot be read
+        removeRunDependency('brunok-replay');
+      };
+      if (replaySource === 'dropped') {
+        var text = sessionStorageGet('brunok-dropped');
+        done(text === null ? null : Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); }));
+      } else {
+        fetch(replaySource).then(function (r) { return r.ok ? r.arrayBuffer() : null; })
+          .then(function (b) { done(b && new Uint8Array(b)); }, function () { done(null); });
+      }
+    });
+  }
   Module.preRun.push(function () {
     FS.mkdir('/settings');
     FS.mount(IDBFS, {}, '/settings');
@@ -290,6 +352,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   Module.onRuntimeInitialized = function () {
+    H.mainStartedMs = performance.now();
     var cfg = '/settings/brunok.cfg';
     if (params.get('fresh') === '1' && FS.analyzePath(cfg).exists) FS.unlink(cfg);
     // The first run starts from the default settings.
@@ -304,26 +367,53 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     };
   };
 
-  // When the program ends (Quit) the page says so.
+  // When the program ends (Quit) the page says so. Emscripten also calls this when main first
+  // yields to the browser (its stack unwound to sleep, the program asleep, not ended): that call
+  // is passed over.
   Module.quit = function (status, toThrow) {
+    if (typeof Asyncify !== 'undefined' && Asyncify.currData) throw toThrow;
     H.ended = true;
+    H.endedMs = performance.now();
     H.exitStatus = status;
     if (Module.onGameEnd) Module.onGameEnd(status);
     throw toThrow;
   };
 
-  // Replays: the recorder and player of replays hook in here. brunokReplay.download(bytes, name)
-  // offers a finished replay as a download; the page hands a dropped file to
-  // brunokReplay.play(bytes, name), which is to start its playback (null: not in this build).
+  // Replays. The game records every match in /game/replays as on Linux (in the page's memory:
+  // gone with the page). brunokReplay.newest() is the newest one ({name, bytes}, or null);
+  // download(bytes, name) offers bytes as a file; play(bytes, name) plays a replay file back: the
+  // page is loaded again with ?replay=dropped, the file waiting in the session's storage.
   Module.brunokReplay = Module.brunokReplay || {
+    newest: function () {
+      var last = '/game/replays/last.bgr';
+      try {
+        var name = 'last.bgr';
+        try { name = FS.readlink(last).split('/').pop(); } catch (e) { /* a copy, not a link */ }
+        return { name: name, bytes: FS.readFile(last) };
+      } catch (e) {
+        return null;
+      }
+    },
     download: function (bytes, name) {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      link.download = name || 'brunok.replay';
+      link.download = name || 'brunok.bgr';
       link.click();
       setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     },
-    play: null,
+    play: function (bytes, name) {
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      try {
+        window.sessionStorage.setItem('brunok-dropped', btoa(text));
+        window.sessionStorage.setItem('brunok-dropped-name', name || 'dropped.bgr');
+      } catch (e) {
+        return false;  // too large for the session's storage
+      }
+      location.search = '?replay=dropped';
+      return true;
+    },
   };
 
   // For the browser tests: hold the typed keys back while a whole script is typed, add key script
@@ -337,5 +427,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     script: function (text) { H.push(String(text)); },
     waiting: function () { return H.gameWaiting && !H.inputWaiting(); },
     pending: function () { return H.queue.length; },
+    // The pacing since the last resetPacing (or the start): see H.resetPacing.
+    pacing: function () { return Object.assign({}, H.pace); },
+    resetPacing: function () { H.resetPacing(); },
   };
 })();
