@@ -696,7 +696,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     WaitForTraffic(links, fd, 100);
     for (int c; (c = Accept(fd)) >= 0;) {
       Joiner j;
-      j.link = std::make_unique<Connection>(c);
+      j.link = std::make_unique<Connection>(c, Connection::Side::Accepted);
       joiners.push_back(std::move(j));
     }
     for (Joiner& j : joiners) {

@@ -9,9 +9,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "net/websocket.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace net {
 
@@ -27,24 +34,82 @@ void NonBlocking(int fd) {
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
+
+#ifdef __EMSCRIPTEN__
+// Waits a little, giving the page its turn (the browser's poll never waits).
+void Pause(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+#endif
+
+// A connect() that has not finished at once: the browser's always (its WebSocket opens later).
+// True once it is open within 5 s; otherwise errno says why not.
+bool OpenedInTime(int fd, int connectError) {
+#ifdef __EMSCRIPTEN__
+  if (connectError != EINPROGRESS) return false;
+  const std::uint64_t until = WallMs() + 5000;
+  while (WallMs() < until) {
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, 0);
+    if (p.revents & (POLLHUP | POLLERR)) {
+      errno = ECONNREFUSED;
+      return false;
+    }
+    if (p.revents & POLLOUT) return true;
+    Pause(10);
+  }
+  errno = ETIMEDOUT;
+  return false;
+#else
+  (void)fd;
+  errno = connectError;
+  return false;
+#endif
+}
 }  // namespace
 
-Connection::Connection(int fd) : fd_(fd), lastHeard_(WallMs()) {}
+Connection::Connection(int fd, Side side)
+    : fd_(fd), speaks_(side == Side::Accepted ? Speaks::NotYet : Speaks::Frames), lastHeard_(WallMs()) {}
 Connection::~Connection() { Close(); }
 
 void Connection::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (ws_ && ws_->Open()) {
+    // A browser is told that it is let go; what the socket does not take now is left.
+    ws_->Close(1000);
+    out_ += ws_->TakeWire();
+  }
+  if (ws_ && !out_.empty()) ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::close(fd_);
   fd_ = -1;
+}
+
+bool Connection::Fail(const std::string& error) {
+  error_ = error;
+  Close();
+  return false;
+}
+
+void Connection::Wrap(const std::string& frames) {
+  ws_->Send(frames);
+  out_ += ws_->TakeWire();
 }
 
 void Connection::Send(const Message& m) {
   if (fd_ < 0) return;
-  out_ += Encode(m);
+  switch (speaks_) {
+    case Speaks::Frames: out_ += Encode(m); break;
+    case Speaks::NotYet: held_ += Encode(m); break;
+    case Speaks::WebSocket: Wrap(Encode(m)); break;
+  }
 }
 
 bool Connection::Flush() {
   while (fd_ >= 0 && !out_.empty()) {
-    const ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
+    std::size_t size = out_.size();
+#ifdef __EMSCRIPTEN__
+    // Each send is one WebSocket message, which the host takes up to a size.
+    size = std::min(size, MaxWebSocketMessageBytes);
+#endif
+    const ssize_t n = ::send(fd_, out_.data(), size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
@@ -75,23 +140,57 @@ bool Connection::Receive(std::deque<Message>& inbox) {
       return false;
     }
     lastHeard_ = WallMs();
-    reader_.Feed(buf, static_cast<std::size_t>(n));
-    Message m;
-    for (;;) {
-      const FrameReader::Result r = reader_.Next(m);
-      if (r == FrameReader::NeedMore) break;
-      if (r == FrameReader::Bad) {
-        error_ = "it sent " + reader_.Error();
-        Close();
-        return false;
-      }
-      if (!guard_.Admit(m.type, lastHeard_)) {
-        error_ = "it sent too much in one second";
-        Close();
-        return false;
-      }
-      inbox.push_back(m);
+    if (!Take(buf, static_cast<std::size_t>(n), inbox)) return false;
+  }
+}
+
+// Bytes received: a browser's go through WebSocket first, then everything through the frames.
+bool Connection::Take(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox) {
+  if (speaks_ == Speaks::NotYet) {
+    opening_.append(reinterpret_cast<const char*>(data), size);
+    const Opening o = SniffOpening(opening_);
+    if (o == Opening::NotYet) return true;
+    std::string first;
+    first.swap(opening_);
+    if (o == Opening::Browser) {
+      speaks_ = Speaks::WebSocket;
+      ws_ = std::make_unique<WebSocketPeer>();
+    } else {
+      speaks_ = Speaks::Frames;
+      out_ += held_;
+      held_.clear();
     }
+    return Take(reinterpret_cast<const std::uint8_t*>(first.data()), first.size(), inbox);
+  }
+  if (speaks_ == Speaks::Frames) return TakeFrames(data, size, inbox);
+  const bool wasOpen = ws_->Open();
+  const bool fine = ws_->Feed(data, size);
+  out_ += ws_->TakeWire();
+  if (!wasOpen && ws_->Open() && !held_.empty()) {
+    Wrap(held_);
+    held_.clear();
+  }
+  for (int i = ws_->TakeControlFrames(); i > 0; --i) {
+    if (!guard_.Admit(Type::Ping, lastHeard_)) return Fail("it sent too much in one second");
+  }
+  const std::string stream = ws_->TakeStream();
+  if (!TakeFrames(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size(), inbox)) return false;
+  if (!fine) {
+    if (ws_->PeerClosed()) return Fail("the connection was closed");
+    return Fail("it sent " + ws_->Error());
+  }
+  return true;
+}
+
+bool Connection::TakeFrames(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox) {
+  reader_.Feed(data, size);
+  Message m;
+  for (;;) {
+    const FrameReader::Result r = reader_.Next(m);
+    if (r == FrameReader::NeedMore) return true;
+    if (r == FrameReader::Bad) return Fail("it sent " + reader_.Error());
+    if (!guard_.Admit(m.type, lastHeard_)) return Fail("it sent too much in one second");
+    inbox.push_back(m);
   }
 }
 
@@ -148,7 +247,7 @@ int ConnectTo(const std::string& host, std::uint16_t port, std::string& error) {
     if (fd < 0) continue;
     timeval t{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
-    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && !OpenedInTime(fd, errno)) {
       error = host + ":" + service + ": " + std::strerror(errno);
       ::close(fd);
       fd = -1;
@@ -186,7 +285,15 @@ void WaitForTraffic(const std::vector<Connection*>& connections, int listenFd, i
       fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->WantsWrite() ? POLLOUT : 0)), 0});
     }
   }
+#ifdef __EMSCRIPTEN__
+  // The page's poll only looks: the wait is made of short sleeps that let the page run.
+  const std::uint64_t until = WallMs() + static_cast<std::uint64_t>(ms < 0 ? 0 : ms);
+  while (::poll(fds.data(), fds.size(), 0) == 0 && WallMs() < until) {
+    Pause(static_cast<int>(std::min<std::uint64_t>(5, until - WallMs())));
+  }
+#else
   ::poll(fds.data(), fds.size(), ms);
+#endif
 }
 
 }  // namespace net

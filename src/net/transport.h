@@ -1,9 +1,15 @@
 #pragma once
-// Plain TCP for a shared match: a listening port on the host, one connection per peer, both
+// TCP for a shared match: a listening port on the host, one connection per peer, both
 // non-blocking and waited on with poll(). Frames go out in order; what comes in is read through
-// the frame reader and the flood guard, and the first wrong frame closes the connection.
+// the frame reader and the flood guard, and the first wrong frame closes the connection. A
+// connection the host accepted may be a browser's: its first bytes tell, and then our frames
+// travel inside WebSocket's binary messages (net/websocket.h), the rest being the same.
+//
+// In the browser build the socket calls are Emscripten's, which make a WebSocket of connect():
+// connecting never blocks there, and every wait yields to the page.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +19,13 @@ namespace net {
 
 std::uint64_t WallMs();  // a steady clock for the network alone; the game never sees it
 
+class WebSocketPeer;
+
 class Connection {
  public:
-  explicit Connection(int fd);
+  // Joining: the host speaks our frames. Accepted: a native machine or a browser, as it opens.
+  enum class Side { Joining, Accepted };
+  explicit Connection(int fd, Side side = Side::Joining);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -35,9 +45,20 @@ class Connection {
   bool WantsWrite() const { return !out_.empty(); }
   const std::string& Error() const { return error_; }
   std::uint64_t LastHeardMs() const { return lastHeard_; }
+  bool Browser() const { return ws_ != nullptr; }
 
  private:
+  enum class Speaks { Frames, NotYet, WebSocket };
+  bool Fail(const std::string& error);
+  bool Take(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox);
+  bool TakeFrames(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox);
+  void Wrap(const std::string& frames);
+
   int fd_;
+  Speaks speaks_;
+  std::unique_ptr<WebSocketPeer> ws_;
+  std::string opening_;  // the first bytes of an accepted peer, until they tell what it speaks
+  std::string held_;     // our frames for it meanwhile
   std::string out_;
   FrameReader reader_;
   FloodGuard guard_;
