@@ -255,6 +255,16 @@ try {
  sections: {
   // 0. A match across machines: the page joins a native host over WebSocket.
   {
+    // Nobody at the port: the page's WebSocket fails, and the page says so and ends.
+    {
+      const page = await openPage(`?fresh=1&join=127.0.0.1:${netPort()}&name=Web`);
+      await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+      const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
+                                                 status: Module.brunokHost.exitStatus }));
+      await page.close();
+      check(/network: 127\.0\.0\.1:\d+: Connection refused/.test(shown.text) && shown.status === 1,
+            `a page joining a port nobody listens on says so and ends: ${JSON.stringify(shown.text.trim().split('\n').pop())}`);
+    }
     // A build id differs (the browser's names "browser", the native one "native"): refused, with
     // both ids shown on the page and by the host.
     const port = netPort();
