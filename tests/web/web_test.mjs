@@ -311,7 +311,14 @@ try {
         await type(page, tokens(joinKeys));
         await page.evaluate(() => Module.brunokTest.release());
         const started = Date.now();
-        await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 120000, polling: 50 });
+        try {
+          await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 120000, polling: 50 });
+        } catch (e) {
+          const text = await page.evaluate(() => document.getElementById('console').textContent);
+          console.log(`  the host (status ${host2.status}):\n${host2.out.trim().split('\n').slice(-8).join('\n')}`);
+          console.log(`  the page:\n${text.trim().split('\n').slice(-8).join('\n')}`);
+          throw e;
+        }
         figures.browserNativeMatchSeconds = (Date.now() - started) / 1000;
         await Promise.race([host2.ended, new Promise((r) => setTimeout(r, 20000))]);
         const pageEnd = await page.evaluate(() => ({ status: Module.brunokHost.exitStatus,
