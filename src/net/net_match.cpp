@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,7 @@ class SharedMatch final : public InputTap {
     }
   }
   void ReadEnds() override {
+    Moment("read", reads_, author_);
     if (author_ == me) markPending_ = true;
     insideRead_ = false;
     inner_->ReadEnds();
@@ -131,6 +133,7 @@ class SharedMatch final : public InputTap {
       std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
     }
     if (!injecting_ && author_ == me) {
+      Moment("typed", reads_, key.code + (key.extended ? 256 : 0));
       Message m;
       m.type = Type::Key;
       m.machine = me;
@@ -511,7 +514,9 @@ class SharedMatch final : public InputTap {
     }
     injecting_ = true;
     while (!author.keys.empty() && author.keys.front().first == reads_) {
-      InsertKeystroke(author.keys.front().second);
+      const Keystroke key = author.keys.front().second;
+      Moment("injected", reads_, key.code + (key.extended ? 256 : 0));
+      InsertKeystroke(key);
       author.keys.pop_front();
     }
     injecting_ = false;
@@ -522,6 +527,7 @@ class SharedMatch final : public InputTap {
 
   void CheckShot(std::uint32_t shot, std::uint64_t hash) {
     if (wrongShot_ > 0 && shot == static_cast<std::uint32_t>(wrongShot_)) hash ^= 1;  // tests only
+    Moment("shot", shot, 0);
     markPending_ = markPending_ || author_ == me;
     Pump(true);
     if (!hosting) {
@@ -640,6 +646,17 @@ class SharedMatch final : public InputTap {
   std::deque<std::pair<std::uint64_t, std::uint8_t>> seatChanges_;  // (read, machine) from the host
   static constexpr SeatKind TakeOverLevel = SeatKind::Gunner;
   bool trace_ = Env("BRUNOK_NET_TRACE") != nullptr;
+  // BRUNOK_NET_TRACE=moments (bench/net_latency.sh): every read's end, every key typed here and
+  // every key taken from the stream, every shot's end, in microseconds of the steady clock, which
+  // all processes on one machine share.
+  bool moments_ = trace_ && std::strcmp(Env("BRUNOK_NET_TRACE"), "moments") == 0;
+  void Moment(const char* what, std::uint64_t n, int code) const {
+    if (!moments_) return;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "net-at %lld %s %llu %d\n", static_cast<long long>(us), what,
+                 static_cast<unsigned long long>(n), code);
+  }
   std::uint64_t waitStart_ = 0;
   bool waitShown_ = false;
   int waitX1_ = 0, waitX2_ = 0;
