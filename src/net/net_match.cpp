@@ -63,6 +63,8 @@ std::uint32_t Mix(std::uint64_t x) {
   return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
 }
 
+void PumpWhileBusy();
+
 struct Machine {
   std::string name;
   std::unique_ptr<Connection> link;  // the host: one per joiner; a joiner: the host's, as machine 0
@@ -168,6 +170,7 @@ class SharedMatch final : public InputTap {
     }
     active = true;
     std::atexit([] { Instance().Leave(); });
+    PumpWhileBusy();
   }
 
   static SharedMatch& Instance() {
@@ -662,6 +665,56 @@ class SharedMatch final : public InputTap {
   int waitX1_ = 0, waitX2_ = 0;
   std::vector<std::uint8_t> saved_;
 };
+
+// ---- Pacing between reads ----
+// A window's game spends real time between reads (an explosion, a comment's pause, a key script's
+// wait): the network is looked after there too, so the last mark before such a stretch and keys
+// held back by the key pacing go out on time instead of at the next read, and a watcher's flight
+// does not freeze for the length of the author's explosion. The headless host's time is virtual:
+// it is left alone.
+class PumpingHost final : public Host {
+ public:
+  explicit PumpingHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
+  int OpenScreen(int width, int height) override { return inner_->OpenScreen(width, height); }
+  void ResizeScreen(int width, int height) override { inner_->ResizeScreen(width, height); }
+  void CloseScreen() override { inner_->CloseScreen(); }
+  void Poll() override {
+    inner_->Poll();
+    Pump();
+  }
+  void WaitEvent(std::uint32_t untilMs) override {
+    for (;;) {
+      const std::uint32_t slice = inner_->Now() + SliceMs;
+      const bool sliced = untilMs == UINT32_MAX || static_cast<std::int32_t>(untilMs - slice) > 0;
+      inner_->WaitEvent(sliced ? slice : untilMs);
+      Pump();
+      if (!sliced || static_cast<std::int32_t>(inner_->Now() - slice) < 0) return;  // due, or an event
+    }
+  }
+  std::uint32_t Now() override { return inner_->Now(); }
+  void SleepUntil(std::uint32_t ms) override {
+    while (static_cast<std::int32_t>(ms - inner_->Now()) > 0) {
+      const std::uint32_t slice = inner_->Now() + SliceMs;
+      inner_->SleepUntil(static_cast<std::int32_t>(ms - slice) > 0 ? slice : ms);
+      Pump();
+    }
+  }
+  void Tone(std::uint32_t atMs, int hz) override { inner_->Tone(atMs, hz); }
+  bool Headless() const override { return inner_->Headless(); }
+
+ private:
+  static constexpr std::uint32_t SliceMs = 10;
+  static void Pump() {
+    SharedMatch& match = SharedMatch::Instance();
+    if (match.active) match.Pump(false);
+  }
+  std::unique_ptr<Host> inner_;
+};
+
+void PumpWhileBusy() {
+  if (CurrentHost().Headless()) return;
+  SetHost(std::make_unique<PumpingHost>(TakeHost()));
+}
 
 std::string Hex(std::uint64_t v) {
   char buf[20];
