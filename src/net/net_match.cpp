@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -48,6 +49,7 @@ constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this lon
 constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
 constexpr std::uint64_t KeyEveryMs = 40;   // keys out, at most 25 a second (a peer takes 30)
+constexpr std::uint64_t KeyBurst = 3;      // ... but this many at once after a pause
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
 
@@ -227,8 +229,10 @@ class SharedMatch final : public InputTap {
     while (!outbox_.empty()) {
       const Message& m = outbox_.front();
       if (m.type == Type::Key) {
-        if (now - lastKey_ < KeyEveryMs) return;
-        lastKey_ = now;
+        // One key every KeyEveryMs on average, up to KeyBurst at once: a held key's repeats (30 a
+        // second) keep up for a second, and no second carries more than 28 keys.
+        if (keyTurn_ > now + (KeyBurst - 1) * KeyEveryMs) return;
+        keyTurn_ = std::max(keyTurn_, now) + KeyEveryMs;
       }
       Broadcast(m, NoMachine);
       outbox_.pop_front();
@@ -636,7 +640,7 @@ class SharedMatch final : public InputTap {
   bool insideRead_ = false;
   bool injecting_ = false;
   bool markPending_ = false;
-  std::uint64_t lastMark_ = 0, lastKey_ = 0, lastPump_ = 0;
+  std::uint64_t lastMark_ = 0, keyTurn_ = 0, lastPump_ = 0;
   std::deque<Message> outbox_;
   std::uint32_t seedsUsed_ = 0;
   std::map<std::uint32_t, std::uint32_t> seeds_;
