@@ -1,11 +1,13 @@
 #include "net/net_match.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -631,6 +633,30 @@ class SharedMatch final : public InputTap {
     // The joiners take their time to read it all; a closed socket would cut them off.
     for (Machine& peer : machines) {
       if (peer.link && !peer.gone) ::shutdown(peer.link->Fd(), SHUT_WR);
+    }
+    LingerUntilClosed(3000);
+  }
+
+  // A socket closed with unread bytes in it is reset, and the reset throws away what the peer has
+  // not read yet (on a lossy link the last marks and the Bye are often still on their way): what
+  // comes in is read and left unheeded until every peer has closed too, for at most `ms`.
+  void LingerUntilClosed(int ms) {
+    const std::uint64_t until = WallMs() + static_cast<std::uint64_t>(ms);
+    std::vector<pollfd> fds;
+    for (Machine& peer : machines) {
+      if (peer.link && !peer.gone) fds.push_back({peer.link->Fd(), POLLIN, 0});
+    }
+    while (!fds.empty() && WallMs() < until) {
+      if (::poll(fds.data(), fds.size(), static_cast<int>(until - WallMs())) <= 0) break;
+      for (std::size_t i = 0; i < fds.size();) {
+        char buf[4096];
+        const ssize_t n = fds[i].revents != 0 ? ::recv(fds[i].fd, buf, sizeof buf, 0) : 1;
+        if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) {
+          ++i;
+        } else {
+          fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));  // closed, or failed
+        }
+      }
     }
   }
 
