@@ -8,8 +8,10 @@ files, machine 0 first) and prints two tables:
   flights          for every shot, the reads from the one after the fire key to the last before
                    the shot ended: the longest gap between two reads on each watcher and on the
                    author, and the worst excess of a watcher's gap over the author's gap for the
-                   same two reads (a stall the network caused); and how long each machine spent
-                   at the shot's checksum before its next read.
+                   same two reads (a stall the network caused); and, per machine, the time from
+                   the shot's end to its next read (the game's own work after a shot, the wait
+                   for the checksums' verdict and, at a change of author, for the next author's
+                   first mark).
 
 Lines: "net-at MICROSECONDS WHAT N CODE" with WHAT one of read (N the read, CODE the author
 machine), typed / injected (N the read, CODE the key, +256 for an extended one), shot (N the shot).
@@ -85,7 +87,7 @@ def latency_table(machines):
 
 
 def flight_table(machines):
-    print("flights (ms)   shot author reads  watcher-gap author-gap  stall(excess)  check-wait per machine")
+    print("flights (ms)   shot author reads  watcher-gap author-gap  stall(excess)  end->next read, machine 0 / 1 ...")
     for shot, _, _ in machines[0]["shots"]:
         ends = {}
         for m, mach in enumerate(machines):
