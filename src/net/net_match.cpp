@@ -101,6 +101,7 @@ class SharedMatch final : public InputTap {
     ApplySeatChanges();
     author_ = Author();
     insideRead_ = true;
+    TakeKeysFromBetween();
     if (author_ == me) {
       Pump(false);
     } else {
@@ -132,7 +133,23 @@ class SharedMatch final : public InputTap {
     if (choosing_) return false;
     return inner_->OutsideKeysHeld() || !insideRead_ || author_ != me;
   }
-  void ControlKey(Keystroke key) override { inner_->ControlKey(key); }
+  void ControlKey(Keystroke key) override {
+    if (!insideRead_ && !inner_->OutsideKeysHeld()) {
+      if (between_.size() < BetweenKeys) between_.push_back(key);
+      return;
+    }
+    inner_->ControlKey(key);
+  }
+  // A window's keys come in whenever the game waits, mostly between reads (the aiming screen
+  // blinks its marker with Delay and looks at the keyboard in between): they are kept until the
+  // next read and are this machine's keys when that read is its own, as the key buffer would
+  // have kept them for that read without a network.
+  void TakeKeysFromBetween() {
+    std::vector<Keystroke> keys;
+    keys.swap(between_);
+    if (author_ != me) return;  // not this machine's turn
+    for (const Keystroke& k : keys) PushKeystroke(k);
+  }
   void KeyEntered(Keystroke key) override {
     if (choosing_) return;  // the host's answer after a drop is not the game's key
     if (killAfterKeys_ > 0 && author_ == me && !injecting_ && --killAfterKeys_ == 0) {
@@ -668,6 +685,8 @@ class SharedMatch final : public InputTap {
   bool markPending_ = false;
   std::uint64_t lastMark_ = 0, keyTurn_ = 0, lastPump_ = 0;
   std::deque<Message> outbox_;
+  static constexpr std::size_t BetweenKeys = 15;  // as many as the key buffer holds
+  std::vector<Keystroke> between_;
   std::uint32_t seedsUsed_ = 0;
   std::map<std::uint32_t, std::uint32_t> seeds_;
   std::map<std::uint32_t, std::map<std::uint8_t, std::uint64_t>> checks_;
