@@ -1,9 +1,13 @@
 #include "net/net_match.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,7 @@ constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this lon
 constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
 constexpr std::uint64_t KeyEveryMs = 40;   // keys out, at most 25 a second (a peer takes 30)
+constexpr std::uint64_t KeyBurst = 3;      // ... but this many at once after a pause
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
 
@@ -61,6 +66,8 @@ std::uint32_t Mix(std::uint64_t x) {
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
   return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
 }
+
+void PumpWhileBusy();
 
 struct Machine {
   std::string name;
@@ -94,6 +101,7 @@ class SharedMatch final : public InputTap {
     ApplySeatChanges();
     author_ = Author();
     insideRead_ = true;
+    TakeKeysFromBetween();
     if (author_ == me) {
       Pump(false);
     } else {
@@ -115,6 +123,7 @@ class SharedMatch final : public InputTap {
     }
   }
   void ReadEnds() override {
+    Moment("read", reads_, author_);
     if (author_ == me) markPending_ = true;
     insideRead_ = false;
     inner_->ReadEnds();
@@ -124,13 +133,30 @@ class SharedMatch final : public InputTap {
     if (choosing_) return false;
     return inner_->OutsideKeysHeld() || !insideRead_ || author_ != me;
   }
-  void ControlKey(Keystroke key) override { inner_->ControlKey(key); }
+  void ControlKey(Keystroke key) override {
+    if (!insideRead_ && !inner_->OutsideKeysHeld()) {
+      if (between_.size() < BetweenKeys) between_.push_back(key);
+      return;
+    }
+    inner_->ControlKey(key);
+  }
+  // A window's keys come in whenever the game waits, mostly between reads (the aiming screen
+  // blinks its marker with Delay and looks at the keyboard in between): they are kept until the
+  // next read and are this machine's keys when that read is its own, as the key buffer would
+  // have kept them for that read without a network.
+  void TakeKeysFromBetween() {
+    std::vector<Keystroke> keys;
+    keys.swap(between_);
+    if (author_ != me) return;  // not this machine's turn
+    for (const Keystroke& k : keys) PushKeystroke(k);
+  }
   void KeyEntered(Keystroke key) override {
     if (choosing_) return;  // the host's answer after a drop is not the game's key
     if (killAfterKeys_ > 0 && author_ == me && !injecting_ && --killAfterKeys_ == 0) {
       std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
     }
     if (!injecting_ && author_ == me) {
+      Moment("typed", reads_, key.code + (key.extended ? 256 : 0));
       Message m;
       m.type = Type::Key;
       m.machine = me;
@@ -165,6 +191,7 @@ class SharedMatch final : public InputTap {
     }
     active = true;
     std::atexit([] { Instance().Leave(); });
+    PumpWhileBusy();
   }
 
   static SharedMatch& Instance() {
@@ -221,8 +248,10 @@ class SharedMatch final : public InputTap {
     while (!outbox_.empty()) {
       const Message& m = outbox_.front();
       if (m.type == Type::Key) {
-        if (now - lastKey_ < KeyEveryMs) return;
-        lastKey_ = now;
+        // One key every KeyEveryMs on average, up to KeyBurst at once: a held key's repeats (30 a
+        // second) keep up for a second, and no second carries more than 28 keys.
+        if (keyTurn_ > now + (KeyBurst - 1) * KeyEveryMs) return;
+        keyTurn_ = std::max(keyTurn_, now) + KeyEveryMs;
       }
       Broadcast(m, NoMachine);
       outbox_.pop_front();
@@ -511,7 +540,9 @@ class SharedMatch final : public InputTap {
     }
     injecting_ = true;
     while (!author.keys.empty() && author.keys.front().first == reads_) {
-      InsertKeystroke(author.keys.front().second);
+      const Keystroke key = author.keys.front().second;
+      Moment("injected", reads_, key.code + (key.extended ? 256 : 0));
+      InsertKeystroke(key);
       author.keys.pop_front();
     }
     injecting_ = false;
@@ -522,6 +553,7 @@ class SharedMatch final : public InputTap {
 
   void CheckShot(std::uint32_t shot, std::uint64_t hash) {
     if (wrongShot_ > 0 && shot == static_cast<std::uint32_t>(wrongShot_)) hash ^= 1;  // tests only
+    Moment("shot", shot, 0);
     markPending_ = markPending_ || author_ == me;
     Pump(true);
     if (!hosting) {
@@ -619,6 +651,30 @@ class SharedMatch final : public InputTap {
     for (Machine& peer : machines) {
       if (peer.link && !peer.gone) ::shutdown(peer.link->Fd(), SHUT_WR);
     }
+    LingerUntilClosed(3000);
+  }
+
+  // A socket closed with unread bytes in it is reset, and the reset throws away what the peer has
+  // not read yet (on a lossy link the last marks and the Bye are often still on their way): what
+  // comes in is read and left unheeded until every peer has closed too, for at most `ms`.
+  void LingerUntilClosed(int ms) {
+    const std::uint64_t until = WallMs() + static_cast<std::uint64_t>(ms);
+    std::vector<pollfd> fds;
+    for (Machine& peer : machines) {
+      if (peer.link && !peer.gone) fds.push_back({peer.link->Fd(), POLLIN, 0});
+    }
+    while (!fds.empty() && WallMs() < until) {
+      if (::poll(fds.data(), fds.size(), static_cast<int>(until - WallMs())) <= 0) break;
+      for (std::size_t i = 0; i < fds.size();) {
+        char buf[4096];
+        const ssize_t n = fds[i].revents != 0 ? ::recv(fds[i].fd, buf, sizeof buf, 0) : 1;
+        if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) {
+          ++i;
+        } else {
+          fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));  // closed, or failed
+        }
+      }
+    }
   }
 
   InputTap* inner_ = nullptr;
@@ -627,8 +683,10 @@ class SharedMatch final : public InputTap {
   bool insideRead_ = false;
   bool injecting_ = false;
   bool markPending_ = false;
-  std::uint64_t lastMark_ = 0, lastKey_ = 0, lastPump_ = 0;
+  std::uint64_t lastMark_ = 0, keyTurn_ = 0, lastPump_ = 0;
   std::deque<Message> outbox_;
+  static constexpr std::size_t BetweenKeys = 15;  // as many as the key buffer holds
+  std::vector<Keystroke> between_;
   std::uint32_t seedsUsed_ = 0;
   std::map<std::uint32_t, std::uint32_t> seeds_;
   std::map<std::uint32_t, std::map<std::uint8_t, std::uint64_t>> checks_;
@@ -640,11 +698,72 @@ class SharedMatch final : public InputTap {
   std::deque<std::pair<std::uint64_t, std::uint8_t>> seatChanges_;  // (read, machine) from the host
   static constexpr SeatKind TakeOverLevel = SeatKind::Gunner;
   bool trace_ = Env("BRUNOK_NET_TRACE") != nullptr;
+  // BRUNOK_NET_TRACE=moments (bench/net_latency.sh): every read's end, every key typed here and
+  // every key taken from the stream, every shot's end, in microseconds of the steady clock, which
+  // all processes on one machine share.
+  bool moments_ = trace_ && std::strcmp(Env("BRUNOK_NET_TRACE"), "moments") == 0;
+  void Moment(const char* what, std::uint64_t n, int code) const {
+    if (!moments_) return;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "net-at %lld %s %llu %d\n", static_cast<long long>(us), what,
+                 static_cast<unsigned long long>(n), code);
+  }
   std::uint64_t waitStart_ = 0;
   bool waitShown_ = false;
   int waitX1_ = 0, waitX2_ = 0;
   std::vector<std::uint8_t> saved_;
 };
+
+// ---- Pacing between reads ----
+// A window's game spends real time between reads (an explosion, a comment's pause, a key script's
+// wait): the network is looked after there too, so the last mark before such a stretch and keys
+// held back by the key pacing go out on time instead of at the next read, and a watcher's flight
+// does not freeze for the length of the author's explosion. The headless host's time is virtual:
+// it is left alone.
+class PumpingHost final : public Host {
+ public:
+  explicit PumpingHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
+  int OpenScreen(int width, int height) override { return inner_->OpenScreen(width, height); }
+  void ResizeScreen(int width, int height) override { inner_->ResizeScreen(width, height); }
+  void CloseScreen() override { inner_->CloseScreen(); }
+  void Poll() override {
+    inner_->Poll();
+    Pump();
+  }
+  void WaitEvent(std::uint32_t untilMs) override {
+    for (;;) {
+      const std::uint32_t slice = inner_->Now() + SliceMs;
+      const bool sliced = untilMs == UINT32_MAX || static_cast<std::int32_t>(untilMs - slice) > 0;
+      inner_->WaitEvent(sliced ? slice : untilMs);
+      Pump();
+      if (!sliced || static_cast<std::int32_t>(inner_->Now() - slice) < 0) return;  // due, or an event
+    }
+  }
+  std::uint32_t Now() override { return inner_->Now(); }
+  void SleepUntil(std::uint32_t ms) override {
+    while (static_cast<std::int32_t>(ms - inner_->Now()) > 0) {
+      const std::uint32_t slice = inner_->Now() + SliceMs;
+      inner_->SleepUntil(static_cast<std::int32_t>(ms - slice) > 0 ? slice : ms);
+      Pump();
+    }
+  }
+  void Tone(std::uint32_t atMs, int hz) override { inner_->Tone(atMs, hz); }
+  bool Headless() const override { return inner_->Headless(); }
+
+ private:
+  static constexpr std::uint32_t SliceMs = 10;
+  static void Pump() {
+    SharedMatch& match = SharedMatch::Instance();
+    if (match.active) match.Pump(false);
+  }
+  std::unique_ptr<Host> inner_;
+};
+
+void PumpWhileBusy() {
+  if (CurrentHost().Headless()) return;
+  SetHost(std::make_unique<PumpingHost>(TakeHost()));
+}
 
 std::string Hex(std::uint64_t v) {
   char buf[20];
