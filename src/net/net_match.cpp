@@ -130,6 +130,10 @@ class SharedMatch final : public InputTap {
     if (killAfterKeys_ > 0 && author_ == me && !injecting_ && --killAfterKeys_ == 0) {
       std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
     }
+    if (trace_) {
+      std::fprintf(stderr, "net read %llu: key %d%s %s (author %d)\n", static_cast<unsigned long long>(reads_),
+                   key.code, key.extended ? "x" : "", injecting_ ? "from the stream" : "typed here", author_);
+    }
     if (!injecting_ && author_ == me) {
       Message m;
       m.type = Type::Key;
@@ -398,6 +402,17 @@ class SharedMatch final : public InputTap {
     WaitDone();
     ShowWaitingText(who + " has dropped: W wait, C computer, E end");
     Host& host = CurrentHost();
+    // The answer is read through the key buffer, which may still hold the match's keys (the
+    // scan code of an extended key the dropped machine typed last): they are put back after it,
+    // or this machine would read one key fewer than the others.
+    const std::vector<Keystroke> held = WaitingKeystrokes();
+    ClearKeyboard();
+    const auto giveBack = [&] {
+      ClearKeyboard();
+      choosing_ = true;  // not the match's keys a second time: neither recorded nor sent
+      for (const Keystroke& k : held) InsertKeystroke(k);
+      choosing_ = false;
+    };
     for (;;) {
       Pump(true);
       choosing_ = true;
@@ -415,6 +430,7 @@ class SharedMatch final : public InputTap {
         }
         if (c == 'c') {
           HideWaiting();
+          giveBack();
           Message t;
           t.type = Type::Computer;
           t.machine = m;
@@ -604,9 +620,12 @@ class SharedMatch final : public InputTap {
       Queue(m);
       markPending_ = false;
     }
-    while (!outbox_.empty()) {
-      Broadcast(outbox_.front(), NoMachine);
-      outbox_.pop_front();
+    // Keys still queued go at their pace: all at once they would look like a flood to the
+    // peers, which would drop this machine before its last keys count.
+    const std::uint64_t giveUp = WallMs() + 5000;
+    while (!outbox_.empty() && WallMs() < giveUp) {
+      SendQueued(WallMs());
+      if (!outbox_.empty()) ::usleep(2000);
     }
     Message bye;
     bye.type = Type::Bye;
@@ -780,7 +799,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   CaptureSettings(match.settings);
   match.settings[ResolutionSetting] = static_cast<std::int16_t>(Resolution);
   match.started = static_cast<std::uint64_t>(std::time(nullptr));
-  match.seedBase = CurrentHost().Now() ^ (match.started << 20);
+  // The match's luck. A headless host runs on a virtual clock (BRUNOK_SEED) so that every run
+  // is the same match; mixing in the wall clock there would make one in so many runs another
+  // match, in which a tank the key scripts count on is destroyed.
+  match.seedBase = CurrentHost().Headless() ? CurrentHost().Now() : CurrentHost().Now() ^ (match.started << 20);
 
   for (std::size_t i = 1; i < match.machines.size(); ++i) {
     Connection& link = *match.machines[i].link;
