@@ -194,6 +194,9 @@ class SharedMatch final : public InputTap {
     if (killAfterKeys_ > 0 && typing_ && !injecting_ && --killAfterKeys_ == 0) {
       std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
     }
+    if (stopAfterKeys_ > 0 && typing_ && !injecting_ && --stopAfterKeys_ == 0) {
+      std::raise(SIGSTOP);  // tests only: this machine falls silent in the middle of its turn
+    }
     if (trace_) {
       std::fprintf(stderr, "net read %llu: key %d%s %s (author %d)\n", static_cast<unsigned long long>(reads_),
                    key.code, key.extended ? "x" : "", injecting_ ? "from the stream" : "typed here", author_);
@@ -228,6 +231,7 @@ class SharedMatch final : public InputTap {
     SetReplayStartTime(static_cast<std::int64_t>(started));
     if (const char* w = Env("BRUNOK_NET_WRONG_CHECKSUM")) wrongShot_ = std::atoi(w);
     if (const char* k = Env("BRUNOK_NET_KILL_AFTER_KEYS")) killAfterKeys_ = std::atoi(k);
+    if (const char* k = Env("BRUNOK_NET_STOP_AFTER_KEYS")) stopAfterKeys_ = std::atoi(k);
     if (hosting) {
       for (std::uint32_t i = 0; i < SeedsAhead; ++i) SendSeed(i);
     }
@@ -977,6 +981,7 @@ class SharedMatch final : public InputTap {
   std::map<std::uint32_t, std::uint8_t> verdicts_;
   int wrongShot_ = 0;
   int killAfterKeys_ = 0;
+  int stopAfterKeys_ = 0;
   bool choosing_ = false;
   bool waitingChosen_ = false;
   std::deque<std::pair<std::uint64_t, std::uint8_t>> seatChanges_;  // (read, machine) from the host

@@ -10,7 +10,9 @@ game=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 6 "$f"; done; exit 1; }
-port=$((20000 + RANDOM % 20000))
+# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
 
 # folder NAME: a game folder of its own, one round per match.
 folder() {
@@ -20,13 +22,14 @@ folder() {
   sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
 }
 # run NAME KEYS ARGS...: an instance in folder NAME in the background, its output in NAME.out
-# (or $OUT.out).
+# (or $OUT.out), the id of its timeout in NAME.pid.
 run() {
   local name=$1 keys=$2 out=${OUT:-$1}
   shift 2
   printf '%s' "$keys" >"$work/$out.keys"
-  (cd "$work/$name" && BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$out.keys" BRUNOK_NET_NAME=$name \
-    timeout 60 ./brunok "$@" >"$work/$out.out" 2>&1; echo "status $?" >>"$work/$out.out") &
+  (cd "$work/$name" && { BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$out.keys" BRUNOK_NET_NAME=$name \
+    timeout 60 ./brunok "$@" >"$work/$out.out" 2>&1 & echo $! >"$work/$out.pid"; wait $!; }
+   echo "status $?" >>"$work/$out.out") &
 }
 status() { tail -n 1 "$work/$1.out"; }
 # until_said FILE TEXT: waits (up to 20 s) until the instance has said it.
@@ -46,7 +49,7 @@ host_keys() {
 second_keys='"D" Enter Space wait:20000 Left Left Left'
 third_keys='"E" Enter Space wait:20000 Space wait:20000'
 start_three() {  # NAME-SUFFIX HOST-ANSWER [kill keys of the second machine]
-  port=$((port + 1))
+  port=$(free_port)
   folder "H$1"; folder "D$1"; folder "E$1"
   BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 run "H$1" "$(host_keys "$1" "$2")" --host $port
   sleep 0.3
@@ -94,6 +97,24 @@ grep -q '^p [0-9]* 2 computer:2$' "$work/Hc/replays/last.bgr" || fail "the repla
   fail "the match the computer finished does not check alone"
 echo "C: the computer played the killed joiner's seat to the end, the replay shows it and checks alone"
 
+# ---- a joiner that falls silent in the middle of its turn counts as dropped after 10 s ----
+port=$(free_port)
+folder Hs; folder Ds; folder Es
+BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 run Hs "$(host_keys s '"c"')" --host $port
+sleep 0.3
+BRUNOK_NET_STOP_AFTER_KEYS=5 run Ds "$second_keys" --join 127.0.0.1:$port
+sleep 0.3
+run Es "$third_keys" --join 127.0.0.1:$port
+until_said Hs "status"
+until_said Es "status"
+kill "$(cat "$work/Ds.pid")"  # its timeout wakes it and ends it
+wait
+for m in Hs Es; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well after a joiner fell silent"; done
+grep -q "machine 1 (Ds) dropped: nothing was heard from it for 10 s" "$work/Hs.out" ||
+  fail "the silent joiner was not dropped for its silence"
+cmp "$work/Hs/replays/last.bgr" "$work/Es/replays/last.bgr" || fail "the replays differ after a joiner fell silent"
+echo "a joiner silent for 10 s was dropped and the computer played its seat to the end"
+
 # ---- E: the host ends the match; every machine ends with status 1 and keeps its replay ----
 start_three e '"e"'
 wait
@@ -105,7 +126,7 @@ grep -q "the host ends the match after machine 1 (De) dropped" "$work/He.out" ||
 echo "E: the match ended on every machine, each kept its replay"
 
 # ---- the host killed in the middle of its second turn: the joiners end and keep their replays ----
-port=$((port + 1))
+port=$(free_port)
 folder Hk; folder Dk; folder Ek
 BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 BRUNOK_NET_KILL_AFTER_KEYS=9 run Hk "$(host_keys k '')" --host $port
 sleep 0.3

@@ -9,7 +9,9 @@ game=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
-port=$((20000 + RANDOM % 20000))
+# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
 
 # folder NAME: a game folder of its own, one round per match.
 folder() {
@@ -46,7 +48,7 @@ cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machin
 echo "two machines: same replay, 4 checksums, checks alone"
 
 # ---- three machines: seat 1 the host's, 2 and 3 the joiners' ----
-port=$((port + 1))
+port=$(free_port)
 folder Cy; folder Di; folder Ed
 three_host='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
 three_a='"Di" Enter Space wait:20000 Space wait:20000'
@@ -65,7 +67,7 @@ cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machi
 echo "three machines: same replay, checks alone"
 
 # ---- a build that differs ----
-port=$((port + 1))
+port=$(free_port)
 folder Fa; folder Gu
 run Fa 'Esc' --host $port
 sleep 0.3
@@ -80,7 +82,7 @@ wait
 echo "a differing build is refused with both values shown"
 
 # ---- a checksum made wrong on one machine stops all at that shot ----
-port=$((port + 1))
+port=$(free_port)
 folder Hi; folder Jo
 BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
 sleep 0.3
@@ -97,7 +99,7 @@ echo "a wrong checksum stops both machines at shot 2"
 # ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
 # Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
 # away in the lobby for its name.
-port=$((port + 1))
+port=$(free_port)
 folder Ka; folder Lu
 here=$(dirname "$0")
 BRUNOK_NET_MACHINES=8 BRUNOK_NET_SEATS=0,1 run Ka "$two_host" --host $port
