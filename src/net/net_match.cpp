@@ -1116,13 +1116,15 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   match.machineCount = static_cast<int>(match.machines.size());
   std::vector<int> wanted;
   std::stringstream list(o.seats);
-  for (std::string item; std::getline(list, item, ',');) wanted.push_back(std::atoi(item.c_str()));
+  for (std::string item; std::getline(list, item, ',');) {
+    wanted.push_back(item == "c" || item == "C" ? ComputerSeat : std::atoi(item.c_str()));
+  }
   for (int s = 0; s < MaxSeats; ++s) {
     // Seats the list leaves out are the host's; without a list they go round the machines.
     int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)]
             : wanted.empty()                     ? s % match.machineCount
                                                  : HostMachine;
-    if (m < 0 || m >= match.machineCount) m = 0;
+    if (m != ComputerSeat && (m < 0 || m >= match.machineCount)) m = 0;
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }
   // The host's own settings, as brunok.cfg holds them.

@@ -38,7 +38,7 @@ two_join='"Bo" Enter Space wait:20000 Space wait:20000'
 folder Ann; folder Bo
 BRUNOK_NET_SEATS=0,1 run Ann "$two_host" --host $port
 sleep 0.3
-run Bo "$two_join" --join 127.0.0.1:$port
+run Bo "$two_join" --join 127.0.0.1:$port --name Bo
 wait
 [ "$(status Ann)" = "status 0" ] && [ "$(status Bo)" = "status 0" ] || fail "two machines did not end well"
 cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machines' replays differ"
@@ -53,7 +53,8 @@ folder Cy; folder Di; folder Ed
 three_host='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
 three_a='"Di" Enter Space wait:20000 Space wait:20000'
 three_b='"Ed" Enter Space wait:20000 Space wait:20000'
-BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 run Cy "$three_host" --host $port
+# The lobby's switches in place of the environment.
+run Cy "$three_host" --host $port --machines 3 --seats 0,1,2
 sleep 0.3
 run Di "$three_a" --join 127.0.0.1:$port
 sleep 0.3
@@ -65,6 +66,13 @@ cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machi
 (cd "$work/Ed" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches" ||
   fail "the three machines' replay does not check alone"
 echo "three machines: same replay, checks alone"
+
+# ---- the lobby's switches refuse what they cannot take ----
+for bad in "--host 7315 --machines 9" "--host --seats 0,x" "--join 127.0.0.1 --seats 0,1" "--host --name"; do
+  (cd "$work/Cy" && BRUNOK_VIDEO=headless ./brunok $bad >"$work/bad.out" 2>&1)
+  [ $? = 1 ] && grep -q -- "--machines\|--seats\|usage" "$work/bad.out" || fail "brunok $bad was not refused"
+done
+echo "the lobby's switches refuse what they cannot take"
 
 # ---- a build that differs ----
 port=$(free_port)
