@@ -8,7 +8,9 @@
 set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
+trap 'for p in "$work"/*.pid; do kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 6 "$f"; done; exit 1; }
 # A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
@@ -27,9 +29,14 @@ run() {
   local name=$1 keys=$2 out=${OUT:-$1}
   shift 2
   printf '%s' "$keys" >"$work/$out.keys"
-  (cd "$work/$name" && { BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$out.keys" BRUNOK_NET_NAME=$name \
-    timeout 60 ./brunok "$@" >"$work/$out.out" 2>&1 & echo $! >"$work/$out.pid"; wait $!; }
-   echo "status $?" >>"$work/$out.out") &
+  (cd "$work/$name" || exit
+   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$out.keys" BRUNOK_NET_NAME=$name \
+     timeout 60 ./brunok "$@" >"$work/$out.out" 2>&1 &
+   echo $! >"$work/$out.pid"
+   wait $!
+   s=$?
+   rm -f "$work/$out.pid"
+   echo "status $s" >>"$work/$out.out") &
 }
 status() { tail -n 1 "$work/$1.out"; }
 # until_said FILE TEXT: waits (up to 20 s) until the instance has said it.

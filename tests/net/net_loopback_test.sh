@@ -7,7 +7,9 @@
 set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
+trap 'for p in "$work"/*.pid; do kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
 # A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
@@ -20,13 +22,20 @@ folder() {
   rm "$work/$1/brunok.cfg"
   sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
 }
-# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out.
+# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out, the id of its
+# timeout in NAME.pid.
 run() {
   local name=$1 keys=$2
   shift 2
   printf '%s' "$keys" >"$work/$name.keys"
-  (cd "$work/$name" && BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
-    timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1; echo "status $?" >>"$work/$name.out") &
+  (cd "$work/$name" || exit
+   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
+     timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1 &
+   echo $! >"$work/$name.pid"
+   wait $!
+   s=$?
+   rm -f "$work/$name.pid"
+   echo "status $s" >>"$work/$name.out") &
 }
 status() { tail -n 1 "$work/$1.out"; }
 
@@ -85,7 +94,7 @@ grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did
 grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
   fail "the joiner did not show both builds"
 [ "$(status Gu)" = "status 1" ] || fail "a refused joiner ends with status 1"
-kill %1 2>/dev/null
+kill "$(cat "$work/Fa.pid")"  # the host still waiting in its lobby
 wait
 echo "a differing build is refused with both values shown"
 
