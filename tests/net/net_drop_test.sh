@@ -68,6 +68,7 @@ start_three() {  # NAME-SUFFIX HOST-ANSWER [kill keys of the second machine]
 # ---- W: the host waits; the machine comes back with its token and the match ends alike ----
 start_three w '"w" wait:1000'
 until_said Hw "the host waits for machine 1"
+until_said Dw "status"
 [ "$(status Dw)" = "status 137" ] || fail "the second machine was to be killed (W)"
 [ -s "$work/Dw/brunok.token" ] || fail "the joiner kept no seat token"
 # A stranger, and a machine with a token of no seat, are turned away; the match goes on.
