@@ -9,7 +9,7 @@ set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
 # Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
-trap 'for p in "$work"/*.pid; do kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
       [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 6 "$f"; done; exit 1; }
 # A port nobody listens on now (the kernel's choice), so that runs side by side never meet.

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Matches across headless instances on this machine, over loopback: each instance types only its
 # own seats' keys from its own key script. Two and three machines end with the same replay, which
-# checks alone; a build that differs is refused with both values shown; a checksum made wrong on
-# purpose on one machine stops every machine at that shot; hostile peers (tests/net/hostile_peer.py)
-# are dropped while the match goes on.
+# checks alone, also beside a computer seat the host runs; a build that differs is refused with
+# both values shown; a checksum made wrong on purpose on one machine stops every machine at that
+# shot; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
 set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
 # Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
-trap 'for p in "$work"/*.pid; do kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
       [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
 # A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
@@ -75,6 +75,22 @@ cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machi
 (cd "$work/Ed" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches" ||
   fail "the three machines' replay does not check alone"
 echo "three machines: same replay, checks alone"
+
+# ---- a computer seat run by the host: seat 3 is c, and the host makes it a computer (Tab) ----
+port=$(free_port)
+folder Ma; folder Ni
+seat_host='Enter Right Enter "Ma" Enter Tab Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+run Ma "$seat_host" --host $port --seats 0,1,c
+sleep 0.3
+run Ni "$two_join" --join 127.0.0.1:$port
+wait
+for m in Ma Ni; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside a computer seat"; done
+cmp "$work/Ma/replays/last.bgr" "$work/Ni/replays/last.bgr" || fail "the replays differ beside a computer seat"
+grep -q '^seat 3 computer:' "$work/Ni/replays/last.bgr" || fail "seat 3 was not the computer's"
+[ "$(grep -c '^c ' "$work/Ni/replays/last.bgr")" = 6 ] || fail "six shots were to be checked beside a computer seat"
+(cd "$work/Ni" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 6 shots" ||
+  fail "the match with a computer seat does not check alone"
+echo "a computer seat run by the host: same replay, checks alone"
 
 # ---- the lobby's switches refuse what they cannot take ----
 for bad in "--host 7315 --machines 9" "--host --seats 0,x" "--join 127.0.0.1 --seats 0,1" "--host --name"; do
