@@ -375,29 +375,27 @@ class SharedMatch final : public InputTap {
     Machine& peer = machines[k];
     if (now - peer.historyLast < HistoryEveryMs) return;
     peer.historyLast = now;
-    {
-      Message h;
-      h.type = Type::History;
-      std::size_t bytes = 2;
-      while (peer.historySent < log_.size() && h.entries.size() < MaxHistoryEntries) {
-        const Message& e = log_[peer.historySent];
-        // Its own keys from where it types again are its own business; a key void since its
-        // machine dropped before marking it goes to nobody.
-        const bool skip = !InHistory(e.type) ||
-                          (e.type == Type::Key && e.machine == k && e.at >= peer.resumeAt);
-        const std::size_t size = skip ? 0 : Encode(e).size() - 1;
-        if (bytes + size > MaxFrameBytes) break;
-        bytes += size;
-        if (!skip) h.entries.push_back(e);
-        ++peer.historySent;
-      }
-      if (!h.entries.empty()) peer.link->Send(h);
-      if (peer.historySent >= log_.size()) {
-        peer.catchingUp = false;
-        std::fprintf(stderr, "network: %s has the match so far (%zu messages)\n", NameOf(k).c_str(),
-                     log_.size());
-        std::fflush(stderr);
-      }
+    Message h;
+    h.type = Type::History;
+    std::size_t bytes = 2;
+    while (peer.historySent < log_.size() && h.entries.size() < MaxHistoryEntries) {
+      const Message& e = log_[peer.historySent];
+      // Its own keys from where it types again are its own business; a key void since its
+      // machine dropped before marking it goes to nobody.
+      const bool skip = !InHistory(e.type) ||
+                        (e.type == Type::Key && e.machine == k && e.at >= peer.resumeAt);
+      const std::size_t size = skip ? 0 : Encode(e).size() - 1;
+      if (bytes + size > MaxFrameBytes) break;
+      bytes += size;
+      if (!skip) h.entries.push_back(e);
+      ++peer.historySent;
+    }
+    if (!h.entries.empty()) peer.link->Send(h);
+    if (peer.historySent >= log_.size()) {
+      peer.catchingUp = false;
+      std::fprintf(stderr, "network: %s has the match so far (%zu messages)\n", NameOf(k).c_str(),
+                   log_.size());
+      std::fflush(stderr);
     }
     peer.link->Flush();
   }
