@@ -1,5 +1,6 @@
 #include "net/net_match.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -50,10 +52,12 @@ constexpr int ResolutionSetting = 9;
 constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this long has dropped
 constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
-constexpr std::uint64_t KeyEveryMs = 40;   // keys out, at most 25 a second (a peer takes 30)
-constexpr std::uint64_t KeyBurst = 3;      // ... but this many at once after a pause
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
+constexpr std::uint64_t HistoryEveryMs = 10;
+constexpr std::uint64_t GreetingMs = 5000;  // a newcomer during the match has this long to say who it is
+constexpr std::size_t MostNewcomers = 4;
+constexpr const char* TokenFile = "brunok.token";  // a joiner's seat token, in the game folder
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
@@ -79,6 +83,57 @@ struct Machine {
   std::uint32_t pingToken = 0;
   int rttMs = -1;
   bool said_bye = false;
+  // The host, for a joiner: its seat token, and while it comes back, how much of the stream so
+  // far it has been sent (it is sent what is new from there on only once it has all of that).
+  std::uint64_t token = 0;
+  bool catchingUp = false;
+  std::size_t historySent = 0;
+  std::uint64_t historyLast = 0;
+  std::uint64_t resumeAt = 0;  // the read from which it types its seats again
+};
+
+// A machine on the host's port during the match: it must say hello and give a seat token.
+struct Newcomer {
+  std::unique_ptr<Connection> link;
+  bool greeted = false;
+  std::uint64_t deadline = 0;
+};
+
+Message OurHello(const std::string& name);
+
+// The clock of a machine that comes back: while it runs the match so far from the stream, every
+// wait is over at once (as a replay's check runs); then it goes on from there at the game's pace.
+class CatchUpHost final : public Host {
+ public:
+  explicit CatchUpHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)), clock_(inner_->Now()) {}
+  void GoLive() {
+    if (live_) return;
+    live_ = true;
+    offset_ = clock_ - inner_->Now();
+  }
+  int OpenScreen(int w, int h) override { return inner_->OpenScreen(w, h); }
+  void ResizeScreen(int w, int h) override { inner_->ResizeScreen(w, h); }
+  void CloseScreen() override { inner_->CloseScreen(); }
+  void Poll() override { inner_->Poll(); }
+  void WaitEvent(std::uint32_t until) override {
+    if (live_) return inner_->WaitEvent(until == UINT32_MAX ? until : until - offset_);
+    if (until != UINT32_MAX) SleepUntil(until);
+  }
+  std::uint32_t Now() override { return live_ ? inner_->Now() + offset_ : clock_; }
+  void SleepUntil(std::uint32_t ms) override {
+    if (live_) return inner_->SleepUntil(ms - offset_);
+    if (static_cast<std::int32_t>(ms - clock_) > 0) clock_ = ms;
+  }
+  void Tone(std::uint32_t atMs, int hz) override {
+    if (live_) inner_->Tone(atMs - offset_, hz);
+  }
+  bool Headless() const override { return inner_->Headless(); }
+
+ private:
+  std::unique_ptr<Host> inner_;
+  std::uint32_t clock_;
+  std::uint32_t offset_ = 0;
+  bool live_ = false;
 };
 
 class SharedMatch final : public InputTap {
@@ -95,14 +150,19 @@ class SharedMatch final : public InputTap {
   int listenFd = -1;
   bool active = false;
   std::deque<Message> early;  // what came with the lobby's last words
+  std::string myName;
+  std::array<std::uint8_t, MaxSeats> startSeats{};  // the host: the seats as the match began
+  std::uint64_t seatToken = 0;    // a joiner: the token to come back with
+  std::uint64_t catchUpUntil = 0; // a machine come back: its own seats' keys up to here are old
 
   // ---- the tap ----
   void ReadBegins(bool blocking) override {
     ApplySeatChanges();
-    author_ = Author();
+    SetAuthor();
     insideRead_ = true;
+    if (catchUpHost_ && reads_ >= catchUpUntil) GoLive();
     TakeKeysFromBetween();
-    if (author_ == me) {
+    if (typing_) {
       Pump(false);
     } else {
       Pump(true);  // the last marks of this machine's turn go out before it waits
@@ -112,7 +172,7 @@ class SharedMatch final : public InputTap {
   }
   void ReadWaits() override {
     inner_->ReadWaits();
-    if (author_ != me) return;
+    if (!typing_) return;
     Pump(true);
     // A person's key can be long in coming: the network is looked after meanwhile.
     Host& host = CurrentHost();
@@ -124,14 +184,14 @@ class SharedMatch final : public InputTap {
   }
   void ReadEnds() override {
     Moment("read", reads_, author_);
-    if (author_ == me) markPending_ = true;
+    if (typing_) markPending_ = true;
     insideRead_ = false;
     inner_->ReadEnds();
     ++reads_;
   }
   bool OutsideKeysHeld() override {
     if (choosing_) return false;
-    return inner_->OutsideKeysHeld() || !insideRead_ || author_ != me;
+    return inner_->OutsideKeysHeld() || !insideRead_ || !typing_;
   }
   void ControlKey(Keystroke key) override {
     if (!insideRead_ && !inner_->OutsideKeysHeld()) {
@@ -147,15 +207,22 @@ class SharedMatch final : public InputTap {
   void TakeKeysFromBetween() {
     std::vector<Keystroke> keys;
     keys.swap(between_);
-    if (author_ != me) return;  // not this machine's turn
+    if (!typing_) return;  // not this machine's turn
     for (const Keystroke& k : keys) PushKeystroke(k);
   }
   void KeyEntered(Keystroke key) override {
     if (choosing_) return;  // the host's answer after a drop is not the game's key
-    if (killAfterKeys_ > 0 && author_ == me && !injecting_ && --killAfterKeys_ == 0) {
+    if (killAfterKeys_ > 0 && typing_ && !injecting_ && --killAfterKeys_ == 0) {
       std::raise(SIGKILL);  // tests only: this machine vanishes in the middle of its turn
     }
-    if (!injecting_ && author_ == me) {
+    if (stopAfterKeys_ > 0 && typing_ && !injecting_ && --stopAfterKeys_ == 0) {
+      std::raise(SIGSTOP);  // tests only: this machine falls silent in the middle of its turn
+    }
+    if (trace_) {
+      std::fprintf(stderr, "net read %llu: key %d%s %s (author %d)\n", static_cast<unsigned long long>(reads_),
+                   key.code, key.extended ? "x" : "", injecting_ ? "from the stream" : "typed here", author_);
+    }
+    if (!injecting_ && typing_) {
       Moment("typed", reads_, key.code + (key.extended ? 256 : 0));
       Message m;
       m.type = Type::Key;
@@ -186,12 +253,41 @@ class SharedMatch final : public InputTap {
     SetReplayStartTime(static_cast<std::int64_t>(started));
     if (const char* w = Env("BRUNOK_NET_WRONG_CHECKSUM")) wrongShot_ = std::atoi(w);
     if (const char* k = Env("BRUNOK_NET_KILL_AFTER_KEYS")) killAfterKeys_ = std::atoi(k);
+    if (const char* k = Env("BRUNOK_NET_STOP_AFTER_KEYS")) stopAfterKeys_ = std::atoi(k);
     if (hosting) {
       for (std::uint32_t i = 0; i < SeedsAhead; ++i) SendSeed(i);
+    }
+    if (catchUpUntil > 0) {
+      auto host = std::make_unique<CatchUpHost>(TakeHost());
+      catchUpHost_ = host.get();
+      SetHost(std::move(host));
+      std::fprintf(stderr, "network: this machine runs the match so far from the stream, up to read %llu\n",
+                   static_cast<unsigned long long>(catchUpUntil));
+      std::fflush(stderr);
     }
     active = true;
     std::atexit([] { Instance().Leave(); });
     PumpWhileBusy();
+  }
+
+  // The match so far has been run here: from now on this machine types its seats.
+  void GoLive() {
+    catchUpHost_->GoLive();
+    catchUpHost_ = nullptr;
+    std::fprintf(stderr, "network: caught up at read %llu; this machine types its seats again\n",
+                 static_cast<unsigned long long>(reads_));
+    std::fflush(stderr);
+  }
+
+  Message StartFor(std::uint8_t k, const std::array<std::uint8_t, MaxSeats>& table) const {
+    Message s;
+    s.type = Type::Start;
+    s.machine = k;
+    s.machines = static_cast<std::uint8_t>(machineCount);
+    for (int i = 0; i < MaxSeats; ++i) s.seats[i] = table[static_cast<std::size_t>(i)];
+    std::memcpy(s.settings, settings, sizeof s.settings);
+    s.started = started;
+    return s;
   }
 
   static SharedMatch& Instance() {
@@ -211,7 +307,7 @@ class SharedMatch final : public InputTap {
       markPending_ = false;
       lastMark_ = now;
     }
-    SendQueued(now);
+    SendQueued();
     if (!forceMark && now == lastPump_) return;
     lastPump_ = now;
     Service(now);
@@ -225,6 +321,13 @@ class SharedMatch final : public InputTap {
     return m == ComputerSeat ? HostMachine : m;
   }
 
+  // Whose read this is, and whether this machine types it: a machine come back types its seats
+  // again only from where it left off; up to there it takes its old keys from the stream.
+  void SetAuthor() {
+    author_ = Author();
+    typing_ = author_ == me && reads_ >= catchUpUntil;
+  }
+
   std::uint32_t SeedValue(std::uint32_t index) const { return Mix(seedBase * 0x10001ull + index); }
 
   void SendSeed(std::uint32_t index) {
@@ -232,7 +335,7 @@ class SharedMatch final : public InputTap {
     m.type = Type::Seed;
     m.index = index;
     m.seed = SeedValue(index);
-    Broadcast(m, NoMachine);
+    Stream(m, NoMachine);
   }
 
   // Keys and marks of this machine's turn: to the host, or from the host to every joiner.
@@ -244,16 +347,10 @@ class SharedMatch final : public InputTap {
     outbox_.push_back(m);
   }
 
-  void SendQueued(std::uint64_t now) {
+  void SendQueued() {
     while (!outbox_.empty()) {
-      const Message& m = outbox_.front();
-      if (m.type == Type::Key) {
-        // One key every KeyEveryMs on average, up to KeyBurst at once: a held key's repeats (30 a
-        // second) keep up for a second, and no second carries more than 28 keys.
-        if (keyTurn_ > now + (KeyBurst - 1) * KeyEveryMs) return;
-        keyTurn_ = std::max(keyTurn_, now) + KeyEveryMs;
-      }
-      Broadcast(m, NoMachine);
+      // The links keep the keys' pace.
+      Stream(outbox_.front(), NoMachine);
       outbox_.pop_front();
     }
   }
@@ -267,10 +364,67 @@ class SharedMatch final : public InputTap {
     }
   }
 
+  // The match's stream (keys, marks, seeds, seat changes): the host keeps all of it for a machine
+  // that comes back, and sends it on to the machines that have what came before.
+  void Stream(const Message& m, std::uint8_t except) {
+    if (!hosting) return Broadcast(m, except);
+    // Marks of one author one after another: the last says it all, unless a machine coming
+    // back has already been sent the one before.
+    bool merge = m.type == Type::Mark && !log_.empty() && log_.back().type == Type::Mark &&
+                 log_.back().machine == m.machine;
+    for (const Machine& peer : machines) {
+      if (peer.catchingUp && peer.historySent >= log_.size()) merge = false;
+    }
+    if (merge) {
+      log_.back().at = m.at;
+    } else {
+      log_.push_back(m);
+    }
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      Machine& peer = machines[i];
+      if (i == except || !peer.link || peer.gone || peer.catchingUp) continue;
+      peer.link->Send(m);
+      peer.link->Flush();
+    }
+  }
+
+  // A machine coming back is sent the stream so far, a frame every 10 ms (its flood guard takes
+  // 200 a second), then what is new as every other machine is.
+  void SendHistory(std::uint8_t k, std::uint64_t now) {
+    Machine& peer = machines[k];
+    if (now - peer.historyLast < HistoryEveryMs) return;
+    peer.historyLast = now;
+    Message h;
+    h.type = Type::History;
+    std::size_t bytes = 2;
+    while (peer.historySent < log_.size() && h.entries.size() < MaxHistoryEntries) {
+      const Message& e = log_[peer.historySent];
+      // Its own keys from where it types again are its own business; a key void since its
+      // machine dropped before marking it goes to nobody.
+      const bool skip = !InHistory(e.type) ||
+                        (e.type == Type::Key && e.machine == k && e.at >= peer.resumeAt);
+      const std::size_t size = skip ? 0 : Encode(e).size() - 1;
+      if (bytes + size > MaxFrameBytes) break;
+      bytes += size;
+      if (!skip) h.entries.push_back(e);
+      ++peer.historySent;
+    }
+    if (!h.entries.empty()) peer.link->Send(h);
+    if (peer.historySent >= log_.size()) {
+      peer.catchingUp = false;
+      std::fprintf(stderr, "network: %s has the match so far (%zu messages)\n", NameOf(k).c_str(),
+                   log_.size());
+      std::fflush(stderr);
+    }
+    peer.link->Flush();
+  }
+
   void Service(std::uint64_t now) {
+    if (hosting && listenFd >= 0) ServiceNewcomers(now);
     for (std::size_t i = 0; i < machines.size(); ++i) {
       Machine& peer = machines[i];
       if (!peer.link || peer.gone) continue;
+      if (peer.catchingUp) SendHistory(static_cast<std::uint8_t>(i), now);
       if (now - peer.pingSent >= PingMs) {
         Message p;
         p.type = Type::Ping;
@@ -307,7 +461,21 @@ class SharedMatch final : public InputTap {
       case Type::Mark: {
         // A joiner speaks for itself; the host passes on what the joiners said.
         if (hosting && m.machine != from) return false;
-        if (m.machine == me || m.machine >= machines.size()) return false;
+        if (m.machine >= machines.size()) return false;
+        if (m.machine == me) {
+          // Only a machine come back hears of its own keys: the old ones, up to where it types
+          // again; a mark past that point says no more than that point.
+          if (catchUpUntil == 0) return false;
+          if (m.type == Type::Key && m.at >= catchUpUntil) return false;
+          Machine& self = machines[me];
+          if (m.type == Type::Key) {
+            if (m.at < self.done) return false;
+            self.keys.emplace_back(m.at, m.key);
+          } else {
+            self.done = std::max(self.done, std::min(m.at + 1, catchUpUntil));
+          }
+          return true;
+        }
         Machine& author = machines[m.machine];
         if (m.type == Type::Key) {
           if (m.at < author.done) return false;  // a key for a read it has said was over
@@ -317,20 +485,43 @@ class SharedMatch final : public InputTap {
           author.done = m.at + 1;
         }
         // A machine that holds no seat is never read from: what it says goes no further.
-        if (hosting && HoldsSeats(from)) Broadcast(m, from);
+        if (hosting && HoldsSeats(from)) Stream(m, from);
         return true;
       }
+      case Type::History:
+        if (hosting) return false;
+        for (const Message& e : m.entries) {
+          if (!Handle(from, e)) return false;
+        }
+        return true;
       case Type::Seed:
         if (hosting) return false;
         seeds_[m.index] = m.seed;
         return true;
       case Type::Check:
         if (!hosting || m.machine != from) return false;
+        if (m.shot <= decided_) {
+          // A machine come back checks the shots it has caught up with against the host's own.
+          const auto own = hostHashes_.find(m.shot);
+          Message v;
+          v.type = Type::Verdict;
+          v.shot = m.shot;
+          v.machine = own != hostHashes_.end() && own->second == m.hash ? NoMachine : from;
+          if (v.machine == NoMachine) {
+            machines[from].link->Send(v);
+          } else {
+            Broadcast(v, NoMachine);
+            Differs(from, m.shot);
+          }
+          return true;
+        }
         checks_[m.shot][from] = m.hash;
         return true;
       case Type::Verdict:
         if (hosting) return false;
         verdicts_[m.shot] = m.machine;
+        // A machine that disagreed stops everyone at once, whichever shot this one is at.
+        if (m.machine != NoMachine) Differs(m.machine, m.shot);
         return true;
       case Type::Ping: {
         Message p;
@@ -350,6 +541,7 @@ class SharedMatch final : public InputTap {
           return false;
         }
         machines[m.machine].gone = true;
+        ForgetUnmarkedKeys(m.machine, m.at);
         std::fprintf(stderr, "network: %s has dropped at read %llu; the host chooses\n",
                      NameOf(m.machine).c_str(), static_cast<unsigned long long>(m.at));
         return true;
@@ -389,6 +581,7 @@ class SharedMatch final : public InputTap {
     // A host that quit has sent all it had: the match is left to run up to where it stopped.
     if (!hosting && peer.said_bye) return;
     if (!hosting) Halt("the host has left; the match ends", 1);
+    ForgetUnmarkedKeys(m, peer.done);
     if (HoldsSeats(m)) {
       // The match goes on up to this machine's last mark; the host chooses once it gets there.
       Message d;
@@ -397,6 +590,120 @@ class SharedMatch final : public InputTap {
       d.at = peer.done;
       Broadcast(d, NoMachine);
     }
+  }
+
+  // Keys a machine sent for reads it never marked are void once it has dropped: coming back it
+  // types that read afresh.
+  void ForgetUnmarkedKeys(std::uint8_t m, std::uint64_t from) {
+    auto& keys = machines[m].keys;
+    while (!keys.empty() && keys.back().first >= from) keys.pop_back();
+    if (!hosting) return;
+    for (Message& e : log_) {
+      if (e.type == Type::Key && e.machine == m && e.at >= from) e.type = Type::Ping;  // void
+    }
+  }
+
+  // ---- machines coming back during the match ----
+  void ServiceNewcomers(std::uint64_t now) {
+    for (int c; (c = Accept(listenFd)) >= 0;) {
+      if (newcomers_.size() >= MostNewcomers) {
+        ::close(c);
+        continue;
+      }
+      Newcomer n;
+      n.link = std::make_unique<Connection>(c);
+      n.deadline = now + GreetingMs;
+      newcomers_.push_back(std::move(n));
+    }
+    for (Newcomer& n : newcomers_) {
+      std::deque<Message> inbox;
+      bool open = n.link->Receive(inbox);
+      for (const Message& m : inbox) {
+        if (!open || !n.link->Open()) break;
+        if (!n.greeted && m.type == Type::Hello) {
+          n.greeted = true;
+          const Message ours = OurHello(myName);
+          n.link->Send(ours);
+          if (m.version != ProtocolVersion || m.buildId != ours.buildId || m.dataHash != ours.dataHash) {
+            std::fprintf(stderr, "network: refused %s: its build differs\n", m.name.c_str());
+            open = Refuse(n, RefuseReason::Build);
+          } else {
+            // A machine with a token sends it right after its hello, so before this ping's answer.
+            Message p;
+            p.type = Type::Ping;
+            p.token = static_cast<std::uint32_t>(now);
+            n.link->Send(p);
+          }
+        } else if (n.greeted && m.type == Type::Rejoin) {
+          const int k = MachineOfToken(m.seatToken);
+          if (k < 0) {
+            std::fprintf(stderr, "network: refused a machine without a seat token of this match\n");
+            open = Refuse(n, RefuseReason::Started);
+          } else {
+            Welcome(static_cast<std::uint8_t>(k), std::move(n.link));
+            open = false;
+          }
+        } else if (m.type != Type::Ping) {
+          std::fprintf(stderr, "network: refused a machine without a seat token of this match\n");
+          open = Refuse(n, RefuseReason::Started);
+        }
+      }
+      if (open && n.link && n.link->Open() && now > n.deadline) open = Refuse(n, RefuseReason::Started);
+      if (!open && n.link) n.link->Close();
+      if (n.link && n.link->Open()) n.link->Flush();
+    }
+    std::erase_if(newcomers_, [](const Newcomer& n) { return !n.link || !n.link->Open(); });
+  }
+
+  bool Refuse(Newcomer& n, RefuseReason why) {
+    Message r;
+    r.type = Type::Refuse;
+    r.reason = static_cast<std::uint8_t>(why);
+    n.link->Send(r);
+    n.link->Drain(500);
+    return false;
+  }
+
+  // The machine that holds this token and may come back: it has dropped, and its seats are
+  // not the computer's now. -1 for none.
+  int MachineOfToken(std::uint64_t token) const {
+    for (std::size_t k = 1; k < machines.size(); ++k) {
+      const Machine& m = machines[k];
+      if (m.token == 0 || m.token != token || !m.gone || !HoldsSeats(static_cast<std::uint8_t>(k))) continue;
+      return static_cast<int>(k);
+    }
+    return -1;
+  }
+
+  // Machine k is back: it is told where it stands and runs the match from the start on the
+  // stream so far, and types its seats again from where it dropped.
+  void Welcome(std::uint8_t k, std::unique_ptr<Connection> link) {
+    Machine& peer = machines[k];
+    peer.link = std::move(link);
+    peer.gone = false;
+    peer.said_bye = false;
+    peer.catchingUp = true;
+    peer.historySent = 0;
+    peer.historyLast = 0;
+    peer.resumeAt = peer.done;
+    peer.pingSent = WallMs();
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      Message l;
+      l.type = Type::Lobby;
+      l.machine = static_cast<std::uint8_t>(i);
+      l.agrees = 1;
+      l.name = machines[i].name.empty() ? "Machine" : machines[i].name;
+      peer.link->Send(l);
+    }
+    Message r;
+    r.type = Type::Resume;
+    r.at = peer.resumeAt;
+    peer.link->Send(r);
+    peer.link->Send(StartFor(k, startSeats));
+    peer.link->Flush();
+    std::fprintf(stderr, "network: %s is back; it types again from read %llu\n", NameOf(k).c_str(),
+                 static_cast<unsigned long long>(peer.resumeAt));
+    std::fflush(stderr);
   }
 
   // The host's computer player types the seats of machine m from read `at` on; every machine
@@ -425,10 +732,27 @@ class SharedMatch final : public InputTap {
   void ChooseAfterDrop(std::uint8_t m) {
     const std::string who = machines[m].name.empty() ? NameOf(m) : machines[m].name;
     WaitDone();
+    waitingChosen_ = false;
     ShowWaitingText(who + " has dropped: W wait, C computer, E end");
     Host& host = CurrentHost();
+    // The answer is read through the key buffer, which may still hold the match's keys (the
+    // scan code of an extended key the dropped machine typed last): they are put back after it,
+    // or this machine would read one key fewer than the others.
+    const std::vector<Keystroke> held = WaitingKeystrokes();
+    ClearKeyboard();
+    const auto giveBack = [&] {
+      ClearKeyboard();
+      choosing_ = true;  // not the match's keys a second time: neither recorded nor sent
+      for (const Keystroke& k : held) InsertKeystroke(k);
+      choosing_ = false;
+    };
     for (;;) {
       Pump(true);
+      if (!machines[m].gone) {  // it came back with its token
+        HideWaiting();
+        giveBack();
+        return;
+      }
       choosing_ = true;
       host.Poll();
       const std::uint32_t until = PumpKeyScript();
@@ -444,20 +768,25 @@ class SharedMatch final : public InputTap {
         }
         if (c == 'c') {
           HideWaiting();
+          giveBack();
           Message t;
           t.type = Type::Computer;
           t.machine = m;
           t.at = reads_;
-          Broadcast(t, NoMachine);
+          Stream(t, NoMachine);
           ComputerTakes(m, reads_);
           return;
         }
         if (c == 'w' && !waitingChosen_) {
           waitingChosen_ = true;
-          std::fprintf(stderr, "network: the host waits for %s\n", NameOf(m).c_str());
+          std::fprintf(stderr, "network: the host waits for %s (C or E still end the wait)\n", NameOf(m).c_str());
+          HideWaiting();
+          ShowWaiting(who + " (C computer, E end)");
         }
       }
-      if (host.Headless() && until != 0) {
+      // A headless host's clock moves on to the script's next key, but not while it waits for
+      // the machine to come back: that takes the time it takes.
+      if (host.Headless() && until != 0 && !waitingChosen_) {
         host.SleepUntil(until);
       } else {
         std::vector<Connection*> links;
@@ -471,7 +800,7 @@ class SharedMatch final : public InputTap {
   // Waits a little for the peers, showing who is awaited once it takes a moment.
   void WaitForPeers(const std::string& whom) {
     if (waitStart_ == 0) waitStart_ = WallMs();
-    SendQueued(WallMs());
+    SendQueued();
     std::vector<Connection*> links;
     for (Machine& m : machines) links.push_back(m.gone ? nullptr : m.link.get());
     WaitForTraffic(links, -1, 10);
@@ -518,8 +847,8 @@ class SharedMatch final : public InputTap {
   void TakeStreamKeys() {
     for (;;) {
       ApplySeatChanges();
-      author_ = Author();
-      if (author_ == me) return;  // the computer here has just taken the seat over
+      SetAuthor();
+      if (typing_) return;  // the computer here has just taken the seat over
       Machine& author = machines[author_];
       if (author.done > reads_) break;
       if (!hosting && machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
@@ -554,7 +883,7 @@ class SharedMatch final : public InputTap {
   void CheckShot(std::uint32_t shot, std::uint64_t hash) {
     if (wrongShot_ > 0 && shot == static_cast<std::uint32_t>(wrongShot_)) hash ^= 1;  // tests only
     Moment("shot", shot, 0);
-    markPending_ = markPending_ || author_ == me;
+    markPending_ = markPending_ || typing_;
     Pump(true);
     if (!hosting) {
       Message c;
@@ -599,6 +928,8 @@ class SharedMatch final : public InputTap {
       }
     }
     checks_.erase(shot);
+    hostHashes_[shot] = hash;
+    decided_ = shot;
     Message v;
     v.type = Type::Verdict;
     v.machine = differs;
@@ -636,16 +967,16 @@ class SharedMatch final : public InputTap {
       Queue(m);
       markPending_ = false;
     }
-    while (!outbox_.empty()) {
-      Broadcast(outbox_.front(), NoMachine);
-      outbox_.pop_front();
-    }
+    // Keys still queued go at their pace (the links keep it while they drain): all at once they
+    // would look like a flood to the peers, which would drop this machine before its last keys
+    // count.
+    SendQueued();
     Message bye;
     bye.type = Type::Bye;
     bye.reason = static_cast<std::uint8_t>(ByeReason::Quit);
     Broadcast(bye, NoMachine);
     for (Machine& peer : machines) {
-      if (peer.link && !peer.gone) peer.link->Drain(3000);
+      if (peer.link && !peer.gone) peer.link->Drain(5000);
     }
     // The joiners take their time to read it all; a closed socket would cut them off.
     for (Machine& peer : machines) {
@@ -683,7 +1014,7 @@ class SharedMatch final : public InputTap {
   bool insideRead_ = false;
   bool injecting_ = false;
   bool markPending_ = false;
-  std::uint64_t lastMark_ = 0, keyTurn_ = 0, lastPump_ = 0;
+  std::uint64_t lastMark_ = 0, lastPump_ = 0;
   std::deque<Message> outbox_;
   static constexpr std::size_t BetweenKeys = 15;  // as many as the key buffer holds
   std::vector<Keystroke> between_;
@@ -693,6 +1024,7 @@ class SharedMatch final : public InputTap {
   std::map<std::uint32_t, std::uint8_t> verdicts_;
   int wrongShot_ = 0;
   int killAfterKeys_ = 0;
+  int stopAfterKeys_ = 0;
   bool choosing_ = false;
   bool waitingChosen_ = false;
   std::deque<std::pair<std::uint64_t, std::uint8_t>> seatChanges_;  // (read, machine) from the host
@@ -713,6 +1045,12 @@ class SharedMatch final : public InputTap {
   bool waitShown_ = false;
   int waitX1_ = 0, waitX2_ = 0;
   std::vector<std::uint8_t> saved_;
+  bool typing_ = false;  // this machine types the read now under way
+  CatchUpHost* catchUpHost_ = nullptr;
+  std::vector<Message> log_;  // the host: the stream so far
+  std::vector<Newcomer> newcomers_;
+  std::map<std::uint32_t, std::uint64_t> hostHashes_;  // the host's checksum of every shot decided
+  std::uint32_t decided_ = 0;
 };
 
 // ---- Pacing between reads ----
@@ -791,6 +1129,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   SharedMatch& match = SharedMatch::Instance();
   match.hosting = true;
   match.me = HostMachine;
+  match.myName = o.name;
   const int fd = Listen(o.port, error);
   if (fd < 0) return false;
   const Message ours = OurHello(o.name);
@@ -867,7 +1206,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     }
     std::fflush(stdout);
   }
-  ::close(fd);
+  // The port stays open during the match, for machines that come back with their seat token.
+  match.listenFd = fd;
 
   // The machines in the order they joined, and the seats bound to them.
   for (Joiner& j : joiners) {
@@ -880,13 +1220,15 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   match.machineCount = static_cast<int>(match.machines.size());
   std::vector<int> wanted;
   std::stringstream list(o.seats);
-  for (std::string item; std::getline(list, item, ',');) wanted.push_back(std::atoi(item.c_str()));
+  for (std::string item; std::getline(list, item, ',');) {
+    wanted.push_back(item == "c" || item == "C" ? ComputerSeat : std::atoi(item.c_str()));
+  }
   for (int s = 0; s < MaxSeats; ++s) {
     // Seats the list leaves out are the host's; without a list they go round the machines.
     int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)]
             : wanted.empty()                     ? s % match.machineCount
                                                  : HostMachine;
-    if (m < 0 || m >= match.machineCount) m = 0;
+    if (m != ComputerSeat && (m < 0 || m >= match.machineCount)) m = 0;
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }
   // The host's own settings, as brunok.cfg holds them.
@@ -899,10 +1241,19 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   CaptureSettings(match.settings);
   match.settings[ResolutionSetting] = static_cast<std::int16_t>(Resolution);
   match.started = static_cast<std::uint64_t>(std::time(nullptr));
-  match.seedBase = CurrentHost().Now() ^ (match.started << 20);
+  // The match's luck. A headless host runs on a virtual clock (BRUNOK_SEED) so that every run
+  // is the same match; mixing in the wall clock there would make one in so many runs another
+  // match, in which a tank the key scripts count on is destroyed.
+  match.seedBase = CurrentHost().Headless() ? CurrentHost().Now() : CurrentHost().Now() ^ (match.started << 20);
 
+  match.startSeats = match.seats;
+  std::random_device random;
   for (std::size_t i = 1; i < match.machines.size(); ++i) {
     Connection& link = *match.machines[i].link;
+    // Each joiner's token is drawn here and sent to it alone.
+    std::uint64_t token = 0;
+    while (token == 0) token = (std::uint64_t{random()} << 32) ^ random();
+    match.machines[i].token = token;
     for (std::size_t k = 0; k < match.machines.size(); ++k) {
       Message l;
       l.type = Type::Lobby;
@@ -911,14 +1262,11 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
       l.name = match.machines[k].name;
       link.Send(l);
     }
-    Message s;
-    s.type = Type::Start;
-    s.machine = static_cast<std::uint8_t>(i);
-    s.machines = static_cast<std::uint8_t>(match.machineCount);
-    for (int k = 0; k < MaxSeats; ++k) s.seats[k] = match.seats[static_cast<std::size_t>(k)];
-    std::memcpy(s.settings, match.settings, sizeof s.settings);
-    s.started = match.started;
-    link.Send(s);
+    Message t;
+    t.type = Type::Token;
+    t.seatToken = token;
+    link.Send(t);
+    link.Send(match.StartFor(static_cast<std::uint8_t>(i), match.seats));
     link.Flush();
   }
   std::printf("The match starts with %d machines.\n", match.machineCount);
@@ -928,13 +1276,48 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
 
 // ---- The lobby: joiner ----
 
+// The seat token: BRUNOK_NET_TOKEN (16 hex digits) or the one this game folder was given last.
+std::uint64_t SavedToken() {
+  std::string text;
+  if (const char* t = Env("BRUNOK_NET_TOKEN")) {
+    text = t;
+  } else {
+    std::ifstream in(TokenFile);
+    std::getline(in, text);
+  }
+  if (text.empty() || text.size() > 16) return 0;
+  char* end = nullptr;
+  const std::uint64_t v = std::strtoull(text.c_str(), &end, 16);
+  return end && *end == '\0' ? v : 0;
+}
+
+void SaveToken(std::uint64_t token) {
+  const std::string fresh = std::string(TokenFile) + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string text = Hex(token) + "\n";
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (ok) ::rename(fresh.c_str(), TokenFile);
+}
+
 bool JoinLobby(const LobbyOptions& o, std::string& error) {
   SharedMatch& match = SharedMatch::Instance();
   const int fd = ConnectTo(o.address, o.port, error);
   if (fd < 0) return false;
   auto link = std::make_unique<Connection>(fd);
   const Message ours = OurHello(o.name);
+  match.myName = o.name;
   link->Send(ours);
+  // A machine that played this match before comes back with its seat token; a host still in its
+  // lobby takes no notice of it.
+  const std::uint64_t token = SavedToken();
+  if (token != 0) {
+    Message r;
+    r.type = Type::Rejoin;
+    r.seatToken = token;
+    link->Send(r);
+  }
   std::map<int, std::string> names;
   for (;;) {
     std::vector<Connection*> links{link.get()};
@@ -951,7 +1334,20 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           }
           std::printf("Joined %s: build and data agree.\n", m.name.c_str());
           break;
-        case Type::Refuse: error = "the host refused this machine"; return false;
+        case Type::Refuse:
+          error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
+                      ? "the match has started, and this machine has no seat token of it"
+                      : "the host refused this machine";
+          return false;
+        case Type::Token:
+          match.seatToken = m.seatToken;
+          SaveToken(m.seatToken);
+          break;
+        case Type::Resume:
+          if (token == 0 || m.at == 0) break;
+          match.catchUpUntil = m.at;
+          std::printf("Back in the match: its stream so far comes first.\n");
+          break;
         case Type::Ping: {
           Message p;
           p.type = Type::Pong;

@@ -1,5 +1,6 @@
 #include "net/protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace net {
@@ -51,6 +52,12 @@ class Reader {
     pos_ += n;
     return true;
   }
+  bool Bytes(const std::uint8_t*& at, std::size_t n) {
+    if (pos_ + n > size_) return false;
+    at = data_ + pos_;
+    pos_ += n;
+    return true;
+  }
   bool AtEnd() const { return pos_ == size_; }
 
  private:
@@ -69,6 +76,10 @@ bool Printable(const std::string& s) {
 bool KnownMachine(std::uint8_t m) { return m < MaxMachines; }
 
 }  // namespace
+
+bool InHistory(Type type) {
+  return type == Type::Key || type == Type::Mark || type == Type::Seed || type == Type::Computer;
+}
 
 bool KeyboardGives(Keystroke key) {
   const std::uint8_t c = key.code;
@@ -150,6 +161,22 @@ std::string Encode(const Message& m) {
       w.U8(m.agrees);
       w.Text(m.name.substr(0, MaxNameBytes));
       break;
+    case Type::Token:
+    case Type::Rejoin: w.U64(m.seatToken); break;
+    case Type::Resume: w.U64(m.at); break;
+    case Type::History: {
+      std::vector<const Message*> carried;
+      for (const Message& e : m.entries) {
+        if (InHistory(e.type) && carried.size() < MaxHistoryEntries) carried.push_back(&e);
+      }
+      w.U8(static_cast<std::uint8_t>(carried.size()));
+      for (const Message* e : carried) {
+        const std::string entry = Encode(*e);
+        w.U8(static_cast<std::uint8_t>(entry.size() - 2));
+        w.Bytes() += entry.substr(2);
+      }
+      break;
+    }
   }
   std::string& bytes = w.Bytes();
   const std::size_t length = bytes.size() - 2;
@@ -237,6 +264,27 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
         if (!NameAccepted(out.name)) return fail("a name the name entry would refuse");
       }
       break;
+    case static_cast<std::uint8_t>(Type::Token):
+    case static_cast<std::uint8_t>(Type::Rejoin): ok = r.Unsigned(out.seatToken); break;
+    case static_cast<std::uint8_t>(Type::Resume): ok = r.Unsigned(out.at); break;
+    case static_cast<std::uint8_t>(Type::History): {
+      std::uint8_t n = 0;
+      ok = r.U8(n);
+      for (std::uint8_t i = 0; ok && i < n; ++i) {
+        std::uint8_t length = 0;
+        const std::uint8_t* entry = nullptr;
+        ok = r.U8(length) && length > 0 && r.Bytes(entry, length);
+        if (!ok) break;
+        if (!InHistory(static_cast<Type>(entry[0]))) {
+          return fail("a history entry of type " + std::to_string(entry[0]));
+        }
+        Message e;
+        std::string why;
+        if (!DecodeFrame(entry, length, e, why)) return fail("a history entry with " + why);
+        out.entries.push_back(std::move(e));
+      }
+      break;
+    }
     default: return fail("an unknown message type " + std::to_string(type));
   }
   if (!ok || !r.AtEnd()) return fail("a message of type " + std::to_string(type) + " of the wrong size");
@@ -281,6 +329,12 @@ FrameReader::Result FrameReader::Next(Message& out) {
     start_ = 0;
   }
   return Frame;
+}
+
+bool KeyPace::Take(std::uint64_t nowMs) {
+  if (turn_ > nowMs + (Burst - 1) * EveryMs) return false;
+  turn_ = std::max(turn_, nowMs) + EveryMs;
+  return true;
 }
 
 bool FloodGuard::Admit(Type type, std::uint64_t nowMs) {

@@ -41,7 +41,15 @@ enum class Type : std::uint8_t {
   Lobby = 12,   // host: a machine of the lobby, its round-trip time and whether its build agrees
   Dropped = 13, // host: `machine` is gone; the match halts at read `at` (its last mark)
   Computer = 14,  // host: from read `at` on, the host's computer player types `machine`'s seats
+  Token = 15,     // host to one joiner before Start: its seat token, to come back with
+  Rejoin = 16,    // a joiner coming back, after its Hello: the seat token it was given
+  Resume = 17,    // host to a machine coming back, before Start: from read `at` on it types again
+  History = 18,   // host to a machine coming back: the match's stream so far, many messages a frame
 };
+
+// The messages a History frame may carry: Key, Mark, Seed and Computer, each as its own frame
+// without the length field, behind a one-byte length.
+constexpr std::size_t MaxHistoryEntries = 255;
 
 enum class RefuseReason : std::uint8_t { Build = 1, Protocol = 2, Full = 3, Started = 4 };
 enum class ByeReason : std::uint8_t { Quit = 1, Ended = 2, Differs = 3, Hostile = 4 };
@@ -67,7 +75,12 @@ struct Message {
   std::uint32_t token = 0;       // Ping, Pong
   std::uint16_t rttMs = 0;       // Lobby
   std::uint8_t agrees = 0;       // Lobby: 1 when its build and data agree with the host's
+  std::uint64_t seatToken = 0;   // Token, Rejoin
+  std::vector<Message> entries;  // History: in the order the host sent them
 };
+
+// Whether a message of this type may travel inside a History frame.
+bool InHistory(Type type);
 
 // A key that some keyboard gives: the characters the hosts pass on (Enter, Esc, Tab, Backspace,
 // 32 ... 126, å Å æ Æ ø Ø) or one of the eight extended keys.
@@ -102,6 +115,7 @@ class FrameReader {
 bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::string& error);
 
 // What one peer may send in a second: 200 frames, 30 keys. Checked on every frame received.
+// The sender's side of it is KeyPace.
 class FloodGuard {
  public:
   static constexpr int FramesPerSecond = 200;
@@ -113,6 +127,21 @@ class FloodGuard {
   std::uint64_t frameTimes_[FramesPerSecond] = {};
   std::uint64_t keyTimes_[KeysPerSecond] = {};
   std::size_t frames_ = 0, keys_ = 0;  // counts received so far
+};
+
+// The pace keys leave at on one link, whoever typed them (the host passes on its joiners' keys
+// on the same links as its own): one every EveryMs on average, up to Burst at once after a
+// pause, so a held key's repeats keep up for a while and no second carries more than 28 keys,
+// two fewer than the receiver's flood guard takes.
+class KeyPace {
+ public:
+  static constexpr std::uint64_t EveryMs = 40;
+  static constexpr std::uint64_t Burst = 3;
+  // Whether a key may go now; if so it is counted.
+  bool Take(std::uint64_t nowMs);
+
+ private:
+  std::uint64_t turn_ = 0;
 };
 
 }  // namespace net

@@ -95,6 +95,14 @@ void Connection::Wrap(const std::string& frames) {
 
 void Connection::Send(const Message& m) {
   if (fd_ < 0) return;
+  if (!paced_.empty() || (m.type == Type::Key && !pace_.Take(WallMs()))) {
+    paced_.push_back(m);
+    return;
+  }
+  Put(m);
+}
+
+void Connection::Put(const Message& m) {
   switch (speaks_) {
     case Speaks::Frames: out_ += Encode(m); break;
     case Speaks::NotYet: held_ += Encode(m); break;
@@ -103,6 +111,11 @@ void Connection::Send(const Message& m) {
 }
 
 bool Connection::Flush() {
+  const std::uint64_t now = WallMs();
+  while (fd_ >= 0 && !paced_.empty() && (paced_.front().type != Type::Key || pace_.Take(now))) {
+    Put(paced_.front());
+    paced_.pop_front();
+  }
   while (fd_ >= 0 && !out_.empty()) {
     std::size_t size = out_.size();
 #ifdef __EMSCRIPTEN__
@@ -196,9 +209,9 @@ bool Connection::TakeFrames(const std::uint8_t* data, std::size_t size, std::deq
 
 void Connection::Drain(int ms) {
   const std::uint64_t until = WallMs() + static_cast<std::uint64_t>(ms);
-  while (fd_ >= 0 && !out_.empty() && WallMs() < until) {
-    pollfd p{fd_, POLLOUT, 0};
-    ::poll(&p, 1, 20);
+  while (fd_ >= 0 && Pending() && WallMs() < until) {
+    pollfd p{fd_, static_cast<short>(out_.empty() ? 0 : POLLOUT), 0};
+    ::poll(&p, 1, out_.empty() ? 5 : 20);  // a key waiting for its turn: a moment's sleep
     if (!Flush()) return;
   }
 }

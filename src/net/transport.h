@@ -30,14 +30,17 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // Queues a message. Keys keep KeyPace, and what is sent after a key waiting for its turn waits
+  // behind it, so the order holds.
   void Send(const Message& m);
-  // Writes what the socket takes now; false once the connection is gone.
+  // Writes what the socket and the keys' pace allow now; false once the connection is gone.
   bool Flush();
   // Reads what is there into `inbox`; false when the peer closed, failed or sent a wrong frame
   // (Error says which). Messages read before that are kept in the inbox.
   bool Receive(std::deque<Message>& inbox);
   // Blocks up to `ms` until everything queued is written (for the last words before leaving).
   void Drain(int ms);
+  bool Pending() const { return !out_.empty() || !paced_.empty(); }
   void Close();
 
   int Fd() const { return fd_; }
@@ -53,6 +56,7 @@ class Connection {
   bool Take(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox);
   bool TakeFrames(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox);
   void Wrap(const std::string& frames);
+  void Put(const Message& m);
 
   int fd_;
   Speaks speaks_;
@@ -60,6 +64,8 @@ class Connection {
   std::string opening_;  // the first bytes of an accepted peer, until they tell what it speaks
   std::string held_;     // our frames for it meanwhile
   std::string out_;
+  std::deque<Message> paced_;  // from the first key that waits for its turn on
+  KeyPace pace_;
   FrameReader reader_;
   FloodGuard guard_;
   std::string error_;

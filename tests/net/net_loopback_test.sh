@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Matches across headless instances on this machine, over loopback: each instance types only its
 # own seats' keys from its own key script. Two and three machines end with the same replay, which
-# checks alone; a build that differs is refused with both values shown; a checksum made wrong on
-# purpose on one machine stops every machine at that shot; hostile peers (tests/net/hostile_peer.py)
-# are dropped while the match goes on.
+# checks alone, also beside a computer seat the host runs; a build that differs is refused with
+# both values shown; a checksum made wrong on purpose on one machine stops every machine at that
+# shot; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
 set -uo pipefail
 game=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
+trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
-port=$((20000 + RANDOM % 20000))
+# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
 
 # folder NAME: a game folder of its own, one round per match.
 folder() {
@@ -18,13 +22,20 @@ folder() {
   rm "$work/$1/brunok.cfg"
   sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
 }
-# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out.
+# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out, the id of its
+# timeout in NAME.pid.
 run() {
   local name=$1 keys=$2
   shift 2
   printf '%s' "$keys" >"$work/$name.keys"
-  (cd "$work/$name" && BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
-    timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1; echo "status $?" >>"$work/$name.out") &
+  (cd "$work/$name" || exit
+   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
+     timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1 &
+   echo $! >"$work/$name.pid"
+   wait $!
+   s=$?
+   rm -f "$work/$name.pid"
+   echo "status $s" >>"$work/$name.out") &
 }
 status() { tail -n 1 "$work/$1.out"; }
 
@@ -36,7 +47,7 @@ two_join='"Bo" Enter Space wait:20000 Space wait:20000'
 folder Ann; folder Bo
 BRUNOK_NET_SEATS=0,1 run Ann "$two_host" --host $port
 sleep 0.3
-run Bo "$two_join" --join 127.0.0.1:$port
+run Bo "$two_join" --join 127.0.0.1:$port --name Bo
 wait
 [ "$(status Ann)" = "status 0" ] && [ "$(status Bo)" = "status 0" ] || fail "two machines did not end well"
 cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machines' replays differ"
@@ -46,12 +57,13 @@ cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machin
 echo "two machines: same replay, 4 checksums, checks alone"
 
 # ---- three machines: seat 1 the host's, 2 and 3 the joiners' ----
-port=$((port + 1))
+port=$(free_port)
 folder Cy; folder Di; folder Ed
 three_host='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
 three_a='"Di" Enter Space wait:20000 Space wait:20000'
 three_b='"Ed" Enter Space wait:20000 Space wait:20000'
-BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1,2 run Cy "$three_host" --host $port
+# The lobby's switches in place of the environment.
+run Cy "$three_host" --host $port --machines 3 --seats 0,1,2
 sleep 0.3
 run Di "$three_a" --join 127.0.0.1:$port
 sleep 0.3
@@ -64,8 +76,31 @@ cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machi
   fail "the three machines' replay does not check alone"
 echo "three machines: same replay, checks alone"
 
+# ---- a computer seat run by the host: seat 3 is c, and the host makes it a computer (Tab) ----
+port=$(free_port)
+folder Ma; folder Ni
+seat_host='Enter Right Enter "Ma" Enter Tab Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+run Ma "$seat_host" --host $port --seats 0,1,c
+sleep 0.3
+run Ni "$two_join" --join 127.0.0.1:$port
+wait
+for m in Ma Ni; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside a computer seat"; done
+cmp "$work/Ma/replays/last.bgr" "$work/Ni/replays/last.bgr" || fail "the replays differ beside a computer seat"
+grep -q '^seat 3 computer:' "$work/Ni/replays/last.bgr" || fail "seat 3 was not the computer's"
+[ "$(grep -c '^c ' "$work/Ni/replays/last.bgr")" = 6 ] || fail "six shots were to be checked beside a computer seat"
+(cd "$work/Ni" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 6 shots" ||
+  fail "the match with a computer seat does not check alone"
+echo "a computer seat run by the host: same replay, checks alone"
+
+# ---- the lobby's switches refuse what they cannot take ----
+for bad in "--host 7315 --machines 9" "--host --seats 0,x" "--join 127.0.0.1 --seats 0,1" "--host --name"; do
+  (cd "$work/Cy" && BRUNOK_VIDEO=headless ./brunok $bad >"$work/bad.out" 2>&1)
+  [ $? = 1 ] && grep -q -- "--machines\|--seats\|usage" "$work/bad.out" || fail "brunok $bad was not refused"
+done
+echo "the lobby's switches refuse what they cannot take"
+
 # ---- a build that differs ----
-port=$((port + 1))
+port=$(free_port)
 folder Fa; folder Gu
 run Fa 'Esc' --host $port
 sleep 0.3
@@ -75,12 +110,12 @@ grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did
 grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
   fail "the joiner did not show both builds"
 [ "$(status Gu)" = "status 1" ] || fail "a refused joiner ends with status 1"
-kill %1 2>/dev/null
+kill "$(cat "$work/Fa.pid")"  # the host still waiting in its lobby
 wait
 echo "a differing build is refused with both values shown"
 
 # ---- a checksum made wrong on one machine stops all at that shot ----
-port=$((port + 1))
+port=$(free_port)
 folder Hi; folder Jo
 BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
 sleep 0.3
@@ -97,7 +132,7 @@ echo "a wrong checksum stops both machines at shot 2"
 # ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
 # Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
 # away in the lobby for its name.
-port=$((port + 1))
+port=$(free_port)
 folder Ka; folder Lu
 here=$(dirname "$0")
 BRUNOK_NET_MACHINES=8 BRUNOK_NET_SEATS=0,1 run Ka "$two_host" --host $port

@@ -109,6 +109,26 @@ std::vector<RoundTrip> RoundTrips() {
   bye.type = Type::Bye;
   bye.reason = static_cast<std::uint8_t>(ByeReason::Differs);
   cases.push_back({"Bye", bye});
+  Message token;
+  token.type = Type::Token;
+  token.seatToken = 0x8877665544332211ull;
+  cases.push_back({"SeatToken", token});
+  Message rejoin = token;
+  rejoin.type = Type::Rejoin;
+  cases.push_back({"Rejoin", rejoin});
+  Message resume;
+  resume.type = Type::Resume;
+  resume.at = 0x100000002ull;
+  cases.push_back({"Resume", resume});
+  Message history;
+  history.type = Type::History;
+  history.entries = {Key(ScanLeft, true), mark, seed, computer, Key('q', false)};
+  cases.push_back({"HistoryOfEachKind", history});
+  // As many keys as one frame holds: 13 bytes each with their length byte.
+  Message full;
+  full.type = Type::History;
+  for (int i = 0; i < 78; ++i) full.entries.push_back(Key('a', false));
+  cases.push_back({"HistoryFullFrame", full});
   return cases;
 }
 
@@ -193,6 +213,19 @@ std::vector<Hostile> HostileFrames() {
   start.machines = 2;
   start.seats[3] = 2;
   cases.push_back({"SeatOfNoMachine", Encode(start), "seat of no machine"});
+  // A History frame carries stream messages only, each as honest as on its own.
+  const std::string helloEntry = hello.substr(2);
+  cases.push_back({"HistoryCarryingAHello",
+                   Frame(18, std::string{1, static_cast<char>(helloEntry.size())} + helloEntry),
+                   "history entry of type 1"});
+  const std::string badKey = Encode(Key(1, false)).substr(2);
+  cases.push_back({"HistoryCarryingAKeyNoKeyboardGives",
+                   Frame(18, std::string{1, static_cast<char>(badKey.size())} + badKey),
+                   "no keyboard gives"});
+  const std::string goodKey = key.substr(2);
+  cases.push_back({"HistoryCountingOneMoreThanItHolds",
+                   Frame(18, std::string{2, static_cast<char>(goodKey.size())} + goodKey), "wrong size"});
+  cases.push_back({"HistoryEntryOfLengthZero", Frame(18, std::string{1, 0}), "wrong size"});
   cases.push_back({"LengthZero", std::string("\0\0", 2), "length of 0"});
   cases.push_back({"LengthOverOneKiB", std::string("\x01\x04", 2), "length of 1025"});
   return cases;
@@ -267,5 +300,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Flood{"ThirtyOneKeys", Type::Key, 31, 32, false},
                       Flood{"KeysAllDayAt25", Type::Key, 500, 40, true}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// A sender that offers keys as fast as it likes, in bursts with pauses between, and lets them go
+// at their pace: the receiver's guard never refuses one, and the pace is no slower than it
+// promises (one key each 40 ms on the whole).
+TEST(KeyPace, KeepsEveryLinkUnderTheReceiversLimit) {
+  KeyPace pace;
+  FloodGuard guard;
+  int sent = 0, refused = 0;
+  const std::uint64_t start = 10000;
+  for (std::uint64_t now = start; now < start + 20000; ++now) {
+    const bool offering = (now / 700) % 3 != 2;  // 1.4 s of keys, 0.7 s of nothing
+    if (!offering) continue;
+    while (pace.Take(now)) {
+      ++sent;
+      if (!guard.Admit(Type::Key, now)) ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_GE(sent, 20000 * 2 / 3 / 40);
+}
 
 }  // namespace
