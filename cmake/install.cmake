@@ -86,7 +86,8 @@ if(DPKG_SHLIBDEPS)
   # The libraries the program really links, with the versions the build machine has.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16, libstdc++6, libgcc-s1, libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS 
+      "libsdl2-2.0-0, libpng16-16, libwslay1, libstdc++6, libgcc-s1, libc6")
 endif()
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
 include(CPack)

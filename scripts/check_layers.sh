@@ -7,6 +7,9 @@
 #   screen       pictures, palettes, panels and the platform (screen/host: SDL, headless, page)
 #   data         the list files and the settings file
 #   replay       recorded matches: the format, the checksum, recording and playback
+#   net          one match across machines: the wire format, the connections, the shared key
+#                stream (it feeds the game through the replay's tap, and the match sets whose
+#                keys are read through screen/)
 #   battlefield  land, tanks, status bars, round banner, weapon list
 #   shot         the shot: flight, explosions, damage, commentary, pause menu, prediction
 #   between      scoring, statistics, the shop and its rules
@@ -16,7 +19,7 @@
 #   shell        start-up, the main menu, the state dump and the program's entry
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-layers=(base screen data replay battlefield shot between computer match options shell)
+layers=(base screen data replay net battlefield shot between computer match options shell)
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (installing clang when it is missing) and runs each one for the
 # given number of seconds, then prints the executions and the crashes of every target.
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript replay
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: list_files settings pcx palette keyscript replay net_frames
+#                                           net_websocket
 #
 # The corpus of each target grows in build-fuzz/corpus/TARGET across runs; inputs that crash
 # are kept in build-fuzz/crashes/TARGET/ (replay one with build-fuzz/fuzz/fuzz_TARGET FILE).
@@ -16,7 +17,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift
-all=(list_files settings pcx palette keyscript replay)
+all=(list_files settings pcx palette keyscript replay net_frames net_websocket)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -50,6 +51,7 @@ seed settings assets/brunok.cfg
 seed palette "$game"/Gfx/*.pal
 seed keyscript fuzz/seeds/keyscript/*
 seed replay fuzz/seeds/replay/* tests/replays/*.bgr
+seed net_websocket fuzz/seeds/net_websocket/*
 # The picture target reads two bytes of drawing area before the file: 64 columns and 64 rows.
 mkdir -p "$root/corpus/pcx"
 for f in tests/fixtures/pcx/*.pcx "$game"/Gfx/{l_arrow,r_arrow,guibar,w01,w02,i01}.pcx; do

@@ -29,7 +29,7 @@ fuzz_toolchain_works() {
   return $ok
 }
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev)
 # clang and its libFuzzer runtime are needed by the fuzz build only.
 if [ "$flavour" = fuzz ] && ! fuzz_toolchain_works; then
   packages+=(clang libclang-rt-dev)

@@ -35,6 +35,15 @@ SeatKind NextSeatKind(SeatKind kind) {
   return static_cast<SeatKind>((static_cast<int>(kind) + 1) % SeatKinds);
 }
 
+int PlayerNumberOfRecord(int record) {
+  if (record < 1 || record > MaxPlayers) return 0;
+  const Int colour = PlayerTable[record].Color;
+  for (int n = 1; n <= MaxPlayers; ++n) {
+    if (TankColors[n] == colour) return n;
+  }
+  return 0;
+}
+
 SeatKind SeatOfRecord(int record) {
   if (record < 1 || record > MaxPlayers) return SeatKind::Human;
   const Int colour = PlayerTable[record].Color;

@@ -31,6 +31,8 @@ std::string_view SeatLabel(SeatKind kind);
 // The next kind in the Tab cycle, from the last level back to Human.
 SeatKind NextSeatKind(SeatKind kind);
 
+// The player number (1 ... 8) of the player record, by its colour; 0 for a colour of no seat.
+int PlayerNumberOfRecord(int record);
 // The seat of the player record (1 ... Players), by its colour; Human for a colour of no seat.
 SeatKind SeatOfRecord(int record);
 inline bool ComputerRecord(int record) { return SeatOfRecord(record) != SeatKind::Human; }

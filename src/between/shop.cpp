@@ -12,7 +12,9 @@
 
 #include "between/shop_description.h"
 #include "between/shop_rules.h"
+#include "base/seats.h"
 #include "between/shop_state.h"
+#include "screen/reading_seat.h"
 #include "base/keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -515,6 +517,7 @@ void RunShop() {
   DrawShopFrame();
   FadeIn(1, FadePalette);
 
+  const ReadingSeatScope buyer([] { return PlayerNumberOfRecord(ShopPlayer); });
   ShopPlayer = 1;
   do {
     ServeTurn(ShopPlayer);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/reading_seat.h"
 #include "base/rect.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -177,6 +178,8 @@ bool GameSetupScreen() {
 }
 
 namespace {
+int namingSeat = 0;
+int NamingSeat() { return namingSeat; }
 
 // The name box of one player. Once Tab has been pressed in this run the box is wider, with the
 // seat's kind beside the caption; until then it is the box it always was.
@@ -213,12 +216,14 @@ void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
 }  // namespace
 
 void EnterPlayerNames() {
+  const ReadingSeatScope naming(NamingSeat);
   DrawBackground();
 
   // A hand-edited settings file may hold more players than there are records.
   const int players = Players < MaxPlayers ? Players : MaxPlayers;
   for (int i = 1; i <= players; ++i) {
     PlayerRecord& p = PlayerTable[i];
+    namingSeat = i;
     p.Color = TankColors[i];
     p.ShadeColor = TankShadeColors[i];
     NameBox b = NameBoxLayout();

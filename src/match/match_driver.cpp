@@ -15,6 +15,7 @@
 #include "match/round_setup.h"
 #include "match/winner_screen.h"
 #include "replay/replay_session.h"
+#include "screen/reading_seat.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
@@ -239,6 +240,8 @@ void RunMatch() {
     return;
   }
   ReplaySetupConfirmed();
+  // On the battlefield the current player types; the shop and the winner screen say their own.
+  const ReadingSeatScope battlefield([] { return PlayerNumberOfRecord(CurrentPlayer); });
 
   // From here on the keys are the players' turns, except where a screen says otherwise.
   KeyMomentScope turns(KeyMoment::Turn);

@@ -9,6 +9,7 @@
 
 #include "base/rect.h"
 #include "base/arithmetic.h"
+#include "screen/reading_seat.h"
 #include "match/game_setup.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
@@ -272,6 +273,7 @@ void FindAwardWinners(int award, AwardResult& result) {
 }
 
 void ShowWinnerScreen() {
+  const ReadingSeatScope host([] { return 0; });  // the host's machine leaves the winner screen
   ClearViewPort();
   LoadPalette("Gfx\\game.pal");
   WriteAwardPalette();

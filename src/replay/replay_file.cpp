@@ -223,6 +223,8 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
     }
     case ReplayEvent::End:
       return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) + "\n";
+    case ReplayEvent::Seat:
+      return "p " + delta + " " + std::to_string(e.seat) + " " + SeatKindToken(e.level) + "\n";
   }
   return {};
 }
@@ -380,6 +382,13 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
           return fail("bad end line");
         }
         r.complete = true;
+        break;
+      case 'p':
+        e.kind = ReplayEvent::Seat;
+        if (w.size() != 4 || !Number(w[2], e.seat) || e.seat < 1 || e.seat > 8 ||
+            !ParseSeatKind(w[3], e.level) || e.level < 1) {
+          return fail("bad seat line");
+        }
         break;
       default: return fail("unknown event " + std::string(w[0]));
     }

@@ -25,13 +25,16 @@ std::string SeatKindToken(int level);
 bool ParseSeatKind(std::string_view token, int& level);
 
 struct ReplayEvent {
-  enum Kind { Seed, Key, Check, End } kind = Key;
+  // Seat: from this read on the computer at `level` types for player number `seat` (its machine
+  // left a match shared across machines), "p D SEAT KIND".
+  enum Kind { Seed, Key, Check, End, Seat } kind = Key;
   std::uint64_t at = 0;     // keyboard reads completed when it happened
   std::uint32_t seed = 0;   // Seed: the clock value Randomize took
   Keystroke key;            // Key: the keystroke that entered the buffer
   int round = 0, shot = 0;  // Check: the shot's round and its number in the round
   std::uint64_t hash = 0;   // Check
   int rounds = 0, shots = 0;  // End: rounds played, shots in all
+  int seat = 0, level = 0;    // Seat: player number 1 ... 8, the computer's level 1 ... 4
 };
 
 struct Replay {

@@ -258,6 +258,11 @@ class Session final : public InputTap {
   // ---- the tap ----
   void ReadBegins(bool blocking) override {
     if (!playing_) return;
+    // A seat the computer took over in the recorded match is the computer's from its read on.
+    while (seatEvent_ < seatEvents_.size() && seatEvents_[seatEvent_]->at <= reads_) {
+      const ReplayEvent& e = *seatEvents_[seatEvent_++];
+      SeatTable[e.seat] = static_cast<SeatKind>(e.level);
+    }
     if (OutOfEvents() && !replay_.complete) return EndOfFile();
     const bool empty = WaitingKeystrokes().empty();
     bool entered = false;
@@ -377,7 +382,7 @@ class Session final : public InputTap {
     e.kind = ReplayEvent::Check;
     e.round = shotRound_;
     e.shot = shotInRound_;
-    e.hash = playing_ || recordingMatch_ ? BattlefieldChecksum() : 0;
+    e.hash = playing_ || recordingMatch_ || observer_ ? BattlefieldChecksum() : 0;
     if (playing_) {
       if (check_ >= checks_.size()) Diverged();
       const ReplayEvent& want = *checks_[check_];
@@ -392,6 +397,8 @@ class Session final : public InputTap {
       Record(e);
       Flush();
     }
+    ++runShots_;
+    if (observer_) observer_(runShots_, e.hash);
   }
 
   void MatchEnds() {
@@ -426,6 +433,7 @@ class Session final : public InputTap {
     keys_.clear();
     seeds_.clear();
     checks_.clear();
+    seatEvents_.clear();
     end_ = nullptr;
     for (const ReplayEvent& e : replay_.events) {
       switch (e.kind) {
@@ -433,9 +441,10 @@ class Session final : public InputTap {
         case ReplayEvent::Seed: seeds_.push_back(&e); break;
         case ReplayEvent::Check: checks_.push_back(&e); break;
         case ReplayEvent::End: end_ = &e; break;
+        case ReplayEvent::Seat: seatEvents_.push_back(&e); break;
       }
     }
-    key_ = seed_ = check_ = 0;
+    key_ = seed_ = check_ = seatEvent_ = 0;
     playing_ = true;
     auto host = std::make_unique<PlaybackHost>(
         TakeHost(), mode == PlaybackMode::Watch ? PlaybackHost::Watch : PlaybackHost::Fast);
@@ -450,6 +459,16 @@ class Session final : public InputTap {
   }
 
   void SetRecordingOn(bool on) { recordingOn_ = on; }
+  void SeatTaken(int seat, int level) {
+    if (!recordingMatch_) return;
+    ReplayEvent e;
+    e.kind = ReplayEvent::Seat;
+    e.seat = seat;
+    e.level = level;
+    Record(e);
+  }
+  void SetObserver(ShotObserver observer) { observer_ = observer; }
+  static void SetStartTime(std::int64_t seconds) { startTime_ = seconds; }
 
  private:
   bool OutOfEvents() const {
@@ -535,7 +554,7 @@ class Session final : public InputTap {
   }
 
   static std::string LocalTime(char between, char inTime) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = startTime_ ? static_cast<std::time_t>(startTime_) : std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
     char buf[64];
@@ -544,6 +563,9 @@ class Session final : public InputTap {
     return buf;
   }
 
+  ShotObserver observer_ = nullptr;
+  int runShots_ = 0;
+  static inline std::int64_t startTime_ = 0;
   std::uint64_t reads_ = 0;
   int setupLevels_[MaxPlayers + 1] = {};  // by player number, when the setup opened
   int shotRound_ = 0, shotInRound_ = 0, shots_ = 0;
@@ -566,9 +588,9 @@ class Session final : public InputTap {
   PlaybackMode mode_ = PlaybackMode::Check;
   Replay replay_;
   std::string file_;
-  std::vector<const ReplayEvent*> keys_, seeds_, checks_;
+  std::vector<const ReplayEvent*> keys_, seeds_, checks_, seatEvents_;
   const ReplayEvent* end_ = nullptr;
-  std::size_t key_ = 0, seed_ = 0, check_ = 0;
+  std::size_t key_ = 0, seed_ = 0, check_ = 0, seatEvent_ = 0;
   int matchedRound_ = 0, matchedShot_ = 0;
   PlaybackHost* host_ = nullptr;
 };
@@ -599,6 +621,9 @@ void ReplayShotEnds() {
 void ReplayMatchEnds() {
   if (session) session->MatchEnds();
 }
+void SetShotObserver(ShotObserver observer) { TheSession().SetObserver(observer); }
+void SetReplayStartTime(std::int64_t seconds) { Session::SetStartTime(seconds); }
+void ReplaySeatTaken(int seat, int level) { TheSession().SeatTaken(seat, level); }
 void SetRecording(bool on) { TheSession().SetRecordingOn(on); }
 void StartPlayback(Replay replay, std::string file, PlaybackMode mode) {
   TheSession().Play(std::move(replay), std::move(file), mode);

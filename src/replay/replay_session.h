@@ -2,6 +2,7 @@
 // Recording and playing back matches. Every match is recorded, from the game setup screen to the
 // winner screen or the pause menu's End game, into replays/ of the game folder; a replay feeds a
 // match its keys and clock values from a file and checks the battlefield after every shot.
+#include <cstdint>
 #include <string>
 
 #include "replay/replay_file.h"
@@ -11,6 +12,18 @@ void ReplayMatchBegins();     // the game setup screen is about to open
 void ReplaySetupConfirmed();  // the players are named and the match starts
 void ReplayShotEnds();        // a shot has been resolved and the turn has passed
 void ReplayMatchEnds();       // the match is over, ended from the pause menu or cancelled
+
+// ---- For a match shared across machines ----
+// Called after every shot with its number in the whole run (1, 2, ...) and the checksum the
+// recording keeps; it may end the program (the machines disagree).
+using ShotObserver = void (*)(int shot, std::uint64_t hash);
+void SetShotObserver(ShotObserver observer);
+// The recordings' start time (seconds since 1970) in place of the local clock: every machine of
+// a shared match names and stamps its replay with the host's start. 0: the local clock.
+void SetReplayStartTime(std::int64_t seconds);
+// The computer at `level` types for player number `seat` from the read now beginning (its
+// machine left): kept as a seat event, which playback puts in force at the same read.
+void ReplaySeatTaken(int seat, int level);
 
 // ---- Recording ----
 // Off until the program turns it on (it does unless BRUNOK_NO_REPLAY=1, which the benchmark

@@ -214,6 +214,7 @@ void StartKeyScript(std::vector<ScriptToken> tokens) {
 bool KeyScriptActive() { return script.started && script.next < script.tokens.size(); }
 
 void SetStateWriter(std::function<std::string()> writer) { stateWriter = std::move(writer); }
+std::string StateText() { return stateWriter ? stateWriter() : std::string(); }
 
 std::uint32_t PumpKeyScript() {
   if (!script.started) return 0;

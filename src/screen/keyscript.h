@@ -43,3 +43,5 @@ std::uint32_t PumpKeyScript();
 bool WriteScreenPng(const std::string& file);
 // The writer of the state: JSON, given by the program shell.
 void SetStateWriter(std::function<std::string()> writer);
+// The state as the writer gives it ("" without one).
+std::string StateText();

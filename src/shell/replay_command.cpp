@@ -60,6 +60,7 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   bool any = false;
   for (const std::string& a : args) {
     if (a == "--replay" || a == "--check" || a == "--resume") any = true;
+    if (a == "--host" || a == "--join") break;  // a match across machines: its own arguments
   }
   if (!any) {
     SetRecording(recording);

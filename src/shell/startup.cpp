@@ -15,6 +15,7 @@
 #include "screen/timer.h"
 #include "base/game_state.h"
 #include "shell/main_menu.h"
+#include "shell/net_command.h"
 #include "shell/replay_command.h"
 
 namespace {
@@ -136,6 +137,9 @@ void ParseCommandLine(const std::vector<std::string>& args) {
 
 void WriteUsage() {
   WriteLine("Usage: brunok [-m1 | -m2 | -m3 | -m4]");
+  WriteLine("       brunok --replay FILE [--check] | --resume");
+  WriteLine("       brunok --host [PORT] [--name NAME] [--machines N] [--seats LIST]");
+  WriteLine("       brunok --join HOST[:PORT] [--name NAME]");
   WriteLine("       brunok -h | --help | --version");
   WriteLine("Brunok Gorvex, turn-based tank artillery for two to eight players at one keyboard.");
   WriteLine();
@@ -143,7 +147,11 @@ void WriteUsage() {
   WriteLine("  -h           the game's own help text (also /h, -? and /?)");
   WriteLine("  --help       this text");
   WriteLine("  --version    the version");
-  WriteLine("Only a single argument is looked at; with two or more, none has any effect.");
+  WriteLine("  --replay     play back a recorded match; with --check, check it headless");
+  WriteLine("  --resume     take up the match in replays/last.bgr where it was cut off");
+  WriteLine("  --host       host a match across machines (port 7315 unless given)");
+  WriteLine("  --join       join a hosted match; see README for the lobby's switches");
+  WriteLine("-m1 ... -m4 and -h count only alone: beside other arguments they have no effect.");
   WriteLine();
   WriteLine("Environment:");
   WriteLine("  BRUNOK_VIDEO=headless  no window, no sound, a virtual clock (needs BRUNOK_KEYS)");
@@ -210,6 +218,7 @@ void ReportGraphResult(int code) {
 void RunProgram(const std::vector<std::string>& args) {
   StartUp(args);
   RunRequestedReplay();
+  StartRequestedNetMatch();
   MainLoop();
   ShutDown();
 }

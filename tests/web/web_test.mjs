@@ -8,11 +8,16 @@
 //   - on the page's own clock, the real time across the menu's fades, a round's start and a shot
 //     equals the game time their Delays asked for, and the game never holds the page long;
 //   - the figures: load to the first menu frame, the download, idle CPU at the menu, and the
-//     pacing (with --measure, three shots).
+//     pacing (with --measure, three shots);
+//   - a page joining a native host (?join=HOST:PORT, a WebSocket to the host's port) is refused by
+//     build id, both ids shown on the page and by the host; with the host's build id forced to the
+//     browser's, the page joins and plays a match against the native host to the end, with the
+//     same checksums and the same replay on both.
 //
-//   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]
-// SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless).
-import { spawnSync } from 'node:child_process';
+//   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure] [--only-net]
+// SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless). --only-net
+// runs the network part alone.
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -23,6 +28,7 @@ import puppeteer from 'puppeteer-core';
 const [siteDir, gameDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 const repoDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 const measure = process.argv.includes('--measure');
+const onlyNet = process.argv.includes('--only-net');
 if (!siteDir || !gameDir) {
   console.error('usage: web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure]');
   process.exit(2);
@@ -151,6 +157,36 @@ function nativeCheck(bytes) {
   }
 }
 
+// ---- native machines for a match across machines: a folder each, headless, a key script ----
+function nativeMachine(name, keys, args, env) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `brunok-net-${name}-`));
+  for (const f of fs.readdirSync(gameDir)) {
+    if (f !== 'brunok.cfg' && f !== 'replays') fs.symlinkSync(path.join(gameDir, f), path.join(dir, f));
+  }
+  // One round per match, as the native loopback tests play.
+  const cfg = fs.readFileSync(path.join(gameDir, 'brunok.cfg'), 'latin1').replace(/Rounds=\d+/, 'Rounds=1');
+  fs.writeFileSync(path.join(dir, 'brunok.cfg'), cfg, 'latin1');
+  fs.writeFileSync(path.join(dir, 'keys.txt'), keys);
+  const proc = spawn(path.join(dir, 'brunok'), args, {
+    cwd: dir, env: { ...process.env, BRUNOK_VIDEO: 'headless', BRUNOK_KEYS: path.join(dir, 'keys.txt'),
+                     BRUNOK_NET_NAME: name, ...env } });
+  const m = { dir, out: '', status: null };
+  proc.stdout.on('data', (d) => { m.out += d; });
+  proc.stderr.on('data', (d) => { m.out += d; });
+  m.ended = new Promise((r) => proc.on('exit', (code) => { m.status = code; r(code); }));
+  m.kill = () => { if (m.status === null) proc.kill('SIGKILL'); };
+  m.remove = () => { if (!process.env.KEEP) fs.rmSync(dir, { recursive: true, force: true }); };
+  return m;
+}
+async function until(what, f, ms) {
+  const end = Date.now() + ms;
+  while (!f()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+const netPort = () => 20000 + Math.floor(Math.random() * 20000);
+
 // ---- the browser ----
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-chromium-'));
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -216,6 +252,109 @@ function tokens(script) { return script.match(/"[^"]*"|\S+/g); }
 
 let browserReplay = null;
 try {
+ sections: {
+  // 0. A match across machines: the page joins a native host over WebSocket.
+  {
+    // Nobody at the port: the page's WebSocket fails, and the page says so and ends.
+    {
+      const page = await openPage(`?fresh=1&join=127.0.0.1:${netPort()}&name=Web`);
+      await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+      const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
+                                                 status: Module.brunokHost.exitStatus }));
+      await page.close();
+      check(/network: 127\.0\.0\.1:\d+: Connection refused/.test(shown.text) && shown.status === 1,
+            `a page joining a port nobody listens on says so and ends: ${JSON.stringify(shown.text.trim().split('\n').pop())}`);
+    }
+    // A build id differs (the browser's names "browser", the native one "native"): refused, with
+    // both ids shown on the page and by the host.
+    const port = netPort();
+    const host = nativeMachine('Ann', 'Esc', ['--host', String(port)], {});
+    let browserId = null;
+    try {
+      await until('the host', () => /Hosting on port/.test(host.out), 10000);
+      const page = await openPage(`?fresh=1&join=127.0.0.1:${port}&name=Web`);
+      await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+      const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
+                                                 visible: document.getElementById('console').offsetHeight > 0,
+                                                 status: Module.brunokHost.exitStatus }));
+      await page.close();
+      const refused = /Refused Web: its build (.+?), data [0-9a-f]+; ours: build (.+?), data [0-9a-f]+\./.exec(host.out);
+      check(refused !== null && / browser$/.test(refused[1]) && / native$/.test(refused[2]),
+            `the native host refuses the page by build id, naming both (${refused ? refused.slice(1).join(' / ') : host.out})`);
+      if (refused) {
+        browserId = refused[1];
+        figures.browserBuildId = refused[1];
+        figures.nativeBuildId = refused[2];
+        check(shown.visible && shown.text.includes(`the host's build differs: the host's build ${refused[2]}, data `) &&
+              shown.text.includes(`; ours: build ${refused[1]}, data `) && shown.status === 1,
+              `the page shows both build ids and ends (status ${shown.status}): ` +
+              JSON.stringify(shown.text.trim().split('\n').pop()));
+      }
+    } finally {
+      host.kill();
+      host.remove();
+    }
+    // The host's build id forced to the browser's: the page joins, types its own seat's keys and
+    // plays the match to the end, both machines with the same checksums.
+    if (browserId) {
+      const hostKeys = 'Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down ' +
+                       'Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc';
+      const joinKeys = '"Bo" Enter Space wait:20000 Space wait:20000';
+      const port2 = netPort();
+      const host2 = nativeMachine('Ann', hostKeys, ['--host', String(port2)],
+                                  { BRUNOK_BUILD_ID: browserId, BRUNOK_NET_SEATS: '0,1' });
+      try {
+        await until('the host', () => /Hosting on port/.test(host2.out), 10000);
+        const page = await openPage(`?fresh=1&virtualclock=1&join=127.0.0.1:${port2}&name=Bo`);
+        await page.waitForFunction(() => Module.brunokTest, { timeout: 30000 });
+        await page.evaluate(() => Module.brunokTest.hold());
+        await type(page, tokens(joinKeys));
+        await page.evaluate(() => Module.brunokTest.release());
+        const started = Date.now();
+        try {
+          await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 120000, polling: 50 });
+        } catch (e) {
+          const text = await page.evaluate(() => document.getElementById('console').textContent);
+          console.log(`  the host (status ${host2.status}):\n${host2.out.trim().split('\n').slice(-8).join('\n')}`);
+          console.log(`  the page:\n${text.trim().split('\n').slice(-8).join('\n')}`);
+          throw e;
+        }
+        figures.browserNativeMatchSeconds = (Date.now() - started) / 1000;
+        await Promise.race([host2.ended, new Promise((r) => setTimeout(r, 20000))]);
+        const pageEnd = await page.evaluate(() => ({ status: Module.brunokHost.exitStatus,
+                                                     text: document.getElementById('console').textContent }));
+        const replay = await page.evaluate(() => {
+          const r = Module.brunokReplay.newest();
+          return r && Array.from(r.bytes);
+        });
+        await page.close();
+        const lastLine = (t) => t.trim().split('\n').slice(-3).join(' | ');
+        check(host2.status === 0 && pageEnd.status === 0,
+              `the page and the native host play a match to the end (host ${host2.status}: ${lastLine(host2.out)}; ` +
+              `page ${pageEnd.status}: ${lastLine(pageEnd.text)})`);
+        const hostReplayFile = path.join(host2.dir, 'replays', 'last.bgr');
+        const hostReplay = fs.existsSync(hostReplayFile) ? fs.readFileSync(hostReplayFile) : null;
+        const checks = (b) => (b ? b.toString('latin1').split('\n').filter((l) => l.startsWith('c ')) : []);
+        const pageChecks = checks(replay && Buffer.from(replay));
+        const hostChecks = checks(hostReplay);
+        figures.browserNativeChecksums = pageChecks.length;
+        check(hostChecks.length === 4 && pageChecks.join('\n') === hostChecks.join('\n'),
+              `the page and the native host end with the same ${hostChecks.length} checksums ` +
+              `(page ${pageChecks.length})`);
+        check(replay !== null && hostReplay !== null && Buffer.from(replay).equals(hostReplay),
+              'the page and the native host keep the same replay');
+        if (hostReplay) {
+          const native = nativeCheck(hostReplay);
+          check(/^replay matches: 1 round, 4 shots/.test(native), `the shared match's replay checks alone: "${native}"`);
+        }
+      } finally {
+        host2.kill();
+        host2.remove();
+      }
+    }
+  }
+  if (onlyNet) break sections;  // the network part alone
+
   // 1. The menu, on the page's own clock.
   {
     const page = await openPage('?fresh=1');
@@ -420,6 +559,7 @@ try {
   // The download: everything the page loads.
   figures.downloadBytes = ['index.html', 'brunok.js', 'brunok.wasm', 'brunok.data']
     .reduce((s, f) => s + fs.statSync(path.join(siteDir, f)).size, 0);
+ }
 } catch (e) {
   failures.push(String(e && e.stack || e));
   console.log(`FAIL ${e && e.stack || e}`);

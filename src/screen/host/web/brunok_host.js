@@ -14,6 +14,11 @@
 //                    FILE does; ?replay=dropped plays the file last dropped on the page.
 //   &check=1         check it instead (brunok --replay FILE --check): no picture, the result
 //                    line ("replay matches: ..." or where it differs) printed and shown.
+//   ?join=HOST:PORT  join the match hosted there (brunok --join HOST:PORT): the page's connect()
+//                    is a WebSocket to ws://HOST:PORT/ with the binary subprotocol, which the
+//                    host's port takes beside native machines. A page joins and never hosts.
+//   &name=NAME       this machine's name in the lobby (BRUNOK_NET_NAME; "Guest" without it).
+//                    The lobby's lines are shown on the page.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -63,6 +68,21 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   function sessionStorageGet(key) {
     try { return window.sessionStorage.getItem(key); } catch (e) { return null; }
+  }
+
+  // Joining a match: the program's arguments, and the name through its environment.
+  var joinAddress = params.get('join');
+  var joinName = params.get('name');
+  if (joinAddress && !replaySource) {
+    H.joining = joinAddress;
+    Module.arguments = ['--join', joinAddress];
+    // Emscripten's sockets are WebSockets: ws://HOST:PORT/, subprotocol binary.
+    Module.websocket = { url: 'ws://', subprotocol: 'binary' };
+    if (typeof document !== 'undefined' && document.body) document.body.classList.add('joining');
+    if (joinName) {
+      Module.preRun = Module.preRun || [];
+      Module.preRun.push(function () { ENV.BRUNOK_NET_NAME = joinName; });
+    }
   }
 
   // A message to ourselves is a turn of the event loop without setTimeout's 4 ms clamp.

@@ -1,0 +1,34 @@
+#pragma once
+// One match across several machines. No state travels: every machine runs the same game from one
+// stream of keys, each stamped with the keyboard read it arrives at, and the host's seeds. At
+// every read the seat being read names the machine that types; the others take that read's keys
+// from the stream and wait where it has not got to. After every shot all machines compare their
+// checksums, and any difference stops every one of them.
+#include <cstdint>
+#include <string>
+
+namespace net {
+
+struct LobbyOptions {
+  bool host = false;
+  std::string address;          // joining: the host's name or address
+  std::uint16_t port = 7315;
+  std::string name;             // this machine's name in the lobby
+  int machines = 2;             // hosting: the lobby starts once this many machines are in
+  std::string seats;            // hosting: "0,1,0" machine of seat 1, 2, ...; empty: in turn
+};
+
+// The lobby, on the console before the game's screens: the host waits for the machines and binds
+// the seats; a joiner compares builds and takes the host's settings. False with the reason.
+bool RunLobby(const LobbyOptions& options, std::string& error);
+// After start-up: the host's settings (all but the sound) come into force and the keys are
+// shared from here on. Nothing without a lobby.
+void BeginSharedPlay();
+bool SharedPlay();
+
+// The build as joining compares it: the commit, the compiler and its library, native or browser.
+std::string BuildId();
+// FNV-1a 64 over the data files as the game loads them.
+std::uint64_t DataHash();
+
+}  // namespace net

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""A peer that joins a hosted match and then misbehaves in one way, to see that the host drops it.
+
+    hostile_peer.py HOST PORT NAME WAY
+
+It first knocks with a build id no build has, so that the host's reply tells it the host's own
+build id and data hash; then it joins again with those, answers the lobby's pings like an honest
+machine, and once the match has started does WAY:
+
+    unknown     a frame of a type no machine sends
+    size        a mark one byte too long
+    frames      more than 200 frames within a second (pings)
+    keys        more than 30 keys within a second, each a key a keyboard gives
+    keycode     a key no keyboard gives (code 200)
+    name        (at joining) a name the name entry would refuse
+    length      a length field over 1 KiB
+
+It prints "closed" once the host has closed the connection and "open" if the host kept it for
+10 s; exit status 0 when it was closed.
+"""
+import socket
+import struct
+import sys
+import time
+
+HELLO, REFUSE, START, KEY, MARK, PING, PONG = 1, 2, 3, 4, 5, 10, 11
+
+
+def frame(kind, payload=b""):
+    body = bytes([kind]) + payload
+    return struct.pack("<H", len(body)) + body
+
+
+def text(s):
+    return bytes([len(s)]) + s
+
+
+def hello(build, data_hash, name):
+    return frame(HELLO, bytes([1]) + struct.pack("<Q", data_hash) + text(build) + text(name))
+
+
+class Link:
+    def __init__(self, host, port):
+        self.sock = socket.create_connection((host, port), timeout=10)
+        self.buf = b""
+        self.ended = False  # the host closed the connection
+
+    def send(self, data):
+        self.sock.sendall(data)
+
+    def frames(self, seconds):
+        """Frames received within `seconds`; stops early at the end of the stream."""
+        end = time.time() + seconds
+        while time.time() < end:
+            while len(self.buf) >= 2:
+                n = struct.unpack("<H", self.buf[:2])[0]
+                if len(self.buf) < 2 + n:
+                    break
+                body, self.buf = self.buf[2:2 + n], self.buf[2 + n:]
+                yield body[0], body[1:]
+            self.sock.settimeout(max(0.01, end - time.time()))
+            try:
+                data = self.sock.recv(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                self.ended = True
+                return
+            if not data:
+                self.ended = True
+                return
+            self.buf += data
+
+
+def host_build(host, port):
+    """The host's build id and data hash, from its reply to a knock with a wrong build."""
+    link = Link(host, port)
+    link.send(hello(b"knock", 0, b"Knock"))
+    for kind, payload in link.frames(5):
+        if kind == HELLO:
+            data_hash = struct.unpack("<Q", payload[1:9])[0]
+            n = payload[9]
+            return payload[10:10 + n], data_hash
+    sys.exit("the host did not say hello")
+
+
+def closed_within(link, seconds):
+    for kind, payload in link.frames(seconds):
+        if kind == PING:
+            try:
+                link.send(frame(PONG, payload))
+            except OSError:
+                return True
+    return link.ended
+
+
+def main():
+    host, port, name, way = sys.argv[1], int(sys.argv[2]), sys.argv[3].encode(), sys.argv[4]
+    build, data_hash = host_build(host, port)
+    link = Link(host, port)
+    if way == "name":
+        link.send(hello(build, data_hash, b"<script>"))
+        closed = closed_within(link, 10)
+        print("closed" if closed else "open", flush=True)
+        return 0 if closed else 1
+    link.send(hello(build, data_hash, name))
+    me = None
+    for kind, payload in link.frames(60):
+        if kind == PING:
+            link.send(frame(PONG, payload))
+        elif kind == REFUSE:
+            sys.exit("refused")
+        elif kind == START:
+            me = payload[0]
+            break
+    if me is None:
+        sys.exit("the match did not start")
+    try:
+        if way == "unknown":
+            link.send(frame(99, b"\0\0\0\0"))
+        elif way == "size":
+            link.send(frame(MARK, bytes([me]) + struct.pack("<Q", 0) + b"\0"))
+        elif way == "frames":
+            link.send(b"".join(frame(PING, struct.pack("<I", i)) for i in range(250)))
+        elif way == "keys":
+            link.send(b"".join(frame(KEY, bytes([me]) + struct.pack("<Q", 1000 + i) + b"a\0")
+                               for i in range(40)))
+        elif way == "keycode":
+            link.send(frame(KEY, bytes([me]) + struct.pack("<Q", 1000) + bytes([200, 0])))
+        elif way == "length":
+            link.send(struct.pack("<H", 1025) + bytes([KEY]) + b"\0" * 1024)
+        else:
+            sys.exit("unknown way " + way)
+    except OSError:
+        pass
+    closed = closed_within(link, 10)
+    print("closed" if closed else "open", flush=True)
+    return 0 if closed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

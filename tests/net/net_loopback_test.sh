@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Matches across headless instances on this machine, over loopback: each instance types only its
+# own seats' keys from its own key script. Two and three machines end with the same replay, which
+# checks alone, also beside a computer seat the host runs; a build that differs is refused with
+# both values shown; a checksum made wrong on purpose on one machine stops every machine at that
+# shot; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
+set -uo pipefail
+game=$(cd "$1" && pwd)
+work=$(mktemp -d)
+# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
+trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
+      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
+# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
+
+# folder NAME: a game folder of its own, one round per match.
+folder() {
+  mkdir -p "$work/$1"
+  for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
+  rm "$work/$1/brunok.cfg"
+  sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
+}
+# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out, the id of its
+# timeout in NAME.pid.
+run() {
+  local name=$1 keys=$2
+  shift 2
+  printf '%s' "$keys" >"$work/$name.keys"
+  (cd "$work/$name" || exit
+   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
+     timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1 &
+   echo $! >"$work/$name.pid"
+   wait $!
+   s=$?
+   rm -f "$work/$name.pid"
+   echo "status $s" >>"$work/$name.out") &
+}
+status() { tail -n 1 "$work/$1.out"; }
+
+# The host types the menus, the first name and seat 1; each joiner its own seat's name and shots.
+two_host='Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+two_join='"Bo" Enter Space wait:20000 Space wait:20000'
+
+# ---- two machines ----
+folder Ann; folder Bo
+BRUNOK_NET_SEATS=0,1 run Ann "$two_host" --host $port
+sleep 0.3
+run Bo "$two_join" --join 127.0.0.1:$port --name Bo
+wait
+[ "$(status Ann)" = "status 0" ] && [ "$(status Bo)" = "status 0" ] || fail "two machines did not end well"
+cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machines' replays differ"
+[ "$(grep -c '^c ' "$work/Ann/replays/last.bgr")" = 4 ] || fail "four shots were to be checked"
+(cd "$work/Ann" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the shared match's replay does not check alone"
+echo "two machines: same replay, 4 checksums, checks alone"
+
+# ---- three machines: seat 1 the host's, 2 and 3 the joiners' ----
+port=$(free_port)
+folder Cy; folder Di; folder Ed
+three_host='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+three_a='"Di" Enter Space wait:20000 Space wait:20000'
+three_b='"Ed" Enter Space wait:20000 Space wait:20000'
+# The lobby's switches in place of the environment.
+run Cy "$three_host" --host $port --machines 3 --seats 0,1,2
+sleep 0.3
+run Di "$three_a" --join 127.0.0.1:$port
+sleep 0.3
+run Ed "$three_b" --join localhost:$port
+wait
+for m in Cy Di Ed; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well"; done
+cmp "$work/Cy/replays/last.bgr" "$work/Di/replays/last.bgr" || fail "three machines' replays differ (Di)"
+cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machines' replays differ (Ed)"
+(cd "$work/Ed" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches" ||
+  fail "the three machines' replay does not check alone"
+echo "three machines: same replay, checks alone"
+
+# ---- a computer seat run by the host: seat 3 is c, and the host makes it a computer (Tab) ----
+port=$(free_port)
+folder Ma; folder Ni
+seat_host='Enter Right Enter "Ma" Enter Tab Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
+run Ma "$seat_host" --host $port --seats 0,1,c
+sleep 0.3
+run Ni "$two_join" --join 127.0.0.1:$port
+wait
+for m in Ma Ni; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside a computer seat"; done
+cmp "$work/Ma/replays/last.bgr" "$work/Ni/replays/last.bgr" || fail "the replays differ beside a computer seat"
+grep -q '^seat 3 computer:' "$work/Ni/replays/last.bgr" || fail "seat 3 was not the computer's"
+[ "$(grep -c '^c ' "$work/Ni/replays/last.bgr")" = 6 ] || fail "six shots were to be checked beside a computer seat"
+(cd "$work/Ni" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 6 shots" ||
+  fail "the match with a computer seat does not check alone"
+echo "a computer seat run by the host: same replay, checks alone"
+
+# ---- the lobby's switches refuse what they cannot take ----
+for bad in "--host 7315 --machines 9" "--host --seats 0,x" "--join 127.0.0.1 --seats 0,1" "--host --name"; do
+  (cd "$work/Cy" && BRUNOK_VIDEO=headless ./brunok $bad >"$work/bad.out" 2>&1)
+  [ $? = 1 ] && grep -q -- "--machines\|--seats\|usage" "$work/bad.out" || fail "brunok $bad was not refused"
+done
+echo "the lobby's switches refuse what they cannot take"
+
+# ---- a build that differs ----
+port=$(free_port)
+folder Fa; folder Gu
+run Fa 'Esc' --host $port
+sleep 0.3
+BRUNOK_BUILD_ID="other-build" run Gu '' --join 127.0.0.1:$port
+sleep 2
+grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did not name the joiner's build"
+grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
+  fail "the joiner did not show both builds"
+[ "$(status Gu)" = "status 1" ] || fail "a refused joiner ends with status 1"
+kill "$(cat "$work/Fa.pid")"  # the host still waiting in its lobby
+wait
+echo "a differing build is refused with both values shown"
+
+# ---- a checksum made wrong on one machine stops all at that shot ----
+port=$(free_port)
+folder Hi; folder Jo
+BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
+sleep 0.3
+BRUNOK_NET_WRONG_CHECKSUM=2 run Jo "$two_join" --join 127.0.0.1:$port
+wait
+for m in Hi Jo; do
+  [ "$(status $m)" = "status 1" ] || fail "$m went on after the checksums differed"
+  grep -q "machine 1 (Jo) disagreed at shot 2" "$work/$m.out" || fail "$m did not say who disagreed"
+  [ "$(grep -c '^c ' "$work/$m/replays/last.bgr")" = 2 ] || fail "$m's replay does not end at shot 2"
+  ls "$work/$m/replays/"differs-shot-2-*.json >/dev/null 2>&1 || fail "$m kept no state"
+done
+echo "a wrong checksum stops both machines at shot 2"
+
+# ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
+# Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
+# away in the lobby for its name.
+port=$(free_port)
+folder Ka; folder Lu
+here=$(dirname "$0")
+BRUNOK_NET_MACHINES=8 BRUNOK_NET_SEATS=0,1 run Ka "$two_host" --host $port
+sleep 0.3
+run Lu "$two_join" --join 127.0.0.1:$port
+sleep 0.6
+ways="name unknown size frames keys keycode length"
+for way in $ways; do
+  (timeout 90 python3 "$here/hostile_peer.py" 127.0.0.1 $port "Bad $way" $way >"$work/hostile-$way.out" 2>&1
+   echo "status $?" >>"$work/hostile-$way.out") &
+  sleep 0.2
+done
+wait
+for m in Ka Lu; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside the hostile peers"; done
+cmp "$work/Ka/replays/last.bgr" "$work/Lu/replays/last.bgr" || fail "the replays differ beside hostile peers"
+(cd "$work/Ka" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the match beside hostile peers does not check alone"
+for way in $ways; do
+  grep -q '^closed$' "$work/hostile-$way.out" || fail "the host kept the peer that did '$way'"
+done
+# why: each as the host says it
+for why in "an unknown message type 99" "a message of type 5 of the wrong size" \
+  "it sent too much in one second" "a key no keyboard gives" "a frame length of 1025 bytes"; do
+  grep -q "dropped: .*$why" "$work/Ka.out" || fail "the host did not drop a peer for: $why"
+done
+[ "$(grep -c 'dropped: it sent too much in one second' "$work/Ka.out")" = 2 ] ||
+  fail "both floods (frames, keys) were to be dropped"
+grep -q "A joiner was dropped: it sent a name the name entry would refuse" "$work/Ka.out" ||
+  fail "the lobby kept a name the name entry refuses"
+echo "hostile peers: all dropped, the match went on to the same replay"
+
