@@ -23,20 +23,7 @@ import struct
 import sys
 import time
 
-HELLO, REFUSE, START, KEY, MARK, PING, PONG = 1, 2, 3, 4, 5, 10, 11
-
-
-def frame(kind, payload=b""):
-    body = bytes([kind]) + payload
-    return struct.pack("<H", len(body)) + body
-
-
-def text(s):
-    return bytes([len(s)]) + s
-
-
-def hello(build, data_hash, name):
-    return frame(HELLO, bytes([1]) + struct.pack("<Q", data_hash) + text(build) + text(name))
+from peer_wire import HELLO, KEY, MARK, PING, closed_within, frame, hello, join, read_hello
 
 
 class Link:
@@ -78,20 +65,8 @@ def host_build(host, port):
     link.send(hello(b"knock", 0, b"Knock"))
     for kind, payload in link.frames(5):
         if kind == HELLO:
-            data_hash = struct.unpack("<Q", payload[1:9])[0]
-            n = payload[9]
-            return payload[10:10 + n], data_hash
+            return read_hello(payload)
     sys.exit("the host did not say hello")
-
-
-def closed_within(link, seconds):
-    for kind, payload in link.frames(seconds):
-        if kind == PING:
-            try:
-                link.send(frame(PONG, payload))
-            except OSError:
-                return True
-    return link.ended
 
 
 def main():
@@ -103,18 +78,7 @@ def main():
         closed = closed_within(link, 10)
         print("closed" if closed else "open", flush=True)
         return 0 if closed else 1
-    link.send(hello(build, data_hash, name))
-    me = None
-    for kind, payload in link.frames(60):
-        if kind == PING:
-            link.send(frame(PONG, payload))
-        elif kind == REFUSE:
-            sys.exit("refused")
-        elif kind == START:
-            me = payload[0]
-            break
-    if me is None:
-        sys.exit("the match did not start")
+    me = join(link, build, data_hash, name)
     try:
         if way == "unknown":
             link.send(frame(99, b"\0\0\0\0"))

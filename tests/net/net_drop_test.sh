@@ -5,40 +5,8 @@
 # the end; the replay shows the seat event and checks alone), E (every machine ends with status
 # 1 and keeps its replay). A stranger without a token is turned away meanwhile. The host killed
 # in the middle of its turn: the joiners end and keep their replays.
-set -uo pipefail
-game=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
-trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
-      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 6 "$f"; done; exit 1; }
-# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
-port=$(free_port)
-
-# folder NAME: a game folder of its own, one round per match.
-folder() {
-  mkdir -p "$work/$1"
-  for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
-  rm "$work/$1/brunok.cfg"
-  sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
-}
-# run NAME KEYS ARGS...: an instance in folder NAME in the background, its output in NAME.out
-# (or $OUT.out), the id of its timeout in NAME.pid.
-run() {
-  local name=$1 keys=$2 out=${OUT:-$1}
-  shift 2
-  printf '%s' "$keys" >"$work/$out.keys"
-  (cd "$work/$name" || exit
-   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$out.keys" BRUNOK_NET_NAME=$name \
-     timeout 60 ./brunok "$@" >"$work/$out.out" 2>&1 &
-   echo $! >"$work/$out.pid"
-   wait $!
-   s=$?
-   rm -f "$work/$out.pid"
-   echo "status $s" >>"$work/$out.out") &
-}
-status() { tail -n 1 "$work/$1.out"; }
+RUN_SECONDS=60
+source "$(dirname "$0")/instances.sh"
 # until_said FILE TEXT: waits (up to 20 s) until the instance has said it.
 until_said() {
   for _ in $(seq 200); do grep -q "$2" "$work/$1.out" 2>/dev/null && return 0; sleep 0.1; done

@@ -4,40 +4,7 @@
 # checks alone, also beside a computer seat the host runs; a build that differs is refused with
 # both values shown; a checksum made wrong on purpose on one machine stops every machine at that
 # shot; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
-set -uo pipefail
-game=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# Every instance left is ended by the id of its timeout (which ends the game, stopped or not).
-trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
-      [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 5 "$f"; done; exit 1; }
-# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
-port=$(free_port)
-
-# folder NAME: a game folder of its own, one round per match.
-folder() {
-  mkdir -p "$work/$1"
-  for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
-  rm "$work/$1/brunok.cfg"
-  sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
-}
-# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out, the id of its
-# timeout in NAME.pid.
-run() {
-  local name=$1 keys=$2
-  shift 2
-  printf '%s' "$keys" >"$work/$name.keys"
-  (cd "$work/$name" || exit
-   BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
-     timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1 &
-   echo $! >"$work/$name.pid"
-   wait $!
-   s=$?
-   rm -f "$work/$name.pid"
-   echo "status $s" >>"$work/$name.out") &
-}
-status() { tail -n 1 "$work/$1.out"; }
+source "$(dirname "$0")/instances.sh"
 
 # The host types the menus, the first name and seat 1; each joiner its own seat's name and shots.
 two_host='Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'

@@ -6,35 +6,15 @@
 # send a text message, a message over 4 KiB, an unmasked frame, a frame of ours of an unknown type
 # or a flood of pings are dropped while the match between the host and a native joiner goes on to
 # the same replay.
-set -uo pipefail
-game=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n 8 "$f"; done; exit 1; }
-port=$((20000 + RANDOM % 20000))
+FAIL_LINES=8
+source "$here/instances.sh"
 
-# folder NAME: a game folder of its own, one round per match.
-folder() {
-  mkdir -p "$work/$1"
-  for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
-  rm "$work/$1/brunok.cfg"
-  sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
-}
-# run NAME KEYS ARGS...: an instance in the background, its output in NAME.out.
-run() {
-  local name=$1 keys=$2
-  shift 2
-  printf '%s' "$keys" >"$work/$name.keys"
-  (cd "$work/$name" && BRUNOK_VIDEO=headless BRUNOK_KEYS="$work/$name.keys" BRUNOK_NET_NAME=$name \
-    timeout 120 ./brunok "$@" >"$work/$name.out" 2>&1; echo "status $?" >>"$work/$name.out") &
-}
 # peer WAY: a WebSocket client in the background, its output in ws-WAY.out.
 peer() {
   (timeout 90 python3 "$here/ws_peer.py" 127.0.0.1 $port "Web $1" "$1" >"$work/ws-$1.out" 2>&1
    echo "status $?" >>"$work/ws-$1.out") &
 }
-status() { tail -n 1 "$1"; }
 
 # The host types the menus, the first name and seat 1; the native joiner its own seat.
 host_keys='Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
@@ -50,18 +30,18 @@ sleep 0.5
 for way in $in_match; do peer $way; sleep 0.2; done
 wait
 
-for m in Ann Bo; do [ "$(status "$work/$m.out")" = "status 0" ] || fail "$m did not end well beside the browsers"; done
+for m in Ann Bo; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside the browsers"; done
 cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "the replays differ beside the browsers"
 (cd "$work/Ann" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
   fail "the match beside the browsers does not check alone"
 
 # The handshake and the knock.
-[ "$(status "$work/ws-knock.out")" = "status 0" ] || fail "the WebSocket handshake or the knock went wrong"
+[ "$(status ws-knock)" = "status 0" ] || fail "the WebSocket handshake or the knock went wrong"
 grep -q "^host build: .* native$" "$work/ws-knock.out" || fail "the knock did not get the host's build id"
 grep -q "Refused Knock: its build knock" "$work/Ann.out" || fail "the host did not name the knock's build"
 # Turned away in the lobby.
 for way in nobinary bigrequest $in_match; do
-  [ "$(status "$work/ws-$way.out")" = "status 0" ] || fail "the browser that did '$way' was kept"
+  [ "$(status ws-$way)" = "status 0" ] || fail "the browser that did '$way' was kept"
   grep -q '^closed$' "$work/ws-$way.out" || fail "the host kept the browser that did '$way'"
 done
 grep -q "A joiner was dropped: it sent an upgrade request that does not offer the binary subprotocol" \

@@ -28,21 +28,9 @@ import struct
 import sys
 import time
 
-HELLO, REFUSE, START, PING, PONG = 1, 2, 3, 10, 11
+from peer_wire import HELLO, PING, REFUSE, closed_within, frame, hello, join, read_hello
+
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
-
-
-def frame(kind, payload=b""):
-    body = bytes([kind]) + payload
-    return struct.pack("<H", len(body)) + body
-
-
-def text(s):
-    return bytes([len(s)]) + s
-
-
-def hello(build, data_hash, name):
-    return frame(HELLO, bytes([1]) + struct.pack("<Q", data_hash) + text(build) + text(name))
 
 
 def ws_frame(opcode, payload, mask=True):
@@ -173,25 +161,13 @@ def host_build(host, port):
     build, refused = None, False
     for kind, payload in link.frames(5):
         if kind == HELLO:
-            data_hash = struct.unpack("<Q", payload[1:9])[0]
-            n = payload[9]
-            build = payload[10:10 + n], data_hash
+            build = read_hello(payload)
         elif kind == REFUSE:
             refused = True
             break
     if build is None or not refused:
         sys.exit("the host did not answer the knock with its Hello and a Refuse")
     return build
-
-
-def closed_within(link, seconds):
-    for kind, payload in link.frames(seconds):
-        if kind == PING:
-            try:
-                link.send(frame(PONG, payload))
-            except OSError:
-                return True
-    return link.ended
 
 
 def report(closed):
@@ -217,18 +193,7 @@ def main():
         return 0
     link = Link(host, port)
     check_handshake(link)
-    link.send(hello(build, data_hash, name))
-    me = None
-    for kind, payload in link.frames(60):
-        if kind == PING:
-            link.send(frame(PONG, payload))
-        elif kind == REFUSE:
-            sys.exit("refused")
-        elif kind == START:
-            me = payload[0]
-            break
-    if me is None:
-        sys.exit("the match did not start")
+    me = join(link, build, data_hash, name)
     try:
         if way == "text":
             link.sock.sendall(ws_frame(0x1, b"hello"))
