@@ -299,12 +299,7 @@ class SharedMatch final : public InputTap {
   void Pump(bool forceMark) {
     const std::uint64_t now = WallMs();
     if (markPending_ && (forceMark || now - lastMark_ >= MarkEveryMs)) {
-      Message m;
-      m.type = Type::Mark;
-      m.machine = me;
-      m.at = reads_ - 1;
-      Queue(m);
-      markPending_ = false;
+      QueueMark();
       lastMark_ = now;
     }
     SendQueued();
@@ -336,6 +331,16 @@ class SharedMatch final : public InputTap {
     m.index = index;
     m.seed = SeedValue(index);
     Stream(m, NoMachine);
+  }
+
+  // "Nothing more up to the last read": what the watchers wait for.
+  void QueueMark() {
+    Message m;
+    m.type = Type::Mark;
+    m.machine = me;
+    m.at = reads_ - 1;
+    Queue(m);
+    markPending_ = false;
   }
 
   // Keys and marks of this machine's turn: to the host, or from the host to every joiner.
@@ -959,14 +964,7 @@ class SharedMatch final : public InputTap {
   // The last words: what is queued goes out, and the peers learn that this machine is leaving.
   void Leave() {
     if (machines.empty()) return;
-    if (markPending_) {
-      Message m;
-      m.type = Type::Mark;
-      m.machine = me;
-      m.at = reads_ - 1;
-      Queue(m);
-      markPending_ = false;
-    }
+    if (markPending_) QueueMark();
     // Keys still queued go at their pace (the links keep it while they drain): all at once they
     // would look like a flood to the peers, which would drop this machine before its last keys
     // count.
