@@ -35,14 +35,7 @@ endforeach()
 list(APPEND PRELOAD "SHELL:--preload-file ${BRUNOK_GAME_DATA}/Gfx@/game/Gfx"
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/brunok.cfg@/defaults/brunok.cfg")
 
-# The commit is part of the build id that machines compare before playing one match together.
-execute_process(COMMAND git rev-parse --short=12 HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                OUTPUT_VARIABLE BRUNOK_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(NOT BRUNOK_COMMIT)
-  set(BRUNOK_COMMIT unknown)
-endif()
-set_property(SOURCE src/net/net_match.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             BRUNOK_COMMIT="${BRUNOK_COMMIT}")
+include(${CMAKE_SOURCE_DIR}/cmake/build_id.cmake)
 
 add_executable(brunok src/shell/main.cpp)
 target_link_libraries(brunok PRIVATE brunok_game)

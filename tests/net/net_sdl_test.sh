@@ -27,7 +27,7 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # On the Xvfb display: the host's window, the headless joiner, then the host's keys by xdotool.
 cd "$1" || exit 1
-port=$((20000 + RANDOM % 20000))
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
 (cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 exec timeout 100 \
   ./brunok --host $port >../host.out 2>../host.err) &
 pid=$!
