@@ -100,6 +100,7 @@ struct Newcomer {
 };
 
 Message OurHello(const std::string& name);
+Message LobbyLine(std::uint8_t machine, const std::string& name, int rttMs, bool agrees);
 
 // The clock of a machine that comes back: while it runs the match so far from the stream, every
 // wait is over at once (as a replay's check runs); then it goes on from there at the game's pace.
@@ -693,12 +694,8 @@ class SharedMatch final : public InputTap {
     peer.resumeAt = peer.done;
     peer.pingSent = WallMs();
     for (std::size_t i = 0; i < machines.size(); ++i) {
-      Message l;
-      l.type = Type::Lobby;
-      l.machine = static_cast<std::uint8_t>(i);
-      l.agrees = 1;
-      l.name = machines[i].name.empty() ? "Machine" : machines[i].name;
-      peer.link->Send(l);
+      peer.link->Send(LobbyLine(static_cast<std::uint8_t>(i), machines[i].name, i == 0 ? 0 : machines[i].rttMs,
+                                true));
     }
     Message r;
     r.type = Type::Resume;
@@ -1121,6 +1118,25 @@ std::string Describe(const Message& hello) {
   return "build " + hello.buildId + ", data " + Hex(hello.dataHash);
 }
 
+// A line of the lobby as the host tells the joiners: machine k, or NoMachine for one it refused.
+Message LobbyLine(std::uint8_t machine, const std::string& name, int rttMs, bool agrees) {
+  Message l;
+  l.type = Type::Lobby;
+  l.machine = machine;
+  l.rttMs = static_cast<std::uint16_t>(std::clamp(rttMs, 0, 65535));
+  l.agrees = agrees ? 1 : 0;
+  l.name = name.empty() ? "Machine" : name;
+  return l;
+}
+
+// How the lobby shows a line, on the host's console and the joiners' alike.
+std::string LobbyText(const Message& l) {
+  if (l.machine == NoMachine) return "Refused " + l.name + ": its build or data differ.";
+  if (l.machine == HostMachine) return "Machine 0: " + l.name + ", the host.";
+  return "Machine " + std::to_string(l.machine) + ": " + l.name + ", " + std::to_string(l.rttMs) +
+         " ms, build and data agree.";
+}
+
 // ---- The lobby: host ----
 
 bool HostLobby(const LobbyOptions& o, std::string& error) {
@@ -1142,10 +1158,27 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     Message hello;
     bool greeted = false;
     bool listed = false;
+    int rttMs = 0;
     std::uint64_t pingSent = 0;
   };
   std::vector<Joiner> joiners;
   int ready = 1;
+  // Every machine listed sees the lobby as the host does: the machines in the order they came,
+  // each with its round-trip time, again whenever the list changes; and who was refused.
+  const auto tellListed = [&](const Message& line) {
+    for (Joiner& k : joiners) {
+      if (k.listed && k.link->Open()) k.link->Send(line);
+    }
+  };
+  const auto tellList = [&] {
+    tellListed(LobbyLine(HostMachine, o.name, 0, true));
+    int number = 1;
+    for (Joiner& k : joiners) {
+      if (k.listed && k.link->Open()) {
+        tellListed(LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true));
+      }
+    }
+  };
   while (ready < o.machines) {
     std::vector<Connection*> links;
     for (Joiner& j : joiners) links.push_back(j.link.get());
@@ -1167,6 +1200,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           if (m.version != ProtocolVersion || m.buildId != ours.buildId || m.dataHash != ours.dataHash) {
             std::printf("Refused %s: its %s; ours: %s.\n", m.name.c_str(), Describe(m).c_str(),
                         Describe(ours).c_str());
+            tellListed(LobbyLine(NoMachine, m.name, 0, false));
             Message r;
             r.type = Type::Refuse;
             r.reason = static_cast<std::uint8_t>(RefuseReason::Build);
@@ -1181,9 +1215,11 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.link->Send(p);
         } else if (j.greeted && m.type == Type::Pong && !j.listed) {
           j.listed = true;
-          const int rtt = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
-          std::printf("Machine %d: %s, %d ms, build and data agree.\n", ready, j.hello.name.c_str(), rtt);
+          j.rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
+          std::printf("%s\n", LobbyText(LobbyLine(static_cast<std::uint8_t>(ready), j.hello.name, j.rttMs,
+                                                   true)).c_str());
           ++ready;
+          tellList();
         } else if (m.type == Type::Ping) {
           Message p;
           p.type = Type::Pong;
@@ -1197,6 +1233,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
         std::printf("%s left the lobby.\n", j.hello.name.c_str());
         j.listed = false;
         --ready;
+        tellList();
       } else if (!open && !j.link->Error().empty()) {
         std::printf("A joiner was dropped: %s.\n", j.link->Error().c_str());
       }
@@ -1212,6 +1249,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     if (!j.listed || !j.link->Open()) continue;
     Machine m;
     m.name = j.hello.name;
+    m.rttMs = j.rttMs;
     m.link = std::move(j.link);
     match.machines.push_back(std::move(m));
   }
@@ -1253,12 +1291,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     while (token == 0) token = (std::uint64_t{random()} << 32) ^ random();
     match.machines[i].token = token;
     for (std::size_t k = 0; k < match.machines.size(); ++k) {
-      Message l;
-      l.type = Type::Lobby;
-      l.machine = static_cast<std::uint8_t>(k);
-      l.agrees = 1;
-      l.name = match.machines[k].name;
-      link.Send(l);
+      const Machine& machine = match.machines[k];
+      link.Send(LobbyLine(static_cast<std::uint8_t>(k), machine.name, k == 0 ? 0 : machine.rttMs, true));
     }
     Message t;
     t.type = Type::Token;
@@ -1317,6 +1351,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
     link->Send(r);
   }
   std::map<int, std::string> names;
+  std::map<int, std::string> shown;  // the lobby's lines as last shown, by machine
   for (;;) {
     std::vector<Connection*> links{link.get()};
     WaitForTraffic(links, -1, 200);
@@ -1354,10 +1389,16 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           link->Flush();
           break;
         }
-        case Type::Lobby:
-          names[m.machine] = m.name;
-          std::printf("Machine %d: %s\n", m.machine, m.name.c_str());
+        case Type::Lobby: {
+          // The host tells the whole list again whenever it changes: what changed is shown.
+          const std::string line = LobbyText(m);
+          if (m.machine == NoMachine || shown[m.machine] != line) std::printf("%s\n", line.c_str());
+          if (m.machine != NoMachine) {
+            shown[m.machine] = line;
+            names[m.machine] = m.name;
+          }
           break;
+        }
         case Type::Start: {
           match.hosting = false;
           match.me = m.machine;

@@ -260,7 +260,11 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
       ok = r.U8(out.machine) && r.Unsigned(out.rttMs) && r.U8(out.agrees) &&
            r.Text(out.name, MaxNameBytes);
       if (ok && r.AtEnd()) {
-        if (!KnownMachine(out.machine) || out.agrees > 1) return fail("a lobby line out of range");
+        // A machine the host refused has no number: 255, and its build does not agree.
+        const bool refused = out.machine == NoMachine && out.agrees == 0;
+        if ((!KnownMachine(out.machine) && !refused) || out.agrees > 1) {
+          return fail("a lobby line out of range");
+        }
         if (!NameAccepted(out.name)) return fail("a name the name entry would refuse");
       }
       break;

@@ -39,6 +39,7 @@ enum class Type : std::uint8_t {
   Ping = 10,
   Pong = 11,
   Lobby = 12,   // host: a machine of the lobby, its round-trip time and whether its build agrees
+                // (machine NoMachine, agrees 0: a machine the host refused)
   Dropped = 13, // host: `machine` is gone; the match halts at read `at` (its last mark)
   Computer = 14,  // host: from read `at` on, the host's computer player types `machine`'s seats
   Token = 15,     // host to one joiner before Start: its seat token, to come back with

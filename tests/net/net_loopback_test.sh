@@ -41,7 +41,15 @@ cmp "$work/Cy/replays/last.bgr" "$work/Di/replays/last.bgr" || fail "three machi
 cmp "$work/Cy/replays/last.bgr" "$work/Ed/replays/last.bgr" || fail "three machines' replays differ (Ed)"
 (cd "$work/Ed" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches" ||
   fail "the three machines' replay does not check alone"
-echo "three machines: same replay, checks alone"
+# The lobby as every joiner saw it: each machine, its round-trip time, its build agreeing; Di,
+# the first in, saw Ed come.
+for m in Di Ed; do
+  grep -q "^Machine 0: Cy, the host\.$" "$work/$m.out" &&
+    grep -q "^Machine 1: Di, [0-9]* ms, build and data agree\.$" "$work/$m.out" &&
+    grep -q "^Machine 2: Ed, [0-9]* ms, build and data agree\.$" "$work/$m.out" ||
+    fail "$m's lobby did not show the three machines"
+done
+echo "three machines: same replay, checks alone, the lobby shown on every machine"
 
 # ---- a computer seat run by the host: seat 3 is c, and the host makes it a computer (Tab) ----
 port=$(free_port)
@@ -68,16 +76,19 @@ echo "the lobby's switches refuse what they cannot take"
 
 # ---- a build that differs ----
 port=$(free_port)
-folder Fa; folder Gu
-run Fa 'Esc' --host $port
+folder Fa; folder Go; folder Gu
+run Fa 'Esc' --host $port --machines 3
 sleep 0.3
+run Go '' --join 127.0.0.1:$port
+sleep 0.5
 BRUNOK_BUILD_ID="other-build" run Gu '' --join 127.0.0.1:$port
 sleep 2
 grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did not name the joiner's build"
 grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
   fail "the joiner did not show both builds"
 [ "$(status Gu)" = "status 1" ] || fail "a refused joiner ends with status 1"
-kill "$(cat "$work/Fa.pid")"  # the host still waiting in its lobby
+grep -q "^Refused Gu: its build or data differ\.$" "$work/Go.out" || fail "the lobby did not show the refusal"
+kill "$(cat "$work/Fa.pid")" "$(cat "$work/Go.pid")"  # both still in the lobby
 wait
 echo "a differing build is refused with both values shown"
 

@@ -105,6 +105,10 @@ std::vector<RoundTrip> RoundTrips() {
   lobby.agrees = 1;
   lobby.name = "Bo";
   cases.push_back({"Lobby", lobby});
+  lobby.machine = NoMachine;  // a machine the host refused
+  lobby.rttMs = 0;
+  lobby.agrees = 0;
+  cases.push_back({"LobbyRefused", lobby});
   Message bye;
   bye.type = Type::Bye;
   bye.reason = static_cast<std::uint8_t>(ByeReason::Differs);
@@ -207,6 +211,12 @@ std::vector<Hostile> HostileFrames() {
   mark.type = Type::Mark;
   mark.machine = 8;
   cases.push_back({"MachineNine", Encode(mark), "out of range"});
+  Message lobby;
+  lobby.type = Type::Lobby;
+  lobby.machine = NoMachine;
+  lobby.agrees = 1;
+  lobby.name = "Bo";
+  cases.push_back({"LobbyAgreeingMachineOfNoNumber", Encode(lobby), "lobby line out of range"});
   Message start;
   start.type = Type::Start;
   start.machine = 1;
