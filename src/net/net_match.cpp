@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/game_state.h"
+#include "build_commit.h"  // BRUNOK_COMMIT, made at every build
 #include "base/seats.h"
 #include "data/settings_file.h"
 #include "net/protocol.h"
@@ -39,9 +40,6 @@
 #include "screen/reading_seat.h"
 #include "screen/system.h"
 
-#ifndef BRUNOK_COMMIT
-#define BRUNOK_COMMIT "unknown"
-#endif
 
 namespace net {
 
@@ -630,7 +628,7 @@ class SharedMatch final : public InputTap {
           n.greeted = true;
           const Message ours = OurHello(myName);
           n.link->Send(ours);
-          if (m.version != ProtocolVersion || m.buildId != ours.buildId || m.dataHash != ours.dataHash) {
+          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
             std::fprintf(stderr, "network: refused %s: its build differs\n", m.name.c_str());
             open = Refuse(n, RefuseReason::Build);
           } else {
@@ -1197,7 +1195,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.greeted = true;
           j.hello = m;
           j.link->Send(ours);
-          if (m.version != ProtocolVersion || m.buildId != ours.buildId || m.dataHash != ours.dataHash) {
+          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
             std::printf("Refused %s: its %s; ours: %s.\n", m.name.c_str(), Describe(m).c_str(),
                         Describe(ours).c_str());
             tellListed(LobbyLine(NoMachine, m.name, 0, false));
@@ -1361,7 +1359,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
       const Message& m = *it;
       switch (m.type) {
         case Type::Hello:
-          if (m.buildId != ours.buildId || m.dataHash != ours.dataHash || m.version != ProtocolVersion) {
+          if (!BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash || m.version != ProtocolVersion) {
             error = "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
             return false;
           }
@@ -1473,6 +1471,14 @@ std::string BuildId() {
   std::string clean;
   for (char c : id) clean += (c >= 32 && c <= 126) ? c : '?';
   return clean.substr(0, MaxBuildIdBytes);
+}
+
+bool BuildsAgree(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const auto first = [](const std::string& id) { return id.substr(0, id.find(' ')); };
+  const auto last = [](const std::string& id) { return id.substr(id.rfind(' ') + 1); };
+  if (first(a) != first(b) || first(a) == "unknown" || first(a).empty()) return false;
+  return (last(a) == "native" && last(b) == "browser") || (last(a) == "browser" && last(b) == "native");
 }
 
 std::uint64_t DataHash() {

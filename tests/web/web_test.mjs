@@ -9,10 +9,10 @@
 //     equals the game time their Delays asked for, and the game never holds the page long;
 //   - the figures: load to the first menu frame, the download, idle CPU at the menu, and the
 //     pacing (with --measure, three shots);
-//   - a page joining a native host (?join=HOST:PORT, a WebSocket to the host's port) is refused by
-//     build id, both ids shown on the page and by the host; with the host's build id forced to the
-//     browser's, the page joins and plays a match against the native host to the end, with the
-//     same checksums and the same replay on both.
+//   - a page joining a native host (?join=HOST:PORT, a WebSocket to the host's port): a host of
+//     another commit refuses it by build id, both ids shown on the page and by the host; a host
+//     of the page's own commit takes it, and the page plays a match against the native host to
+//     the end, with the same checksums and the same replay on both.
 //
 //   node tests/web/web_test.mjs SITE_DIR NATIVE_GAME_DIR [--measure] [--only-net]
 // SITE_DIR is build-web/site, NATIVE_GAME_DIR build/game (its brunok runs headless). --only-net
@@ -265,10 +265,11 @@ try {
       check(/network: 127\.0\.0\.1:\d+: Connection refused/.test(shown.text) && shown.status === 1,
             `a page joining a port nobody listens on says so and ends: ${JSON.stringify(shown.text.trim().split('\n').pop())}`);
     }
-    // A build id differs (the browser's names "browser", the native one "native"): refused, with
-    // both ids shown on the page and by the host.
+    // A build of another commit (the host's id forced to one): refused, with both ids shown on
+    // the page and by the host.
     const port = netPort();
-    const host = nativeMachine('Ann', 'Esc', ['--host', String(port)], {});
+    const otherBuild = '000000000000 gcc 12.2.0 libstdc++ 20220819 native';
+    const host = nativeMachine('Ann', 'Esc', ['--host', String(port)], { BRUNOK_BUILD_ID: otherBuild });
     let browserId = null;
     try {
       await until('the host', () => /Hosting on port/.test(host.out), 10000);
@@ -279,12 +280,11 @@ try {
                                                  status: Module.brunokHost.exitStatus }));
       await page.close();
       const refused = /Refused Web: its build (.+?), data [0-9a-f]+; ours: build (.+?), data [0-9a-f]+\./.exec(host.out);
-      check(refused !== null && / browser$/.test(refused[1]) && / native$/.test(refused[2]),
-            `the native host refuses the page by build id, naming both (${refused ? refused.slice(1).join(' / ') : host.out})`);
+      check(refused !== null && / browser$/.test(refused[1]) && refused[2] === otherBuild,
+            `a native host of another commit refuses the page by build id, naming both (${refused ? refused.slice(1).join(' / ') : host.out})`);
       if (refused) {
         browserId = refused[1];
         figures.browserBuildId = refused[1];
-        figures.nativeBuildId = refused[2];
         check(shown.visible && shown.text.includes(`the host's build differs: the host's build ${refused[2]}, data `) &&
               shown.text.includes(`; ours: build ${refused[1]}, data `) && shown.status === 1,
               `the page shows both build ids and ends (status ${shown.status}): ` +
@@ -294,15 +294,15 @@ try {
       host.kill();
       host.remove();
     }
-    // The host's build id forced to the browser's: the page joins, types its own seat's keys and
-    // plays the match to the end, both machines with the same checksums.
+    // A native host of the page's own commit: the page joins (the two builds compute the same
+    // bits), types its own seat's keys and plays the match to the end, both machines with the
+    // same checksums.
     if (browserId) {
       const hostKeys = 'Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down ' +
                        'Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc';
       const joinKeys = '"Bo" Enter Space wait:20000 Space wait:20000';
       const port2 = netPort();
-      const host2 = nativeMachine('Ann', hostKeys, ['--host', String(port2)],
-                                  { BRUNOK_BUILD_ID: browserId, BRUNOK_NET_SEATS: '0,1' });
+      const host2 = nativeMachine('Ann', hostKeys, ['--host', String(port2)], { BRUNOK_NET_SEATS: '0,1' });
       try {
         await until('the host', () => /Hosting on port/.test(host2.out), 10000);
         const page = await openPage(`?fresh=1&virtualclock=1&join=127.0.0.1:${port2}&name=Bo`);
@@ -329,6 +329,8 @@ try {
         });
         await page.close();
         const lastLine = (t) => t.trim().split('\n').slice(-3).join(' | ');
+        check(/^Machine 1: Bo, \d+ ms, build and data agree\.$/m.test(host2.out),
+              `the native host takes the page of its own commit (${lastLine(host2.out.split('The match')[0])})`);
         check(host2.status === 0 && pageEnd.status === 0,
               `the page and the native host play a match to the end (host ${host2.status}: ${lastLine(host2.out)}; ` +
               `page ${pageEnd.status}: ${lastLine(pageEnd.text)})`);
