@@ -6,12 +6,9 @@
 #   net_sdl_test.sh GAME_DIR
 set -uo pipefail
 game=$(cd "$1" && pwd)
-for tool in xvfb-run Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (apt-get install xvfb xdotool)"
-    exit 77
-  fi
-done
+export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
+source "$WINDOW_KEYS"
+needs_window_tools
 work=$(mktemp -d /tmp/brunok-net-sdl.XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 for m in host join; do
@@ -34,16 +31,8 @@ pid=$!
 for _ in $(seq 50); do grep -q "Hosting on port" host.out 2>/dev/null && break; sleep 0.1; done
 (cd join && BRUNOK_VIDEO=headless BRUNOK_KEYS=../join.keys BRUNOK_NET_NAME=Bo timeout 100 \
   ./brunok --join 127.0.0.1:$port >../join.out 2>&1; echo "status $?" >>../join.out) &
-win=
-for _ in $(seq 100); do
-  win=$(xdotool search --name "Brunok Gorvex" 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
-xdotool windowfocus --sync "$win" 2>/dev/null
-# key NAME SECONDS: one key, then a pause of its own length.
-key() { xdotool key --window "$win" "$1"; sleep "$2"; }
+source "$WINDOW_KEYS"
+find_window "$pid"
 # after_shot N: waits until the window's game has checked shot N (the joiner's shot, watched),
 # then for the next turn to begin.
 after_shot() {

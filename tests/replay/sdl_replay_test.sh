@@ -5,12 +5,9 @@
 #   sdl_replay_test.sh GAME_DIR
 set -uo pipefail
 game_dir=$1
-for tool in xvfb-run Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (apt-get install xvfb xdotool)"
-    exit 77
-  fi
-done
+export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
+source "$WINDOW_KEYS"
+needs_window_tools
 work=$(mktemp -d /tmp/brunok-sdl-replay.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$game_dir" "$work/game"
@@ -24,16 +21,8 @@ cat > drive.sh <<'DRIVE'
 # Runs on the Xvfb display: starts the game, types a match into its window, waits for the end.
 SDL_AUDIODRIVER=dummy ./brunok > out.txt 2> err.txt &
 pid=$!
-win=
-for _ in $(seq 100); do
-  win=$(xdotool search --name "Brunok Gorvex" 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
-xdotool windowfocus --sync "$win" 2>/dev/null
-# key NAME SECONDS: one key, then a pause of its own length.
-key() { xdotool key --window "$win" "$1"; sleep "$2"; }
+source "$WINDOW_KEYS"
+find_window "$pid"
 sleep 1.3
 key Return 0.9      # Start Game
 key Return 0.4      # the setup screen

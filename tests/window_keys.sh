@@ -1,0 +1,29 @@
+# Sourced by the tests that type into the game's real SDL window on Xvfb with xdotool: the outer
+# test calls needs_window_tools; the script run on the display (it finds this file as
+# $WINDOW_KEYS) calls find_window and then key.
+
+# needs_window_tools: ends the test as skipped (77) without xvfb-run, Xvfb or xdotool.
+needs_window_tools() {
+  for tool in xvfb-run Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed (apt-get install xvfb xdotool)"
+      exit 77
+    fi
+  done
+}
+
+# find_window PID: sets win to the game's window once it is open (up to 10 s) and gives it the
+# keyboard; without one it says so, ends PID and the script.
+find_window() {
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "Brunok Gorvex" 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; kill "$1"; exit 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+
+# key NAME SECONDS: one key, then a pause of its own length.
+key() { xdotool key --window "$win" "$1"; sleep "$2"; }
