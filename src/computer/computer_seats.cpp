@@ -43,13 +43,37 @@ TurnPlan turn;
 ShopPlan shop;
 ScreenPlan screen;
 SeatMemory memory[MaxPlayers + 1];  // by player number
-Int lastStrength[MaxPlayers + 1];   // by player number, at the last turn seen
-long lastSeenSerial = -1;
-int lastShooter = 0;                // player number of the one whose turn ended
 ComputerTurnReport report;
 long decided = 0;
 bool turnOpen = false;      // a computer's turn is under way
 std::uint32_t longest = 0;  // game time of the longest computer turn, decision to the next turn
+
+// The log of the match, bounded (a round of a hundred thousand turns is far past any the game
+// lets go on).
+constexpr std::size_t LogKept = 100000;
+std::vector<ComputerShotLine> shotLog;
+int openLine = -1;  // the line whose outcome the next turn shows
+std::uint64_t bought[MaxPlayers + 1];
+
+// Each player number's strength and armour as the last turn began.
+struct Standing {
+  Int power[MaxPlayers + 1] = {};
+  Int armour[MaxPlayers + 1] = {};
+};
+Standing lastStanding;
+long lastSeenSerial = -1;
+int lastShooter = 0;  // player number of the one whose turn it was, 0 after a round's end
+
+Standing StandingNow() {
+  Standing s;
+  for (int r = 1; r <= Players && r <= MaxPlayers; ++r) {
+    const int n = PlayerNumberOfRecord(r);
+    if (n == 0) continue;
+    s.power[n] = std::max<Int>(PlayerTable[r].MaxPower, 0);
+    s.armour[n] = PlayerTable[r].Armour;
+  }
+  return s;
+}
 
 // Seeds from what the match shows: the land, the wind, the tanks, the turn.
 ComputerStream StreamFor(int record) {
@@ -65,7 +89,39 @@ ComputerStream StreamFor(int record) {
   return ComputerStream(h);
 }
 
-// Who hit whom: at every new turn, a tank that lost strength was hit by the one who shot last.
+// The turn that just ended, seen from the standing before and after it: who was hit by whom, and
+// what the computer's shot did.
+void TurnEnded(const Standing& now) {
+  if (lastShooter == 0) return;
+  int loss[MaxPlayers + 1] = {};
+  for (int n = 1; n <= MaxPlayers; ++n) {
+    loss[n] = std::max(0, (lastStanding.power[n] + lastStanding.armour[n]) -
+                              (now.power[n] + now.armour[n]));
+    memory[n].RoundIs(CurrentRound);
+    if (n != lastShooter && loss[n] > 0) {
+      memory[n].hitMeLast = lastShooter;
+      memory[n].watched[lastShooter] = true;
+    }
+  }
+  if (openLine < 0) return;
+  ComputerShotLine& line = shotLog[static_cast<std::size_t>(openLine)];
+  openLine = -1;
+  if (line.seat != lastShooter) return;
+  if (line.target >= 1) memory[line.target].watched[line.seat] = true;
+  line.seen = true;
+  line.ownLoss = loss[line.seat];
+  line.ownKilled = lastStanding.power[line.seat] > 0 && now.power[line.seat] <= 0;
+  if (line.target >= 1) {
+    line.targetLoss = loss[line.target];
+    line.targetKilled = lastStanding.power[line.target] > 0 && now.power[line.target] <= 0;
+  }
+  for (int n = 1; n <= MaxPlayers; ++n) {
+    if (n != line.seat) line.otherLoss = std::max(line.otherLoss, loss[n]);
+  }
+  if (line.weapon != 0) memory[line.seat].Outcome(line.targetLoss > 0);
+}
+
+// At every new turn (and at a round's end): what the last one did.
 void Observe(std::uint32_t now) {
   if (TurnSerial == lastSeenSerial) return;
   lastSeenSerial = TurnSerial;
@@ -73,14 +129,31 @@ void Observe(std::uint32_t now) {
     longest = std::max<std::uint32_t>(longest, now - report.startedMs);
     turnOpen = false;
   }
-  for (int r = 1; r <= Players && r <= MaxPlayers; ++r) {
-    const int n = PlayerNumberOf(r);
-    if (n == 0) continue;
-    const Int strength = static_cast<Int>(PlayerTable[r].MaxPower + PlayerTable[r].Armour);
-    if (lastShooter != 0 && lastShooter != n && strength < lastStrength[n]) memory[n].hitMeLast = lastShooter;
-    lastStrength[n] = strength;
+  const Standing standing = StandingNow();
+  TurnEnded(standing);
+  lastStanding = standing;
+  lastShooter = PlayerNumberOfRecord(CurrentPlayer);
+}
+
+// The line of a turn just decided.
+void LogTurn(int record, const ShotChoice& c) {
+  if (shotLog.size() >= LogKept) return;
+  ComputerShotLine line;
+  line.round = CurrentRound;
+  line.seat = PlayerNumberOfRecord(record);
+  line.level = LevelOfRecord(record);
+  line.target = c.aim.pass ? 0 : PlayerNumberOfRecord(c.target);
+  const PlayerRecord& me = PlayerTable[record];
+  line.weapon = c.aim.pass ? 0 : me.Inventory[c.aim.slot].Weapon;
+  line.nth = line.target != 0 ? memory[line.seat].shotsAt[line.target] : 0;
+  line.ownBefore = std::max<Int>(me.MaxPower, 0) + me.Armour;
+  if (line.target != 0) {
+    const PlayerRecord& t = PlayerTable[c.target];
+    line.targetPower = t.MaxPower;
+    line.targetArmour = t.Armour;
   }
-  lastShooter = PlayerNumberOf(CurrentPlayer);
+  openLine = static_cast<int>(shotLog.size());
+  shotLog.push_back(line);
 }
 
 std::uint32_t Pace(ComputerStream& s) { return FastShot ? 0 : 60 + s.Below(31); }
@@ -114,8 +187,9 @@ TypistReply TurnKey(std::uint32_t now) {
   const int r = CurrentPlayer;
   ComputerStream s = StreamFor(r);
   if (turn.serial != TurnSerial || turn.record != r) {
-    const int number = PlayerNumberOf(r);
+    const int number = PlayerNumberOfRecord(r);
     const ShotChoice c = ChooseShot(r, LevelOfRecord(r), memory[number], s);
+    LogTurn(r, c);
     turn.serial = TurnSerial;
     turn.record = r;
     turn.aim = c.aim;
@@ -138,7 +212,16 @@ TypistReply ShopKey(std::uint32_t now) {
     shop = ShopPlan{};
     shop.serial = TurnSerial;
     shop.record = r;
-    if (!again) shop.rows = ShoppingList(r, LevelOfRecord(r), CurrentRound >= Rounds);
+    if (!again) {
+      shop.rows = ShoppingList(r, LevelOfRecord(r), CurrentRound >= Rounds);
+      const int n = PlayerNumberOfRecord(r);
+      for (int row : shop.rows) {
+        const CatalogueEntry& e = ShopCatalogue[row];
+        if (e.Kind == KindWeapon && n >= 1 && e.Index >= 1 && e.Index < 64) {
+          bought[n] |= std::uint64_t{1} << e.Index;
+        }
+      }
+    }
     shop.due = now + (FastShot ? 0 : 400);
   }
   if (shop.phase == 0) {
@@ -181,9 +264,9 @@ TypistReply ScreenKey(std::uint32_t now, Keystroke key, std::uint32_t wait) {
 
 TypistReply Ask(std::uint32_t now, bool) {
   if (CurrentKeyMoment == KeyMoment::Turn || CurrentKeyMoment == KeyMoment::Shot) Observe(now);
-  if (CurrentKeyMoment == KeyMoment::Statistics && turnOpen) {
-    longest = std::max<std::uint32_t>(longest, now - report.startedMs);
-    turnOpen = false;
+  if (CurrentKeyMoment == KeyMoment::Statistics && lastShooter != 0) {
+    Observe(now);
+    lastShooter = 0;  // the next round's first turn follows no shot
   }
   if (!Holds()) return {};
   switch (CurrentKeyMoment) {
@@ -212,10 +295,16 @@ void ComputerSeatsMatchBegins() {
   shop = ShopPlan{};
   screen = ScreenPlan{};
   for (SeatMemory& m : memory) m = SeatMemory{};
-  for (Int& s : lastStrength) s = 0;
+  for (std::uint64_t& b : bought) b = 0;
+  lastStanding = Standing{};
   lastSeenSerial = -1;
   lastShooter = 0;
+  shotLog.clear();
+  openLine = -1;
 }
+
+const std::vector<ComputerShotLine>& ComputerShotLog() { return shotLog; }
+std::uint64_t WeaponsBoughtBy(int seat) { return seat >= 1 && seat <= MaxPlayers ? bought[seat] : 0; }
 
 const ComputerTurnReport& LastComputerTurn() { return report; }
 long ComputerTurnsDecided() { return decided; }

@@ -57,18 +57,19 @@ struct Priority {
   bool shield;
   int parachutes;   // how many it wants to carry
   double spend;     // the share of the balance it spends before the last round
-  int weaponKinds;  // how many different weapons it buys, best value first
+  int weaponKinds;  // how many different weapons it buys in one visit, best value first
+  int held;         // the most rounds of limited weapons it carries: it buys what it will fire
   bool armourFirst; // armour (and its repair) may take the whole balance: a worn plate turns a
                     // killing hit into one it lives through, and the strength it keeps is reach
   bool killers;     // weapons by killing shots for the price rather than by damage
 };
 
 constexpr std::array<Priority, TopLevel + 1> Table = {{
-    {0, false, 0, 0, 0, false, false},
-    {1, false, 1, 0.5, 2, false, false},
-    {2, false, 2, 0.6, 3, false, false},
-    {3, true, 3, 0.75, 4, false, false},
-    {4, true, 3, 0.8, 5, true, true},
+    {0, false, 0, 0, 0, 0, false, false},
+    {1, false, 1, 0.5, 1, 3, false, false},
+    {2, false, 2, 0.6, 2, 5, false, false},
+    {3, true, 3, 0.75, 3, 7, false, false},
+    {4, true, 3, 0.8, 3, 8, true, true},
 }};
 
 }  // namespace
@@ -117,34 +118,17 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
     return pr.killers ? KillValue(w) : WeaponValue(w);
   };
   std::stable_sort(weapons.begin(), weapons.end(), [&](int a, int b) { return value(a) > value(b); });
+  // Only as many as it will fire: the rounds of limited weapons it carries stay under its cap.
+  auto held = [&] {
+    int n = 0;
+    for (int k = 1; k <= p.SlotCount; ++k) n += std::max<int>(p.Inventory[k].Count, 0);
+    return n;
+  };
   int kinds = 0;
   for (int row : weapons) {
-    if (kinds >= pr.weaponKinds && !lastRound) break;
+    if (kinds >= pr.weaponKinds) break;
+    if (held() + WeaponTable[ShopCatalogue[row].Index].qua > pr.held) continue;
     if (tryBuy(row)) ++kinds;
-  }
-  // Before the last round everything goes: first one of every kind of flight it lacks, so that it
-  // has an answer to every lie of the land, then more of the best it can pay until nothing fits.
-  if (lastRound) {
-    for (int cls = 0; cls <= 6; ++cls) {
-      bool carried = false;
-      for (int k = 1; k <= p.SlotCount; ++k) {
-        if (WeaponTable[p.Inventory[k].Weapon].class_ == cls) carried = true;
-      }
-      if (carried) continue;
-      for (int row : weapons) {
-        if (WeaponTable[ShopCatalogue[row].Index].class_ == cls && tryBuy(row)) break;
-      }
-    }
-    bool bought = true;
-    while (bought) {
-      bought = false;
-      for (int row : weapons) {
-        if (tryBuy(row)) {
-          bought = true;
-          break;
-        }
-      }
-    }
   }
   Restore(player, before);
   // Bought in the order of the list, so the cursor goes down once; armour before the shield.

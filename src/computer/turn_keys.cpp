@@ -92,6 +92,7 @@ int AngleDegrees(Real angle) { return RoundHalfEven(angle * 180 / std::numbers::
 
 std::vector<Keystroke> TurnKeys(const PlayerRecord& p, const TurnAim& aim) {
   std::vector<Keystroke> keys;
+  if (aim.pass) return {Plain('p')};
   const int slots = p.SlotCount;
   if (slots >= 1 && aim.slot >= 1 && aim.slot <= slots && p.SelectedSlot != aim.slot) {
     const int from = std::clamp<int>(p.SelectedSlot, 1, slots);

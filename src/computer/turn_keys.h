@@ -13,12 +13,13 @@ struct TurnAim {
   int slot = 1;      // inventory slot to fire from
   int degrees = 45;  // 0 ... 180
   int power = 500;   // 0 ... MaxPower
+  bool pass = false;  // no shot: the turn passed with P
 };
 
 // The angle in whole degrees as the status bar and the clamps see it.
 int AngleDegrees(Real angle);
 
-// Every key from the player's state to the aim, Space last.
+// Every key from the player's state to the aim, Space last; a pass is P alone.
 std::vector<Keystroke> TurnKeys(const PlayerRecord& p, const TurnAim& aim);
 
 // The angle after the turn's angle keys, worked out as the match driver does it (the sums of the

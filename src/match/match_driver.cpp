@@ -13,6 +13,7 @@
 #include "computer/computer_seats.h"
 #include "match/game_setup.h"
 #include "match/round_setup.h"
+#include "match/stand_off.h"
 #include "match/winner_screen.h"
 #include "replay/replay_session.h"
 #include "screen/reading_seat.h"
@@ -248,11 +249,19 @@ void RunMatch() {
   ComputerSeatsMatchBegins();
   ++TurnSerial;
   StartFirstRound();
+  StandOffWatch standOff;
+  standOff.RoundBegins();
   while (!MatchOver) {
-    if (TanksAlive < 2) FinishRound();
+    if (TanksAlive >= 2 && standOff.StandOff()) EndStandOff();
+    if (TanksAlive < 2) {
+      FinishRound();
+      standOff.RoundBegins();
+    }
     if (MatchOver) break;
     LastKey = ReadKey();
+    const long serial = TurnSerial;
     HandleMatchKey();
+    if (TurnSerial != serial) standOff.TurnEnded();
   }
   FadeOut(1);
   ReplayMatchEnds();

@@ -209,6 +209,27 @@ std::string GameStateJson() {
   // The computer seats' turns in this run: how many, and the longest in game time.
   j.Field("ComputerTurns", ComputerTurnsDecided());
   j.Field("LongestComputerTurnMs", LongestComputerTurnMs());
+  // Of the last match: every computer turn, [round, seat, level, target, weapon (0 a pass),
+  // its how-manieth shot at that target this round, its strength and armour, the target's strength, its armour, lost by
+  // the target, by itself, most by another, target killed, itself killed], and by seat the
+  // weapons bought (a bit per weapon number).
+  j.Key("ComputerShots");
+  j.Open('[');
+  for (const ComputerShotLine& l : ComputerShotLog()) {
+    if (!l.seen) continue;
+    j.Open('[');
+    for (long long v : {l.round, l.seat, l.level, l.target, l.weapon, l.nth, l.ownBefore,
+                        l.targetPower, l.targetArmour, l.targetLoss, l.ownLoss, l.otherLoss,
+                        int{l.targetKilled}, int{l.ownKilled}}) {
+      j.Number(v);
+    }
+    j.Close(']');
+  }
+  j.Close(']');
+  j.Key("WeaponsBought");
+  j.Open('[');
+  for (int n = 1; n <= MaxPlayers; ++n) j.Number(static_cast<long long>(WeaponsBoughtBy(n)));
+  j.Close(']');
 
   j.Key("LandHeight");
   j.Open('[');
