@@ -121,7 +121,9 @@ void FirstShots(int setups) {
   CloseGraph();
 }
 
-void TurnTime(int setups, bool everyWeapon) {
+// `stuck`: the seat's last two turns came to nothing and its shots missed, so a turn with no
+// direct shot looks wider (every tank's fan, its weapons) before it would pass.
+void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
   if (!OpenScreen(6)) {
     std::fprintf(stderr, "no 1280x1024 screen or no weapon list\n");
     std::exit(1);
@@ -146,6 +148,8 @@ void TurnTime(int setups, bool everyWeapon) {
     double least = 1e9;
     for (int run = 0; run < 3; ++run) {
       SeatMemory memory;
+      memory.RoundIs(CurrentRound);
+      if (stuck) memory.futile = 2;
       ComputerStream stream(MixSeed(0x7E11ull, s));
       const double t0 = CpuMs();
       c = ChooseShot(1, TopLevel, memory, stream);
@@ -168,7 +172,8 @@ void TurnTime(int setups, bool everyWeapon) {
   for (double t : times) sum += t;
   const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))]; };
   std::printf("%-34s %8.1fms %8.1fms %8.1fms %8.1fms %7.1f %8.0f %8.2fms\n",
-              everyWeapon ? "every weapon, one of each" : "the opening inventory", sum / times.size(),
+              stuck ? "every weapon, after two futile turns"
+                    : everyWeapon ? "every weapon, one of each" : "the opening inventory", sum / times.size(),
               at(0.5), at(0.95), times.back(), static_cast<double>(predictions) / setups,
               static_cast<double>(flights) / setups, plain / setups);
   CloseGraph();
@@ -184,5 +189,6 @@ int main(int argc, char** argv) {
               "predict", "flights", "1 missile");
   TurnTime(setups, false);
   TurnTime(setups, true);
+  TurnTime(setups, true, true);
   SetHost(nullptr);
 }

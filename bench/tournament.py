@@ -13,7 +13,11 @@ hurt the shooter more than anyone else (all, and of tanks below 40 strength), pa
 bought and fired; per pairing the higher level's wins seated first and second; the longest round
 in turns and the matches that did not end.
 
+Last, the worst thinking time of a turn: the top level's whole search at 1280x1024 with eight
+tanks, from bench_first_shot when the benchmarks are built (build-bench/, see PERFORMANCE.md).
+
 Usage: bench/tournament.py [--ladder N] [--mixed N] [--build DIR] [--jobs N] [--levels "2 3 4"]
+                           [--bench-build DIR]
 """
 import argparse
 import json
@@ -217,6 +221,7 @@ def main():
     p.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     p.add_argument("--levels", default="2 3 4", help="the higher levels of the pairings")
     p.add_argument("--timeout", type=int, default=600)
+    p.add_argument("--bench-build", default="build-bench")
     args = p.parse_args()
     game = os.path.abspath(os.path.join(args.build, "game"))
     if not os.path.exists(os.path.join(game, "brunok")):
@@ -224,11 +229,21 @@ def main():
     matches = plan(args)
     work = tempfile.mkdtemp(prefix="tournament.")
     try:
+        # One copy of the game for the whole run, so that a build meanwhile changes nothing.
+        game = shutil.copytree(game, os.path.join(work, "game"))
         with ThreadPoolExecutor(args.jobs) as pool:
             results = list(pool.map(lambda m: play(m, game, work, args.timeout), matches))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     report(results)
+    first_shot = os.path.join(args.bench_build, "bench", "bench_first_shot")
+    if os.path.exists(first_shot):
+        out = subprocess.run([first_shot, "200"], capture_output=True, text=True).stdout
+        print()
+        print(out[out.index("Top level's search"):].rstrip())
+        print("target: at most 50 ms of CPU for the worst turn")
+    else:
+        print("\n(no %s: the thinking time per turn is not measured)" % first_shot)
 
 
 if __name__ == "__main__":

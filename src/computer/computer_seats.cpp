@@ -97,12 +97,8 @@ void TurnEnded(const Standing& now) {
   for (int n = 1; n <= MaxPlayers; ++n) {
     loss[n] = std::max(0, (lastStanding.power[n] + lastStanding.armour[n]) -
                               (now.power[n] + now.armour[n]));
-    memory[n].RoundIs(CurrentRound);
-    if (n != lastShooter && loss[n] > 0) {
-      memory[n].hitMeLast = lastShooter;
-      memory[n].watched[lastShooter] = true;
-    }
   }
+  SeatsSeeTurn(memory, lastShooter, loss, CurrentRound);
   if (openLine < 0) return;
   ComputerShotLine& line = shotLog[static_cast<std::size_t>(openLine)];
   openLine = -1;

@@ -60,3 +60,13 @@ void SeatMemory::Outcome(bool targetHurt) {
   if (missed.size() >= MissedKept) missed.erase(missed.begin());
   missed.push_back({last, 1});
 }
+
+void SeatsSeeTurn(SeatMemory memory[MaxPlayers + 1], int shooter, const int loss[MaxPlayers + 1],
+                  int round) {
+  for (int n = 1; n <= MaxPlayers; ++n) {
+    memory[n].RoundIs(round);
+    if (n == shooter || loss[n] <= 0 || shooter < 1 || shooter > MaxPlayers) continue;
+    memory[n].hitMeLast = shooter;
+    memory[n].watched[shooter] = true;
+  }
+}

@@ -48,3 +48,8 @@ struct SeatMemory {
   void Outcome(bool targetHurt);
   void Passes() { ++futile; }
 };
+
+// A turn has ended in round `round`: every seat that lost strength or armour in it (`loss`, by
+// player number) was hit by the one whose turn it was, and has watched that one's shell.
+void SeatsSeeTurn(SeatMemory memory[MaxPlayers + 1], int shooter, const int loss[MaxPlayers + 1],
+                  int round);

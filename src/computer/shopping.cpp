@@ -118,7 +118,9 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
     return pr.killers ? KillValue(w) : WeaponValue(w);
   };
   std::stable_sort(weapons.begin(), weapons.end(), [&](int a, int b) { return value(a) > value(b); });
-  // Only as many as it will fire: the rounds of limited weapons it carries stay under its cap.
+  // Only as many as it will fire: the rounds of limited weapons it carries stay under its cap,
+  // half of it before the last round, which is all the time it has left to fire them.
+  const int cap = lastRound ? pr.held / 2 : pr.held;
   auto held = [&] {
     int n = 0;
     for (int k = 1; k <= p.SlotCount; ++k) n += std::max<int>(p.Inventory[k].Count, 0);
@@ -127,7 +129,7 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
   int kinds = 0;
   for (int row : weapons) {
     if (kinds >= pr.weaponKinds) break;
-    if (held() + WeaponTable[ShopCatalogue[row].Index].qua > pr.held) continue;
+    if (held() + WeaponTable[ShopCatalogue[row].Index].qua > cap) continue;
     if (tryBuy(row)) ++kinds;
   }
   Restore(player, before);

@@ -231,6 +231,19 @@ void FinishRound() {
   }
 }
 
+void PlayRound() {
+  StandOffWatch standOff;
+  standOff.RoundBegins();
+  while (!MatchOver) {
+    if (TanksAlive >= 2 && standOff.StandOff()) EndStandOff();
+    if (TanksAlive < 2) return;
+    LastKey = ReadKey();
+    const long serial = TurnSerial;
+    HandleMatchKey();
+    if (TurnSerial != serial) standOff.TurnEnded();
+  }
+}
+
 void RunMatch() {
   ReplayMatchBegins();
   FadeOut(1);
@@ -249,19 +262,10 @@ void RunMatch() {
   ComputerSeatsMatchBegins();
   ++TurnSerial;
   StartFirstRound();
-  StandOffWatch standOff;
-  standOff.RoundBegins();
   while (!MatchOver) {
-    if (TanksAlive >= 2 && standOff.StandOff()) EndStandOff();
-    if (TanksAlive < 2) {
-      FinishRound();
-      standOff.RoundBegins();
-    }
+    PlayRound();
     if (MatchOver) break;
-    LastKey = ReadKey();
-    const long serial = TurnSerial;
-    HandleMatchKey();
-    if (TurnSerial != serial) standOff.TurnEnded();
+    FinishRound();
   }
   FadeOut(1);
   ReplayMatchEnds();

@@ -10,6 +10,11 @@ void RunMatch();
 // cannon is drawn again and LastKey is forgotten.
 void HandleMatchKey();
 
+// The turns of the round under way, one key at a time, until fewer than two tanks are left (a
+// round only computers are left in ends as a draw once nobody hits anybody: stand_off.h) or the
+// match is over.
+void PlayRound();
+
 // The round end at the top of the main loop: statistics, then the shop and a new round, or the
 // winner screen after the last round.
 void FinishRound();

@@ -1,7 +1,7 @@
 // How the computer levels aim where no straight shot will do: a target in a pocket behind a tall
 // cliff that a shell only reaches off the right-hand wall of the screen. The top level looks at
-// the whole fan of shots, walls and ceiling included, and finds it; the level below fits its
-// powers along its own few angles and does not.
+// the whole fan of shots, walls and ceiling included, and finds it; the levels below fit their
+// powers along their own few angles and do not, until their shots have come to nothing twice.
 #include "computer/aiming.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "battlefield/tanks.h"
 #include "data/list_files.h"
 #include "shot/prediction.h"
+#include "computer/field.h"
 #include "support.h"
 
 namespace {
@@ -71,42 +72,13 @@ Flight FlyPlain(int degrees, int power) {
   return f;
 }
 
-class PocketBehindACliffTest : public GameTest {
+class PocketBehindACliffTest : public ComputerField {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    OpenScreen(2);
-    const std::string list = ReadWholeFile(std::string(BRUNOK_ASSETS_DIR) + "/wep.txt");
-    ASSERT_TRUE(ParseWeaponText(list, WeaponTable).ok());
-    Players = 2;
-    NoWind = 1;
-    FastShot = 1;
-    SoundOn = 0;
-    CommentDelay = 0;
-    for (int x = 0; x < MaxColumns; ++x) {
-      LandHeight[x] = static_cast<Int>(x >= CliffLeft && x <= CliffRight ? CliffTop : Plain);
-    }
-    PlayerTable[1].X = ShooterX;
-    PlayerTable[2].X = TargetX;
-    ResetMatchState();  // tanks standing on the land, the opening inventories, full strength
-    Wind = 0;
-    SetFillStyle(SolidFill, 1);
-    Bar(0, 0, GetMaxX(), GetMaxY());
-    for (int t = 1; t <= 2; ++t) {
-      PlayerTable[t].Name = "Tank " + std::to_string(t);
-      PlayerTable[t].Color = TankColors[t];
-      PlayerTable[t].ShadeColor = TankShadeColors[t];
-      // The unlimited shell alone: a heavier weapon's blast is no part of what is pinned here.
-      PlayerTable[t].SlotCount = 1;
-    }
-    CurrentPlayer = 1;
-    UpdateCurrentWeapon();
-    DrawLand();
-    DrawFrame();
-    for (int t = 1; t <= 2; ++t) {
-      DrawTankBody(t, PlayerTable[t].Color);
-      DrawCannon(t, 215);
-    }
+    ComputerField::SetUp();
+    Build([](int x) { return x >= CliffLeft && x <= CliffRight ? CliffTop : Plain; },
+          {ShooterX, TargetX});
+    ShellsOnly();
   }
 
   // The shot a level chooses, and what it does when the keys it would type fire it.
@@ -116,8 +88,9 @@ class PocketBehindACliffTest : public GameTest {
     int targetDamage = 0;
     int ownDamage = 0;
   };
-  static Outcome Play(int level) {
-    SeatMemory memory;
+  // A fresh memory is its first shot at the target; one that has fired a dozen at it has its
+  // aiming error walked in.
+  static Outcome Play(int level, SeatMemory memory = WalkedIn()) {
     ComputerStream stream(0x5EED);
     const ShotChoice choice = ChooseShot(1, level, memory, stream);
     ShotPlan plan;
@@ -127,6 +100,12 @@ class PocketBehindACliffTest : public GameTest {
     plan.seed = 7;
     const ShotPrediction p = PredictShot(plan);
     return {choice.aim, choice.target, p.tanks[2].Damage(), p.tanks[1].Damage()};
+  }
+  static SeatMemory WalkedIn() {
+    SeatMemory m;
+    m.RoundIs(CurrentRound);
+    m.shotsAt[2] = 12;
+    return m;
   }
 };
 
@@ -154,7 +133,7 @@ TEST_F(PocketBehindACliffTest, OnlyAShellOffTheWallReachesTheTarget) {
 }
 
 // The Sharpshooter's shot goes off the wall and damages the target without harming itself; the
-// Marksman, which looks at no fan, leaves it unharmed; neither shoots itself.
+// Marksman, which looks at no fan on its own, leaves it unharmed at first; neither shoots itself.
 TEST_F(PocketBehindACliffTest, TheSharpshooterBanksItsShotOffTheWallAndTheMarksmanDoesNot) {
   const Outcome top = Play(TopLevel);
   EXPECT_EQ(top.target, 2);
@@ -166,6 +145,20 @@ TEST_F(PocketBehindACliffTest, TheSharpshooterBanksItsShotOffTheWallAndTheMarksm
   EXPECT_EQ(below.targetDamage, 0) << "degrees " << below.aim.degrees << " power "
                                    << below.aim.power;
   EXPECT_EQ(below.ownDamage, 0);
+}
+
+// After two turns that came to nothing the levels that predict look wider, as a person tries
+// something else: the Gunner and the Marksman find the shot off the wall too.
+TEST_F(PocketBehindACliffTest, AfterTwoFutileTurnsTheLowerLevelsLookWiderAndFindTheWall) {
+  for (int level = 2; level < TopLevel; ++level) {
+    SCOPED_TRACE(SeatLabel(static_cast<SeatKind>(level)));
+    SeatMemory memory = WalkedIn();
+    memory.futile = 2;
+    const Outcome o = Play(level, memory);
+    EXPECT_GT(o.targetDamage, 0) << "degrees " << o.aim.degrees << " power " << o.aim.power;
+    EXPECT_EQ(o.ownDamage, 0);
+    EXPECT_TRUE(FlyPlain(o.aim.degrees, o.aim.power).wall);
+  }
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WrapPast180", Tank(178, 500), {1, 2, 500}, "Left 4 4 Space"},
         // 1 - 4 is below 0 and wraps to exactly 180: one key, then one fine step down.
         KeyCase{"WrapBelow0", Tank(1, 500), {1, 179, 500}, "Right 6 Space"},
+        // 176 + 4 is 180 itself, which does not wrap.
+        KeyCase{"Reaches180", Tank(176, 500), {1, 180, 500}, "Left Space"},
+        KeyCase{"Pass", Tank(45, 500), {1, 90, 900, true}, "p"},
         KeyCase{"HomeForFullPower", Tank(45, 500, 640), {1, 45, 640}, "Home Space"},
         KeyCase{"EndThenUp", Tank(45, 500), {1, 45, 26}, "End Up 8 Space"},
         KeyCase{"PowerDownFine", Tank(45, 500), {1, 45, 473}, "Down 2 2 Space"},
@@ -82,6 +85,9 @@ TEST(AngleAfterKeys, FollowsTheDriversSumsAndWraps) {
   EXPECT_EQ(AngleDegrees(AngleAfterKeys(std::numbers::pi_v<Real> / 4,
                                         TurnKeys(Tank(45, 500), {1, 137, 500}))),
             137);
+  EXPECT_EQ(AngleDegrees(AngleAfterKeys(176 * std::numbers::pi_v<Real> / 180,
+                                        TurnKeys(Tank(176, 500), {1, 180, 500}))),
+            180);
 }
 
 TEST(SaleCursorKeys, TakesPagesAndEnds) {

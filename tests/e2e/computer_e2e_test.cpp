@@ -72,6 +72,42 @@ INSTANTIATE_TEST_SUITE_P(Seats, ComputersOnly,
                                   std::to_string(p.param.seats) + "seats";
                          });
 
+// Four seats of one level, every level, in the wind at 1280x1024: each match reaches the winner
+// screen, and no round takes more than 250 turns (shots and passes). A round that nobody can
+// win any more ends as a draw after ten turns each without a hit, and every turn that hits takes
+// strength away, so a round has an end; 250 is far above any seen in the tournament bench.
+TEST(ComputersOnly, EveryLevelEndsItsRoundsWithinABoundOfTurns) {
+  for (int level = 1; level <= 4; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameFolder game;
+    game.Write("brunok.cfg", e2e::SettingsText({{"Players", "4"},
+                                                {"Rounds", "3"},
+                                                {"NoWind", "false"},
+                                                {"Resolution", "6"}}));
+    const std::string seats = Repeat(Repeat("Tab", level) + " Enter ", 4);
+    const RunResult r = game.Run("Enter Enter " + seats + "state:end.json", {},
+                                 "BRUNOK_SEED=" + std::to_string(4000 + level));
+    ASSERT_EQ(r.status, 3) << r.err;
+    Json state;
+    ASSERT_TRUE(e2e::ParseJson(game.Read("end.json"), state));
+    EXPECT_EQ(state["CurrentRound"].Int(), 4) << "three rounds played, the winner screen shown";
+    int turns[5] = {};
+    const Json& shots = state["ComputerShots"];
+    ASSERT_GT(shots.Size(), 0u);
+    for (std::size_t i = 0; i < shots.Size(); ++i) {
+      const int round = shots[i][0].Int();
+      ASSERT_GE(round, 1);
+      ASSERT_LE(round, 3);
+      ++turns[round];
+      EXPECT_EQ(shots[i][2].Int(), level);
+    }
+    for (int round = 1; round <= 3; ++round) {
+      EXPECT_GT(turns[round], 0) << "round " << round;
+      EXPECT_LE(turns[round], 250) << "round " << round;
+    }
+  }
+}
+
 TEST(ComputersOnly, TheSameSeedPlaysTheSameMatch) {
   auto play = [](const std::string& seed) {
     GameFolder game;
