@@ -183,6 +183,9 @@ void Turn::TryWeapons(int t, Candidate& top) {
   if (traits_.weapons == 0 || top.killsTarget || !(top.hitsTarget || std::abs(top.miss) < 80)) {
     return;
   }
+  // Like a person it keeps its heavy rounds until it has the range: not on its first shot at a
+  // tank.
+  if (memory_.shotsAt[PlayerNumberOfRecord(t)] == 0) return;
   int tried = 0;
   const Candidate base = top;
   for (int s : LimitedSlots(me_)) {
