@@ -67,10 +67,12 @@ void FirstShots(int setups) {
     for (int range = 0; range < 3; ++range) {
       for (int windy = 0; windy < 2; ++windy) {
         ComputerStream place(MixSeed(MixSeed(0xB5E7ull, s), range * 2 + windy));
-        const int d = static_cast<int>(W * (low[range] + (high[range] - low[range]) * (place.Signed() + 1) / 2));
+        const int d = static_cast<int>(
+            W * (low[range] + (high[range] - low[range]) * (place.Signed() + 1) / 2));
         const int x1 = 20 + static_cast<int>(place.Below(static_cast<std::uint32_t>(W - 40 - d)));
         const bool leftFirst = place.Below(2) == 0;
-        const std::vector<int> xs = leftFirst ? std::vector<int>{x1, x1 + d} : std::vector<int>{x1 + d, x1};
+        const std::vector<int> xs =
+            leftFirst ? std::vector<int>{x1, x1 + d} : std::vector<int>{x1 + d, x1};
         int wind = 0;
         if (windy) {
           wind = 5 + static_cast<int>(place.Below(16));
@@ -89,16 +91,18 @@ void FirstShots(int setups) {
           const ShotPrediction p = Fly(c.aim, MixSeed(0x6A3Eull, s * 8 + range * 2 + windy));
           Cell& cell = cells[level][range][windy];
           ++cell.shots;
-          if (c.target >= 1 && p.tanks[static_cast<std::size_t>(c.target)].Damage() > 0) ++cell.hits;
+          if (c.target >= 1 && p.tanks[static_cast<std::size_t>(c.target)].Damage() > 0)
+            ++cell.hits;
           if (p.fired && p.Shooter().destroyed) ++cell.selfKills;
         }
       }
     }
   }
-  std::printf("First shots that damage the intended target, %d set-ups at %dx%d, two tanks\n", setups,
-              W + 1, GetMaxY() + 1);
+  std::printf("First shots that damage the intended target, %d set-ups at %dx%d, two tanks\n",
+              setups, W + 1, GetMaxY() + 1);
   std::printf("%-14s", "level");
-  for (int r = 0; r < 3; ++r) std::printf(" %8s %8s", (std::string(RangeName[r]) + "").c_str(), "+wind");
+  for (int r = 0; r < 3; ++r)
+    std::printf(" %8s %8s", (std::string(RangeName[r]) + "").c_str(), "+wind");
   std::printf(" %8s %8s %9s %9s %9s\n", "still", "wind", "selfkill", "cpu mean", "cpu max");
   for (int level = 1; level <= TopLevel; ++level) {
     std::printf("%-14s", std::string(SeatLabel(static_cast<SeatKind>(level)).substr(10)).c_str());
@@ -114,16 +118,18 @@ void FirstShots(int setups) {
         shots += c.shots;
       }
     }
-    std::printf(" %7.0f%% %7.0f%% %8.1f%% %7.1fms %7.1fms\n", 100.0 * all[0].hits / std::max(all[0].shots, 1),
+    std::printf(" %7.0f%% %7.0f%% %8.1f%% %7.1fms %7.1fms\n",
+                100.0 * all[0].hits / std::max(all[0].shots, 1),
                 100.0 * all[1].hits / std::max(all[1].shots, 1), 100.0 * kills / std::max(shots, 1),
                 cpu[level] / std::max(turns[level], 1), cpuMax[level]);
   }
   CloseGraph();
 }
 
-// `stuck`: the seat's last two turns came to nothing and its shots missed, so a turn with no
-// direct shot looks wider (every tank's fan, its weapons) before it would pass.
-void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
+// `later`: a later turn of the round, the seat having fired at every tank and its last two turns
+// come to nothing: it weighs its weapons, and a turn with no direct shot looks wider (every
+// tank's fan, its weapons) before it would pass.
+void TurnTime(int setups, bool everyWeapon, bool later = false) {
   if (!OpenScreen(6)) {
     std::fprintf(stderr, "no 1280x1024 screen or no weapon list\n");
     std::exit(1);
@@ -139,7 +145,8 @@ void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
     if (everyWeapon) {
       PlayerRecord& me = PlayerTable[1];
       me.SlotCount = MaxWeapons;
-      for (int i = 1; i <= MaxWeapons; ++i) me.Inventory[i] = {static_cast<Int>(i == 1 ? -1 : 1), static_cast<Int>(i)};
+      for (int i = 1; i <= MaxWeapons; ++i)
+        me.Inventory[i] = {static_cast<Int>(i == 1 ? -1 : 1), static_cast<Int>(i)};
     }
     // The search is the same work every time on the same battlefield (it leaves the game as it
     // was), so each turn is timed three times and the least counts: a busy machine's stalls
@@ -149,7 +156,10 @@ void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
     for (int run = 0; run < 3; ++run) {
       SeatMemory memory;
       memory.RoundIs(CurrentRound);
-      if (stuck) memory.futile = 2;
+      if (later) {
+        memory.futile = 2;
+        for (int& n : memory.shotsAt) n = 1;
+      }
       ComputerStream stream(MixSeed(0x7E11ull, s));
       const double t0 = CpuMs();
       c = ChooseShot(1, TopLevel, memory, stream);
@@ -170,12 +180,16 @@ void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
   std::sort(times.begin(), times.end());
   double sum = 0;
   for (double t : times) sum += t;
-  const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))]; };
+  const auto at = [&](double q) {
+    return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))];
+  };
   std::printf("%-34s %8.1fms %8.1fms %8.1fms %8.1fms %7.1f %8.0f %8.2fms\n",
-              stuck ? "every weapon, after two futile turns"
-                    : everyWeapon ? "every weapon, one of each" : "the opening inventory", sum / times.size(),
-              at(0.5), at(0.95), times.back(), static_cast<double>(predictions) / setups,
-              static_cast<double>(flights) / setups, plain / setups);
+              later         ? "every weapon, a later turn"
+              : everyWeapon ? "every weapon, one of each"
+                            : "the opening inventory",
+              sum / times.size(), at(0.5), at(0.95), times.back(),
+              static_cast<double>(predictions) / setups, static_cast<double>(flights) / setups,
+              plain / setups);
   CloseGraph();
 }
 
@@ -184,9 +198,10 @@ void TurnTime(int setups, bool everyWeapon, bool stuck = false) {
 int main(int argc, char** argv) {
   const int setups = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   FirstShots(setups);
-  std::printf("\nTop level's search per turn, CPU, 1280x1024, 8 tanks, wind, %d battlefields\n", setups);
-  std::printf("%-34s %10s %10s %10s %10s %7s %8s %10s\n", "inventory", "mean", "median", "95%", "max",
-              "predict", "flights", "1 missile");
+  std::printf("\nTop level's search per turn, CPU, 1280x1024, 8 tanks, wind, %d battlefields\n",
+              setups);
+  std::printf("%-34s %10s %10s %10s %10s %7s %8s %10s\n", "inventory", "mean", "median", "95%",
+              "max", "predict", "flights", "1 missile");
   TurnTime(setups, false);
   TurnTime(setups, true);
   TurnTime(setups, true, true);

@@ -116,8 +116,8 @@ Candidate Turn::PlainBest(int t) {
 // from where it burst, then the level's further looks.
 Candidate Turn::PredictedBest(int t) {
   const std::vector<Candidate> fitted = search_.Fitted(t);
-  const int first = std::max(
-      1, std::min<int>(static_cast<int>(fitted.size()), traits_.predictions / 2));
+  const int first =
+      std::max(1, std::min<int>(static_cast<int>(fitted.size()), traits_.predictions / 2));
   Candidate top;
   bool any = false;
   for (int i = 0; i < first && search_.CanPredict(); ++i) {
@@ -202,7 +202,7 @@ void Turn::TryWeapons(int t, Candidate& top) {
 // A hit that leaves the target alive: the powers and angles beside it, for the shell that comes
 // down on the tank itself (a direct hit costs far more than any blast).
 void Turn::Hunt(int t, Candidate& top) {
-  static constexpr int Steps[][2] = {{0, 1}, {0, -1}, {0, 2},  {0, -2}, {1, 0},  {-1, 0},
+  static constexpr int Steps[][2] = {{0, 1}, {0, -1}, {0, 2}, {0, -2},  {1, 0},  {-1, 0},
                                      {0, 3}, {0, -3}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
   const Candidate around = top;
   for (const auto& step : Steps) {
@@ -312,8 +312,8 @@ Candidate Turn::LeastHarm(int target) {
         found = true;
         continue;
       }
-      const PlainEnd e = PlainFlight(shooter_, AngleOfDegrees(degrees), c.power, false, false,
-                                     search_.flights);
+      const PlainEnd e =
+          PlainFlight(shooter_, AngleOfDegrees(degrees), c.power, false, false, search_.flights);
       const double away = std::abs(static_cast<double>(e.x) - me_.X);
       if (!found || away > furthest) best = c, furthest = away;
       found = true;
@@ -348,7 +348,8 @@ TurnAim Turn::Aimed(const Candidate& best, int target) {
   TurnAim aim{best.slot, best.degrees, best.power};
   for (int attempt = 0; attempt < 3; ++attempt) {
     const double share = attempt == 2 ? 0 : 1.0 / (1 << attempt);
-    aim.degrees = std::clamp(static_cast<int>(std::lround(best.degrees + angleErr * share)), 0, 180);
+    aim.degrees =
+        std::clamp(static_cast<int>(std::lround(best.degrees + angleErr * share)), 0, 180);
     aim.power = std::clamp(static_cast<int>(std::lround(best.power * (1 + powerErr * share))), 0,
                            static_cast<int>(me_.MaxPower));
     if (attempt == 2) break;
@@ -445,7 +446,8 @@ ShotChoice Turn::Decide(int target) {
         if (ClearOfMe({slot, best.degrees, best.power})) best.slot = slot;
       }
     }
-    choice.aim = reaches || trial ? Aimed(best, target) : TurnAim{best.slot, best.degrees, best.power};
+    choice.aim =
+        reaches || trial ? Aimed(best, target) : TurnAim{best.slot, best.degrees, best.power};
     NoRepeat(choice.aim);
     if (!SafeForMe(choice.aim, target, best)) {
       // Its own reckoning says this one kills it: a pass where it may, else the least harm.
@@ -480,8 +482,8 @@ ShotChoice ChooseShot(int shooter, int level, SeatMemory& memory, ComputerStream
   memory.RoundIs(CurrentRound);
   const LevelTraits& traits = TraitsOf(level);
   const int self = PlayerNumberOfRecord(shooter);
-  const int target =
-      traits.hunt ? ThreatTarget(shooter, memory) : ChooseTarget(shooter, TargetRuleOf(self), memory);
+  const int target = traits.hunt ? ThreatTarget(shooter, memory)
+                                 : ChooseTarget(shooter, TargetRuleOf(self), memory);
   Turn turn(shooter, level, memory, stream);
   return turn.Decide(target);
 }

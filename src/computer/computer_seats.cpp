@@ -4,17 +4,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "between/shop_state.h"
 #include "computer/aiming.h"
 #include "computer/shopping.h"
 #include "computer/stream.h"
 #include "computer/turn_keys.h"
 #include "screen/typist.h"
-#include "base/game_state.h"
-#include "base/seats.h"
 
 namespace {
-
 
 struct TurnPlan {
   long serial = -1;
@@ -95,8 +94,8 @@ void TurnEnded(const Standing& now) {
   if (lastShooter == 0) return;
   int loss[MaxPlayers + 1] = {};
   for (int n = 1; n <= MaxPlayers; ++n) {
-    loss[n] = std::max(0, (lastStanding.power[n] + lastStanding.armour[n]) -
-                              (now.power[n] + now.armour[n]));
+    loss[n] = std::max(
+        0, (lastStanding.power[n] + lastStanding.armour[n]) - (now.power[n] + now.armour[n]));
   }
   SeatsSeeTurn(memory, lastShooter, loss, CurrentRound);
   if (openLine < 0) return;
@@ -159,7 +158,9 @@ bool ComputerTurn() {
   return r >= 1 && r <= Players && ComputerRecord(r) && PlayerTable[r].MaxPower > 0;
 }
 
-bool ComputerShopper() { return ShopPlayer >= 1 && ShopPlayer <= Players && ComputerRecord(ShopPlayer); }
+bool ComputerShopper() {
+  return ShopPlayer >= 1 && ShopPlayer <= Players && ComputerRecord(ShopPlayer);
+}
 
 bool Holds() {
   switch (CurrentKeyMoment) {
@@ -300,7 +301,9 @@ void ComputerSeatsMatchBegins() {
 }
 
 const std::vector<ComputerShotLine>& ComputerShotLog() { return shotLog; }
-std::uint64_t WeaponsBoughtBy(int seat) { return seat >= 1 && seat <= MaxPlayers ? bought[seat] : 0; }
+std::uint64_t WeaponsBoughtBy(int seat) {
+  return seat >= 1 && seat <= MaxPlayers ? bought[seat] : 0;
+}
 
 const ComputerTurnReport& LastComputerTurn() { return report; }
 long ComputerTurnsDecided() { return decided; }

@@ -28,12 +28,12 @@ std::uint32_t LongestComputerTurnMs();
 // line a computer turn, its outcome filled in when the next turn begins.
 struct ComputerShotLine {
   int round = 0;
-  int seat = 0;    // player number
+  int seat = 0;  // player number
   int level = 0;
-  int target = 0;  // player number, 0 none
-  int weapon = 0;  // 0 for a pass
-  int nth = 0;     // its how-manieth shot at that target in the round (1: the first)
-  int ownBefore = 0;   // its strength and armour before
+  int target = 0;     // player number, 0 none
+  int weapon = 0;     // 0 for a pass
+  int nth = 0;        // its how-manieth shot at that target in the round (1: the first)
+  int ownBefore = 0;  // its strength and armour before
   int targetPower = 0, targetArmour = 0;  // the target's before
   // Strength and armour lost by the target, by itself and by the one of the others that lost most.
   int targetLoss = 0, ownLoss = 0, otherLoss = 0;

@@ -5,10 +5,10 @@
 #include <array>
 #include <deque>
 
-#include "between/shop_rules.h"
-#include "between/shop_state.h"
 #include "base/game_state.h"
 #include "base/seats.h"
+#include "between/shop_rules.h"
+#include "between/shop_state.h"
 
 namespace {
 
@@ -53,15 +53,15 @@ double KillValue(int w) {
 }
 
 struct Priority {
-  int armour;       // the best armour it wants, 0 none
+  int armour;  // the best armour it wants, 0 none
   bool shield;
-  int parachutes;   // how many it wants to carry
-  double spend;     // the share of the balance it spends before the last round
-  int weaponKinds;  // how many different weapons it buys in one visit, best value first
-  int held;         // the most rounds of limited weapons it carries: it buys what it will fire
-  bool armourFirst; // armour (and its repair) may take the whole balance: a worn plate turns a
-                    // killing hit into one it lives through, and the strength it keeps is reach
-  bool killers;     // weapons by killing shots for the price rather than by damage
+  int parachutes;    // how many it wants to carry
+  double spend;      // the share of the balance it spends before the last round
+  int weaponKinds;   // how many different weapons it buys in one visit, best value first
+  int held;          // the most rounds of limited weapons it carries: it buys what it will fire
+  bool armourFirst;  // armour (and its repair) may take the whole balance: a worn plate turns a
+                     // killing hit into one it lives through, and the strength it keeps is reach
+  bool killers;      // weapons by killing shots for the price rather than by damage
 };
 
 constexpr std::array<Priority, TopLevel + 1> Table = {{
@@ -117,7 +117,8 @@ std::vector<int> ShoppingList(int player, int level, bool lastRound) {
     const int w = ShopCatalogue[row].Index;
     return pr.killers ? KillValue(w) : WeaponValue(w);
   };
-  std::stable_sort(weapons.begin(), weapons.end(), [&](int a, int b) { return value(a) > value(b); });
+  std::stable_sort(weapons.begin(), weapons.end(),
+                   [&](int a, int b) { return value(a) > value(b); });
   // Only as many as it will fire: the rounds of limited weapons it carries stay under its cap,
   // half of it before the last round, which is all the time it has left to fire them.
   const int cap = lastRound ? pr.held / 2 : pr.held;
@@ -145,7 +146,8 @@ std::vector<Keystroke> SaleCursorKeys(int from, int to) {
   std::array<int, Rows + 1> prev{};
   std::array<std::uint8_t, Rows + 1> how{};
   prev.fill(-1);
-  const std::array<std::uint8_t, 6> keys = {ScanDown, ScanUp, ScanPgDn, ScanPgUp, ScanHome, ScanEnd};
+  const std::array<std::uint8_t, 6> keys = {ScanDown, ScanUp,   ScanPgDn,
+                                            ScanPgUp, ScanHome, ScanEnd};
   auto step = [](int r, std::uint8_t k) {
     switch (k) {
       case ScanDown: return std::min(r + 1, Rows);

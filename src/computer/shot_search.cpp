@@ -33,8 +33,9 @@ double Score(const ShotPrediction& p, int shooter, int target, bool kills) {
 
 // Nearest first, none within 3 degrees and 60 of power of one kept before it.
 std::vector<Candidate> Spread(std::vector<Candidate> c) {
-  std::stable_sort(c.begin(), c.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.plainMiss < b.plainMiss; });
+  std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) {
+    return a.plainMiss < b.plainMiss;
+  });
   std::vector<Candidate> out;
   for (const Candidate& n : c) {
     bool close = false;

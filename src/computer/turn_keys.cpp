@@ -62,9 +62,10 @@ std::vector<Keystroke> PowerKeys(int from, int to, int max) {
     int delta;
     Keystroke key;
   };
-  const std::array<Move, 6> moves = {Move{0, 25, Extended(ScanUp)},   Move{0, -25, Extended(ScanDown)},
-                                     Move{0, 1, Plain('8')},          Move{0, -1, Plain('2')},
-                                     Move{1, 0, Extended(ScanHome)}, Move{2, 0, Extended(ScanEnd)}};
+  const std::array<Move, 6> moves = {
+      Move{0, 25, Extended(ScanUp)},  Move{0, -25, Extended(ScanDown)},
+      Move{0, 1, Plain('8')},         Move{0, -1, Plain('2')},
+      Move{1, 0, Extended(ScanHome)}, Move{2, 0, Extended(ScanEnd)}};
   from = std::clamp(from, 0, max);
   to = std::clamp(to, 0, max);
   std::deque<int> queue{from};
@@ -115,11 +116,16 @@ std::vector<Keystroke> TurnKeys(const PlayerRecord& p, const TurnAim& aim) {
 
 Real AngleAfterKeys(Real angle, const std::vector<Keystroke>& keys) {
   for (const Keystroke& k : keys) {
-    if (k.extended && k.code == ScanLeft) angle += RoughStep;
-    else if (k.extended && k.code == ScanRight) angle -= RoughStep;
-    else if (!k.extended && k.code == '4') angle += FineStep;
-    else if (!k.extended && k.code == '6') angle -= FineStep;
-    else continue;
+    if (k.extended && k.code == ScanLeft)
+      angle += RoughStep;
+    else if (k.extended && k.code == ScanRight)
+      angle -= RoughStep;
+    else if (!k.extended && k.code == '4')
+      angle += FineStep;
+    else if (!k.extended && k.code == '6')
+      angle -= FineStep;
+    else
+      continue;
     if (AngleDegrees(angle) > 180) angle = 0;
     if (AngleDegrees(angle) < 0) angle = std::numbers::pi;
   }

@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "screen/keyboard.h"
 #include "base/game_state.h"
+#include "screen/keyboard.h"
 
 struct TurnAim {
-  int slot = 1;      // inventory slot to fire from
-  int degrees = 45;  // 0 ... 180
-  int power = 500;   // 0 ... MaxPower
+  int slot = 1;       // inventory slot to fire from
+  int degrees = 45;   // 0 ... 180
+  int power = 500;    // 0 ... MaxPower
   bool pass = false;  // no shot: the turn passed with P
 };
 

@@ -23,7 +23,8 @@ void StandOffWatch::RoundBegins() {
 void StandOffWatch::Remember() {
   for (int r = 1; r <= MaxPlayers; ++r) {
     const PlayerRecord& p = PlayerTable[r];
-    strength_[r] = r <= Players ? static_cast<Int>((p.MaxPower > 0 ? p.MaxPower : 0) + p.Armour) : 0;
+    strength_[r] =
+        r <= Players ? static_cast<Int>((p.MaxPower > 0 ? p.MaxPower : 0) + p.Armour) : 0;
   }
 }
 

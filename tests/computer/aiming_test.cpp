@@ -10,17 +10,17 @@
 #include <numbers>
 #include <string>
 
-#include "computer/stream.h"
-#include "computer/turn_keys.h"
-#include "match/round_setup.h"
-#include "screen/graphics.h"
 #include "base/game_state.h"
 #include "base/seats.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
-#include "data/list_files.h"
-#include "shot/prediction.h"
 #include "computer/field.h"
+#include "computer/stream.h"
+#include "computer/turn_keys.h"
+#include "data/list_files.h"
+#include "match/round_setup.h"
+#include "screen/graphics.h"
+#include "shot/prediction.h"
 #include "support.h"
 
 namespace {
@@ -142,8 +142,8 @@ TEST_F(PocketBehindACliffTest, TheSharpshooterBanksItsShotOffTheWallAndTheMarksm
   EXPECT_TRUE(FlyPlain(top.aim.degrees, top.aim.power).wall);
 
   const Outcome below = Play(TopLevel - 1);
-  EXPECT_EQ(below.targetDamage, 0) << "degrees " << below.aim.degrees << " power "
-                                   << below.aim.power;
+  EXPECT_EQ(below.targetDamage, 0)
+      << "degrees " << below.aim.degrees << " power " << below.aim.power;
   EXPECT_EQ(below.ownDamage, 0);
 }
 

@@ -62,8 +62,8 @@ TEST_F(ThreeTanks, EachRuleHasItsTarget) {
     int target;
   };
   const Case cases[] = {
-      {TargetRule::Nearest, &none, 2},    {TargetRule::Strongest, &none, 3},
-      {TargetRule::Leader, &none, 4},     {TargetRule::HitMeLast, &grudge, 4},
+      {TargetRule::Nearest, &none, 2},   {TargetRule::Strongest, &none, 3},
+      {TargetRule::Leader, &none, 4},    {TargetRule::HitMeLast, &grudge, 4},
       {TargetRule::HitMeLast, &none, 2},  // nobody hit it: the nearest
   };
   for (const Case& c : cases) {
@@ -153,7 +153,7 @@ TEST_F(ComputerField, ACorrectionGoesTheWayOfTheMiss) {
     const double before = std::abs(c.miss);
     const int power = c.power;
     ASSERT_TRUE(search.Correct(c, 2));
-    EXPECT_EQ(c.power < power, sign > 0) << power << " to " << c.power;
+    EXPECT_EQ(c.power<power, sign> 0) << power << " to " << c.power;
     EXPECT_LT(std::abs(c.miss), before);
   }
 }
@@ -177,8 +177,10 @@ TEST_F(ComputerField, TheAimingErrorWalksInOverTheShotsAtOneTarget) {
       const TurnAim exact = aimAfter(level, 60, seed);
       const TurnAim first = aimAfter(level, 0, seed);
       const TurnAim third = aimAfter(level, 2, seed);
-      firstSpread[level] += std::abs(first.power - exact.power) + 10 * std::abs(first.degrees - exact.degrees);
-      laterSpread[level] += std::abs(third.power - exact.power) + 10 * std::abs(third.degrees - exact.degrees);
+      firstSpread[level] +=
+          std::abs(first.power - exact.power) + 10 * std::abs(first.degrees - exact.degrees);
+      laterSpread[level] +=
+          std::abs(third.power - exact.power) + 10 * std::abs(third.degrees - exact.degrees);
     }
   }
   for (int level = 1; level <= TopLevel; ++level) {
@@ -205,7 +207,8 @@ TEST_F(ComputerField, TheNoviceKeepsItsShellOffItself) {
     const ShotChoice c = ChooseShot(1, 1, memory, stream);
     if (c.aim.pass) continue;
     long flights = 0;
-    const PlainEnd e = PlainFlight(1, AngleOfDegrees(c.aim.degrees), c.aim.power, false, false, flights);
+    const PlainEnd e =
+        PlainFlight(1, AngleOfDegrees(c.aim.degrees), c.aim.power, false, false, flights);
     EXPECT_GT(std::abs(static_cast<double>(e.x) - 300), 30) << "seed " << seed;
   }
 }

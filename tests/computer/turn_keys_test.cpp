@@ -1,13 +1,14 @@
 // The keys a computer seat types: the fewest presses from the aim it has to the one it wants, as
 // the match driver's key table moves the cannon (4 and 1 degree steps, the wrap past 180 and
 // below 0; 25 and 1 power steps, Home and End), and the shop cursor's shortest way.
+#include "computer/turn_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
 #include <string>
 
 #include "computer/shopping.h"
-#include "computer/turn_keys.h"
 
 namespace {
 
