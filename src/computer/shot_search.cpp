@@ -11,26 +11,6 @@
 
 namespace {
 
-// The score of a predicted shot: damage done to the others (no more than they have), the
-// intended target counted double, minus damage to itself counted thrice, a kill a bonus and a
-// death of its own worst of all.
-double Score(const ShotPrediction& p, int shooter, int target, bool kills) {
-  double s = 0;
-  for (int t = 1; t <= Players; ++t) {
-    const TankOutcome& o = p.tanks[static_cast<std::size_t>(t)];
-    if (!o.inPlay) continue;
-    const double d = std::min<double>(o.Damage(), StrengthOf(t));
-    if (t == shooter) {
-      s -= 3 * d;
-      if (o.destroyed) s -= 100000;
-    } else {
-      s += t == target ? 2 * d : d;
-      if (o.destroyed) s += t == target ? 1000 : kills ? 1500 : 500;
-    }
-  }
-  return s;
-}
-
 // Nearest first, none within 3 degrees and 60 of power of one kept before it.
 std::vector<Candidate> Spread(std::vector<Candidate> c) {
   std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) {
@@ -53,6 +33,23 @@ long WeaponStrength(const PlayerRecord& p, int s) {
 }
 
 }  // namespace
+
+double ScoreOf(const ShotPrediction& p, int shooter, int target, bool kills) {
+  double s = 0;
+  for (int t = 1; t <= Players; ++t) {
+    const TankOutcome& o = p.tanks[static_cast<std::size_t>(t)];
+    if (!o.inPlay) continue;
+    const double d = std::min<double>(o.Damage(), StrengthOf(t));
+    if (t == shooter) {
+      s -= 3 * d;
+      if (o.destroyed) s -= 100000;
+    } else {
+      s += t == target ? 2 * d : d;
+      if (o.destroyed) s += t == target ? 1000 : kills ? 1500 : 500;
+    }
+  }
+  return s;
+}
 
 bool Better(const Candidate& a, const Candidate& b) {
   if (a.score != b.score) return a.score > b.score;
@@ -113,7 +110,7 @@ void Search::Predict(Candidate& c, int target) {
     c.score = -1e17;
     return;
   }
-  c.score = Score(p, shooter_, target, traits_.hunt);
+  c.score = ScoreOf(p, shooter_, target, traits_.hunt);
   c.othersDamage = 0;
   c.worstOther = 0;
   for (int t = 1; t <= Players; ++t) {

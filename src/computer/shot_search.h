@@ -24,6 +24,13 @@ struct Candidate {
   double miss = 1e9;        // signed distance of the predicted first burst past the target
 };
 
+struct ShotPrediction;
+// The score of a predicted shot: damage done to the others (no more than they have), the
+// intended target counted double, minus damage to itself counted thrice, a kill a bonus (of any
+// tank nearly as much as of the target, for the top level: `kills`) and a death of its own worst
+// of all.
+double ScoreOf(const ShotPrediction& p, int shooter, int target, bool kills);
+
 // Higher score first, then the nearer miss.
 bool Better(const Candidate& a, const Candidate& b);
 

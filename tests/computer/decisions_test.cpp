@@ -133,6 +133,35 @@ TEST_F(ComputerField, ATargetAtTheShootersSideIsNotBoughtWithItsOwnStrength) {
   }
 }
 
+// How a computer weighs what a shot does: its own strength is worth more to it than the same
+// strength of its target, a kill is worth more than any wound, and its own death undoes any kill.
+TEST_F(ThreeTanks, ItsOwnStrengthWeighsMoreThanItsTargets) {
+  auto outcome = [](int target, int own, bool targetDies = false, bool ownDeath = false) {
+    ShotPrediction p;
+    p.fired = true;
+    p.shooter = 1;
+    for (int t = 1; t <= 4; ++t) p.tanks[static_cast<std::size_t>(t)].inPlay = true;
+    p.tanks[3].strengthLost = target;
+    p.tanks[3].destroyed = targetDies;
+    p.tanks[1].strengthLost = own;
+    p.tanks[1].destroyed = ownDeath;
+    return ScoreOf(p, 1, 3, false);
+  };
+  // 300 to the target and 150 to itself is worse than 200 to the target alone.
+  EXPECT_LT(outcome(300, 150), outcome(200, 0));
+  EXPECT_GT(outcome(300, 50), outcome(200, 0));
+  EXPECT_GT(outcome(1000, 0, true), outcome(999, 0));
+  EXPECT_LT(outcome(1000, 900, true, true), outcome(0, 0));
+  // A wound to another tank than the target counts, less.
+  ShotPrediction other;
+  other.fired = true;
+  other.shooter = 1;
+  for (int t = 1; t <= 4; ++t) other.tanks[static_cast<std::size_t>(t)].inPlay = true;
+  other.tanks[2].strengthLost = 200;
+  EXPECT_GT(ScoreOf(other, 1, 3, false), 0);
+  EXPECT_LT(ScoreOf(other, 1, 3, false), outcome(200, 0));
+}
+
 // A predicted burst short of the target raises the power, one past it lowers it, and either
 // comes nearer.
 TEST_F(ComputerField, ACorrectionGoesTheWayOfTheMiss) {
@@ -251,6 +280,54 @@ TEST_F(ComputerField, AShotThatMissedTwiceIsNotFiredAThirdTime) {
     EXPECT_LT(memory.TimesMissed(fired[2]), 2 + 1);
     for (const SeatMemory::Missed& m : memory.missed) EXPECT_LE(m.times, 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve set-ups on rolling hills, the target 120 to 450 columns away either side: the share of
+// each level's later shots (one shot at the target already fired, its error walked in once) that
+// damage the target, against a loose floor per level, and the share of first shots of the top
+// level that kill (a first shot is off: at most half).
+TEST_F(ComputerField, LaterShotsFindTheirTargetAsWellAsTheLevelAims) {
+  const double floor[TopLevel + 1] = {0, 0.0, 0.25, 0.5, 0.8};
+  int hits[TopLevel + 1] = {}, kills = 0, setups = 0;
+  for (int s = 0; s < 12; ++s) {
+    const int from = 60 + 37 * s % 100, distance = 120 + 30 * s;
+    const bool right = s % 2 == 0;
+    const int to = right ? from + distance : std::min(620, from + distance);
+    const int shooter = right ? from : to, target = right ? to : from;
+    Build([s](int x) { return 330 + static_cast<int>(60 * std::sin((x + 40 * s) / 45.0)); },
+          {shooter, target});
+    ShellsOnly();
+    ++setups;
+    for (int level = 1; level <= TopLevel; ++level) {
+      SeatMemory memory;
+      memory.RoundIs(CurrentRound);
+      memory.shotsAt[2] = 1;
+      ComputerStream stream(static_cast<std::uint64_t>(s) * 31 + level);
+      const ShotChoice c = ChooseShot(1, level, memory, stream);
+      if (!c.aim.pass && c.target == 2 && Fly(c).targetDamage > 0) ++hits[level];
+    }
+    SeatMemory fresh;
+    ComputerStream stream(static_cast<std::uint64_t>(s) * 17);
+    const ShotChoice first = ChooseShot(1, TopLevel, fresh, stream);
+    if (!first.aim.pass && first.target == 2) {
+      const PlayerRecord& me = PlayerTable[1];
+      ShotPlan plan;
+      plan.slot = first.aim.slot;
+      plan.angle = AngleAfterKeys(me.Angle, TurnKeys(me, first.aim));
+      plan.power = first.aim.power;
+      plan.seed = 11;
+      kills += PredictShot(plan).tanks[2].destroyed ? 1 : 0;
+    }
+  }
+  for (int level = 1; level <= TopLevel; ++level) {
+    EXPECT_GE(hits[level], floor[level] * setups) << SeatLabel(static_cast<SeatKind>(level));
+  }
+  EXPECT_GE(hits[TopLevel], hits[1]);
+  EXPECT_LE(kills, setups / 2);
 }
 
 }  // namespace

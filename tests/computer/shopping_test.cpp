@@ -47,9 +47,14 @@ class Shopping : public ComputerField {
 // Before a later round each level keeps money back, the Novice the most; none ever spends more
 // than it has.
 TEST_F(Shopping, EachLevelSpendsItsShareOfTheMoney) {
-  const long money = 20000;
   const double share[TopLevel + 1] = {0, 0.5, 0.6, 0.75, 0.8};
   long spent[TopLevel + 1] = {};
+  // 3,000 is just enough for a plate and a parachute: what is kept back decides.
+  for (int level = 1; level <= TopLevel; ++level) {
+    const Basket b = Buy(level, 3000, false);
+    EXPECT_LE(b.spent, 3000 * share[level] + 0.5) << level;
+  }
+  const long money = 20000;
   for (int level = 1; level <= TopLevel; ++level) {
     SCOPED_TRACE(SeatLabel(static_cast<SeatKind>(level)));
     const Basket b = Buy(level, money, false);
