@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/arithmetic.h"
+#include "battlefield/field_overlay.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
@@ -161,6 +162,7 @@ void StartFirstRound() {
     DrawTankBody(i, PlayerTable[i].Color);
     DrawCannon(i, Colour::Cannon);
   }
+  SetFieldShown(true);
   FadeIn(1, FadePalette);
   ShowRoundBanner();
   BlinkMarker(CurrentPlayer);
@@ -208,6 +210,7 @@ void HandleMatchKey() {
 }
 
 void FinishRound() {
+  SetFieldShown(false);  // the statistics are drawn over the battlefield
   {
     KeyMomentScope statistics(KeyMoment::Statistics);
     ShowRoundStatistics();
@@ -232,6 +235,7 @@ void FinishRound() {
 
 void RunMatch() {
   ReplayMatchBegins();
+  InstallFieldOverlay();
   FadeOut(1);
   ClearViewPort();
   MatchOver = 0;
@@ -255,5 +259,6 @@ void RunMatch() {
     HandleMatchKey();
   }
   FadeOut(1);
+  SetFieldShown(false);
   ReplayMatchEnds();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct ScriptToken {
-  enum Kind { Key, Wait, Shot, State } kind = Key;
+  enum Kind { Key, Wait, Shot, State, Overlay } kind = Key;  // Overlay: F2, its switch
   std::uint8_t code = 0;  // Key: the character or scan code
   bool extended = false;  // Key: an extended key
   std::uint32_t ms = 0;   // Wait

@@ -24,6 +24,7 @@
 #include "screen/host/host.h"
 #include "screen/host/sdl_keys.h"
 #include "screen/keyboard.h"
+#include "screen/overlay.h"
 #include "screen/system.h"
 #include "screen/tone_renderer.h"
 
@@ -384,6 +385,7 @@ class SdlHost final : public Host {
         for (const Keystroke& key : action.keys) PushKeystroke(key);
         break;
       case KeyAction::ToggleFullscreen: ToggleFullscreen(); break;
+      case KeyAction::ToggleOverlay: ToggleOverlay(); break;
       case KeyAction::Quit: EndProgram(0);
       case KeyAction::None: break;
     }
@@ -429,6 +431,7 @@ class SdlHost final : public Host {
                           fb.pixels.size() >= static_cast<std::size_t>(fb.width) *
                                                   static_cast<std::size_t>(fb.height);
     const bool newColours = DacChanges() != shownDac_;
+    const OverlayStamp overlay(fb);  // on the frame while it is converted, off again after
     fb.DirtyRuns(runs_);
     const PixelRect changed = fb.TakeDirty();
     if (renderer_ != nullptr)
