@@ -135,6 +135,13 @@ OverlayStamp::~OverlayStamp() {
   }
 }
 
+void ResetOverlay() {
+  painter = {};
+  on = false;
+  covered.clear();
+  laid = {};
+}
+
 std::vector<OverlayPixel> OverlayPixelsNow() {
   Laid now;
   Paint(Screen().width, Screen().height, now);

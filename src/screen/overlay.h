@@ -64,5 +64,8 @@ class OverlayStamp {
   std::vector<std::uint8_t> under_;
 };
 
+// Off, no painter, nothing covered or laid: as the program starts (for the tests).
+void ResetOverlay();
+
 // What the overlay would lay on the screen now, covered areas left out (for the tests).
 std::vector<OverlayPixel> OverlayPixelsNow();
