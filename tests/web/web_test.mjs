@@ -36,7 +36,9 @@ if (!siteDir || !gameDir) {
 
 // ---- a static server for the site ----
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+// What the pages asked for that the site does not have (a replay a test names on purpose aside).
+const missing = [];
 // /golden/NAME is tests/replays/NAME.
 const goldenDir = path.join(repoDir, 'tests', 'replays');
 const server = http.createServer((req, res) => {
@@ -45,6 +47,7 @@ const server = http.createServer((req, res) => {
   const root = golden ? goldenDir : siteDir;
   const file = path.join(root, golden ? name.slice(8) : name === '/' ? 'index.html' : name);
   if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) {
+    if (!golden) missing.push(name);
     res.writeHead(404);
     res.end();
     return;
@@ -557,6 +560,10 @@ try {
             `without yielding; the game's longest step ${p.longestStepMs} ms)`);
     }
   }
+
+  // Every page asked only for what the site has (its icon too); replays are asked for by name.
+  const lost = missing.filter((n) => !n.endsWith('.bgr'));
+  check(lost.length === 0, `the pages ask for nothing the site lacks${lost.length ? ': ' + lost.join(', ') : ''}`);
 
   // The download: everything the page loads.
   figures.downloadBytes = ['index.html', 'brunok.js', 'brunok.wasm', 'brunok.data']
