@@ -26,9 +26,9 @@ inline double ContrastRatio(const Rgb& a, const Rgb& b) {
 }
 
 struct TextContrast {
-  bool drawn = false;    // every letter pixel has the text's colour
-  double lowest = 0;     // the least contrast against a pixel around the letters
-  int around = 0;        // how many such pixels there are
+  bool drawn = false;  // every letter pixel has the text's colour
+  double lowest = 0;   // the least contrast against a pixel around the letters
+  int around = 0;      // how many such pixels there are
 };
 
 // index(x, y): the palette index there; rgb(i): its colour. The text stands at (x, y).

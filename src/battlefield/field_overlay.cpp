@@ -120,8 +120,7 @@ std::vector<TankLabel> TankLabels() {
       for (std::size_t j = i + 1; j < labels.size(); ++j) {
         if (!Overlap(labels[i].area, labels[j].area)) continue;
         TankLabel& a = labels[i].name.size() >= labels[j].name.size() ? labels[i] : labels[j];
-        const std::size_t floor =
-            std::max<std::size_t>(MinShortName, a.strength.size());
+        const std::size_t floor = std::max<std::size_t>(MinShortName, a.strength.size());
         if (a.name.size() <= floor) continue;
         a.name.pop_back();
         TrimRight(a.name);

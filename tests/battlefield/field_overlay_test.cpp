@@ -114,8 +114,8 @@ TEST_F(FieldOverlayTest, EveryTankCarriesItsNameAndStrengthReadableOnWhatIsBehin
     const int cx = l.area.x + l.area.w / 2;
     const int nx = cx - 4 * static_cast<int>(l.name.size());
     const int sx = cx - 4 * static_cast<int>(l.strength.size());
-    for (const auto& [x, y, text] : {std::tuple{nx, l.area.y + 1, l.name},
-                                     std::tuple{sx, l.area.y + 11, l.strength}}) {
+    for (const auto& [x, y, text] :
+         {std::tuple{nx, l.area.y + 1, l.name}, std::tuple{sx, l.area.y + 11, l.strength}}) {
       const TextContrast c = Measure(picture, x, y, text, colour);
       EXPECT_TRUE(c.drawn) << text;
       EXPECT_GE(c.lowest, 3.0) << text;
@@ -169,8 +169,8 @@ TEST_F(FieldOverlayTest, ShowsTheWindSignedAndTheRound) {
   EXPECT_TRUE(ShowsTextIn(at, 6, 22, "Round 2/5", Colour::Light) ||
               Measure(picture, 6, 22, "Round 2/5", Colour::Light).drawn);
   // Centred over the gauge's centre tick (column W - 49), just above the bottom bar.
-  const TextContrast wind = Measure(picture, GetMaxX() - 49 - 8, GetMaxY() - 28, "-7",
-                                    Colour::Light);
+  const TextContrast wind =
+      Measure(picture, GetMaxX() - 49 - 8, GetMaxY() - 28, "-7", Colour::Light);
   EXPECT_TRUE(wind.drawn);
   EXPECT_GE(wind.lowest, 3.0);
 }
@@ -227,9 +227,8 @@ TEST_F(FieldOverlayTest, AComputersTurnSaysSoWithItsLevelWhateverTheSwitch) {
     EXPECT_EQ(ComputerTurnText(), "Computer: Gunner is aiming");
     const std::string text = ComputerTurnText();
     const std::vector<std::uint8_t> picture = Shown();
-    const TextContrast c =
-        Measure(picture, GetMaxX() / 2 - 12 - 4 * static_cast<int>(text.size()), 21, text,
-                PlayerTable[1].Color);
+    const TextContrast c = Measure(picture, GetMaxX() / 2 - 12 - 4 * static_cast<int>(text.size()),
+                                   21, text, PlayerTable[1].Color);
     EXPECT_TRUE(c.drawn);
     EXPECT_GE(c.lowest, 3.0);
     CurrentPlayer = 2;  // a person's turn

@@ -329,8 +329,8 @@ TEST_F(TankDisplayTest, NameIsCentredAndOutlinedInBlackWhateverTheColour) {
     Player().Color = static_cast<Int>(colour);
     DrawStatusBar("All");
     const int x0 = W / 2 - 32;
-    EXPECT_TRUE(ShowsTextIn([&](int x, int y) { return GetPixel(x, y) == colour ? 1 : 0; }, x0,
-                            4, "Alice", 1))
+    EXPECT_TRUE(ShowsTextIn([&](int x, int y) { return GetPixel(x, y) == colour ? 1 : 0; }, x0, 4,
+                            "Alice", 1))
         << colour;
     int ring = 0, notBlack = 0;
     for (int y = 3; y <= 12; ++y) {

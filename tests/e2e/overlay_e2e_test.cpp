@@ -27,11 +27,10 @@ std::string WithoutStart(const std::string& replay) {
   return out;
 }
 
-TextContrast Measure(const IndexedImage& image, int x, int y, const std::string& text,
-                     int colour) {
+TextContrast Measure(const IndexedImage& image, int x, int y, const std::string& text, int colour) {
   return MeasureText([&](int px, int py) { return image.At(px, py); },
-                     [&](int i) { return image.palette[static_cast<std::size_t>(i)]; }, x, y,
-                     text, colour);
+                     [&](int i) { return image.palette[static_cast<std::size_t>(i)]; }, x, y, text,
+                     colour);
 }
 
 // Ann against the computer (a Gunner). Ann aims, fires, and the computer answers; the switch is
@@ -99,7 +98,8 @@ TEST(ReadableNames, EveryPlayersNameOnTheNameEntryAndTheTopBar) {
     const std::string n = std::to_string(turn);
     Json state;
     ASSERT_TRUE(e2e::ParseJson(game.Read("bar" + n + ".json"), state));
-    const Json& p = state["PlayerTable"][static_cast<std::size_t>(state["CurrentPlayer"].Int() - 1)];
+    const Json& p =
+        state["PlayerTable"][static_cast<std::size_t>(state["CurrentPlayer"].Int() - 1)];
     const std::string name = p["Name"].text;
     IndexedImage image;
     ASSERT_TRUE(ReadIndexedPng(game.File("bar" + n + ".png").string(), image));
