@@ -24,13 +24,17 @@ bool Inside(const PixelRect& r, int x, int y) {
 }
 
 void Paint(int width, int height, Laid& out) {
-  out = {};
+  out.pixels.clear();
+  out.areas.clear();
   if (!painter || width <= 0 || height <= 0) return;
-  OverlayPen pen;
+  static OverlayPen pen;  // its memory is kept from one picture to the next
   pen.Reset(width, height);
   painter(pen);
   out.areas = pen.Areas();
-  out.pixels.reserve(pen.Pixels().size());
+  if (covered.empty()) {
+    out.pixels = pen.Pixels();
+    return;
+  }
   for (const OverlayPixel& p : pen.Pixels()) {
     const bool hidden = std::any_of(covered.begin(), covered.end(),
                                     [&](const PixelRect& r) { return Inside(r, p.x, p.y); });
@@ -58,27 +62,39 @@ void OverlayPen::Put(int x, int y, int colour) {
 
 void OverlayPen::OutlinedText(int x, int y, std::string_view text, int colour, int outline) {
   if (text.empty()) return;
-  // The outline first: every pixel next to a letter's pixel, the diagonals too.
-  for (int pass = 0; pass < 2; ++pass) {
-    int cx = x;
-    for (unsigned char c : text) {
-      const std::uint8_t* g = Glyph(c);
-      for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-          if (!(g[row] & (0x80 >> col))) continue;
-          if (pass == 1) {
-            Put(cx + col, y + row, colour);
-            continue;
-          }
-          for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) Put(cx + col + dx, y + row + dy, outline);
+  // The letters on a mask with a free pixel all round; the outline is every pixel next to a
+  // letter's pixel (the diagonals too) that is not one itself. Each pixel is laid once.
+  const int w = 8 * static_cast<int>(text.size()) + 2;
+  constexpr int h = 10;
+  mask_.assign(static_cast<std::size_t>(w) * h, 0);
+  auto at = [&](int mx, int my) -> std::uint8_t& {
+    return mask_[static_cast<std::size_t>(my) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(mx)];
+  };
+  int cx = 1;
+  for (unsigned char c : text) {
+    const std::uint8_t* g = Glyph(c);
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        if (!(g[row] & (0x80 >> col))) continue;
+        for (int dy = 0; dy <= 2; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            std::uint8_t& m = at(cx + col + dx, row + dy);
+            if (m == 0) m = 1;
           }
         }
+        at(cx + col, row + 1) = 2;
       }
-      cx += 8;
+    }
+    cx += 8;
+  }
+  for (int my = 0; my < h; ++my) {
+    for (int mx = 0; mx < w; ++mx) {
+      const std::uint8_t m = at(mx, my);
+      if (m != 0) Put(x - 1 + mx, y - 1 + my, m == 2 ? colour : outline);
     }
   }
-  areas_.push_back({x - 1, y - 1, 8 * static_cast<int>(text.size()) + 2, 10});
+  areas_.push_back({x - 1, y - 1, w, h});
 }
 
 void SetOverlayPainter(OverlayPainter p) { painter = std::move(p); }
@@ -107,12 +123,12 @@ OverlayStamp::OverlayStamp(Framebuffer& fb) : fb_(fb) {
   if (!painter && laid.pixels.empty()) return;
   // A rehearsal's game state is not the game's: the overlay stays as it was.
   if (!Rehearsing()) {
-    Laid now;
+    static Laid now;  // kept for its memory
     Paint(fb.width, fb.height, now);
     if (now.pixels != laid.pixels) {
       TouchAreas(fb, laid.areas);
       TouchAreas(fb, now.areas);
-      laid = std::move(now);
+      std::swap(laid, now);
     }
   }
   under_.reserve(laid.pixels.size());

@@ -34,6 +34,7 @@ class OverlayPen {
   PixelRect clip_;
   std::vector<OverlayPixel> pixels_;
   std::vector<PixelRect> areas_;
+  std::vector<std::uint8_t> mask_;  // one text's letters, kept for its memory
 };
 
 using OverlayPainter = std::function<void(OverlayPen&)>;
