@@ -53,7 +53,8 @@ void Paint(OverlayPen& pen) {
                      Outline);
   }
   if (!OverlayOn()) return;
-  for (const TankLabel& l : TankLabels()) {
+  const std::vector<TankLabel> labels = TankLabels();
+  for (const TankLabel& l : labels) {
     const int colour = PlayerTable[l.record].Color;
     const int cx = l.area.x + l.area.w / 2;
     pen.OutlinedText(cx - 4 * static_cast<int>(l.name.size()), l.area.y + 1, l.name, colour,
@@ -62,10 +63,21 @@ void Paint(OverlayPen& pen) {
                      l.strength, colour, Outline);
   }
   pen.OutlinedText(6, 22, RoundText(), Colour::Light, Outline);
-  // Over the wind gauge's centre tick, in the playfield's last rows above the bottom bar.
+  // Over the wind gauge's centre tick, in the playfield's last rows above the bottom bar, or
+  // higher where a tank or its label stands there.
   const std::string wind = WindText(Wind);
-  pen.OutlinedText(w - 49 - 4 * static_cast<int>(wind.size()), h - 28, wind, Colour::Light,
-                   Outline);
+  const int x = w - 49 - 4 * static_cast<int>(wind.size());
+  int y = h - 28;
+  for (bool moved = true; moved && y > 40;) {
+    moved = false;
+    const PixelRect area{x - 1, y - 1, Width(wind), LineHeight};
+    for (int i = 1; i <= Clamp<int>(Players, 0, MaxPlayers); ++i) {
+      if (PlayerTable[i].MaxPower > 0 && Overlap(area, TankArea(PlayerTable[i]))) moved = true;
+    }
+    for (const TankLabel& l : labels) moved = moved || Overlap(area, l.area);
+    if (moved) y -= LineHeight;
+  }
+  pen.OutlinedText(x, y, wind, Colour::Light, Outline);
 }
 
 }  // namespace

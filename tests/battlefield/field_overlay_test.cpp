@@ -175,6 +175,26 @@ TEST_F(FieldOverlayTest, ShowsTheWindSignedAndTheRound) {
   EXPECT_GE(wind.lowest, 3.0);
 }
 
+TEST_F(FieldOverlayTest, TheWindsNumberMakesWayForATankStandingUnderIt) {
+  const int w = GetMaxX(), h = GetMaxY();
+  SetFillStyle(SolidFill, Sky);
+  Bar(w - 80, 201, w - 20, h - 19);  // a valley down to the frame under the wind gauge
+  Place(4, "Osric Vell", w - 49, h - 19);
+  ToggleOverlay();
+  const std::vector<std::uint8_t> picture = Shown();
+  const PlayerRecord& tank = PlayerTable[4];
+  for (const OverlayPixel& p : OverlayPixelsNow()) {
+    EXPECT_FALSE(p.x >= tank.X - 4 && p.x <= tank.X + 4 && p.y >= tank.Y - 9 && p.y <= tank.Y + 1)
+        << "over the tank at " << p.x << "," << p.y;
+  }
+  int drawnAt = 0;
+  for (int y = h - 28; y > 40; y -= 10) {
+    if (Measure(picture, w - 49 - 8, y, "-7", Colour::Light).drawn) drawnAt = y;
+  }
+  EXPECT_GT(drawnAt, 0) << "the wind is shown";
+  EXPECT_LT(drawnAt, h - 28) << "above where it would stand";
+}
+
 TEST_F(FieldOverlayTest, StaysOffThePopUpsAndOffEveryOtherScreen) {
   ToggleOverlay();
   const TankLabel ann = TankLabels()[0];
