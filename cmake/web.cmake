@@ -1,6 +1,6 @@
 # The browser build, configured with emcmake (scripts/setup-web.sh): the game with the page's host
-# (src/screen/host/web_host.cpp) in build-web/site/: our own index.html beside brunok.js,
-# brunok.wasm and brunok.data (the driver file, the lists, the pictures and palettes, packed).
+# (src/screen/host/web_host.cpp) in build-web/site/: our own index.html and its icon beside
+# brunok.js, brunok.wasm and brunok.data (the driver file, the lists, the pictures and palettes, packed).
 # The data comes from the native build's game folder, whose tools make it.
 list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/screen/host/sdl_[^/]*\\.cpp$")
 list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/screen/png_shot\\.cpp$")
@@ -49,5 +49,8 @@ target_link_options(brunok PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,stringToUTF8,addRunDependency,removeRunDependency]
   -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js" ${PRELOAD})
 
+# The page's icon is the desktop's, made by the native build beside its game folder.
 add_custom_command(TARGET brunok POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${BRUNOK_GAME_DATA}/../icons/32x32/brunok.png
+          ${SITE_DIR}/brunok.png)

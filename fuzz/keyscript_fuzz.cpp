@@ -20,6 +20,8 @@ std::string Spell(const ScriptToken& t) {
       return "shot:" + t.file;
     case ScriptToken::State:
       return "state:" + t.file;
+    case ScriptToken::Overlay:
+      return "F2";
     case ScriptToken::Key:
       break;
   }

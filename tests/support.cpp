@@ -10,6 +10,7 @@
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
+#include "screen/overlay.h"
 #include "screen/system.h"
 #include "screen/timer.h"
 #include "base/game_state.h"
@@ -22,6 +23,7 @@ void GameTest::SetUp() {
   for (int i = 0; i < 256; ++i) SetDacEntry(i, 0, 0, 0);
   ClearKeyboard();
   StartKeyScript({});
+  ResetOverlay();
   ResetConsole();
   output.clear();
   CaptureConsole(&output);

@@ -129,10 +129,9 @@ void PlayerName() {
   const PlayerRecord& p = Current();
   const int n = static_cast<int>(p.Name.size());
   const int x = GetMaxX() / 2 - 4 * n;
-  // Dark tank colours get the lighter shadow so the name stays readable.
-  const int shadow = Colour::IsDarkColour(p.Color) ? Label : Dark;
-  Write(x - 11, 5, shadow, p.Name.view());
-  Write(x - 12, 4, p.Color, p.Name.view());
+  // No tank colour reads on the bar's steel by itself: a black outline stands between (5:1 at
+  // the least), and covers where the shadow was.
+  OutlinedText(x - 12, 4, p.Name.view(), p.Color, Black);
 }
 
 void PowerField() {

@@ -178,6 +178,7 @@ bool GameSetupScreen() {
 }
 
 namespace {
+constexpr std::string_view TabHint = "Tab: computer player";
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
 
@@ -198,10 +199,8 @@ NameBox NameBoxLayout() {
 void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
   DrawPanel(b.x1, b.y1, b.x2, b.y2);
   const std::string caption = "Name for Player " + IntToText(player);
-  SetColor(Colour::Label);
-  OutTextXY(b.x1 + 4, b.y1 + 4, caption);
-  SetColor(p.Color);
-  OutTextXY(b.x1 + 3, b.y1 + 3, caption);
+  // In the tank's colour, which the panel's steel would swallow without the black outline.
+  OutlinedText(b.x1 + 3, b.y1 + 3, caption, p.Color, Colour::Black);
   if (SeatsShown) {
     const std::string_view kind = SeatLabel(SeatTable[player]);
     const int x = b.x2 - 4 - TextWidth(kind);
@@ -211,6 +210,12 @@ void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
     OutTextXY(x, b.y1 + 3, kind);
   }
   SunkenBox(b.x1 + 4, b.y1 + 14, b.x2 - 4, b.y2 - 4);
+  // Under the box, as the setup screen's prompt lies under its panel: how a seat becomes the
+  // computer's.
+  SolidBar(b.x1 + 2, b.y2 + 7, b.x2 + 2, b.y2 + 23, Colour::Label);
+  DrawPanel(b.x1, b.y2 + 5, b.x2, b.y2 + 21);
+  SetColor(Colour::Label);
+  CenteredText((b.x1 + b.x2) / 2 + 1, b.y2 + 9, TabHint);
 }
 
 }  // namespace

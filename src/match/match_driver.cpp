@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/arithmetic.h"
+#include "battlefield/field_overlay.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
@@ -162,6 +163,7 @@ void StartFirstRound() {
     DrawTankBody(i, PlayerTable[i].Color);
     DrawCannon(i, Colour::Cannon);
   }
+  SetFieldShown(true);
   FadeIn(1, FadePalette);
   ShowRoundBanner();
   BlinkMarker(CurrentPlayer);
@@ -209,6 +211,7 @@ void HandleMatchKey() {
 }
 
 void FinishRound() {
+  SetFieldShown(false);  // the statistics are drawn over the battlefield
   {
     KeyMomentScope statistics(KeyMoment::Statistics);
     ShowRoundStatistics();
@@ -246,6 +249,7 @@ void PlayRound() {
 
 void RunMatch() {
   ReplayMatchBegins();
+  InstallFieldOverlay();
   FadeOut(1);
   ClearViewPort();
   MatchOver = 0;
@@ -268,5 +272,6 @@ void RunMatch() {
     FinishRound();
   }
   FadeOut(1);
+  SetFieldShown(false);
   ReplayMatchEnds();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/arithmetic.h"
+#include "battlefield/field_overlay.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
@@ -148,6 +149,7 @@ void StartNextRound() {
     DrawTankBody(i, PlayerTable[i].Color);
     DrawCannon(i, Colour::Cannon);
   }
+  SetFieldShown(true);
   DiscardKey();
   FadeIn(1, FadePalette);
   ShowRoundBanner();

@@ -16,6 +16,7 @@
 #include "screen/font.h"
 #include "screen/framebuffer.h"
 #include "screen/host/host.h"
+#include "screen/overlay.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void ClearViewPort() {
   std::fill(target->pixels.begin(), target->pixels.end(), std::uint8_t{0});
   ++target->changes;
   target->TouchAll();
+  if (target == &screen) OverlayUncoverAll();
 }
 
 void SetColor(int color) { drawColor = color & 255; }
@@ -385,6 +387,7 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   out[2] = static_cast<std::uint8_t>(h & 255);
   out[3] = static_cast<std::uint8_t>(h >> 8);
   std::uint8_t* p = out + 4;
+  if (target == &screen) OverlayCover({x1, y1, w, h});
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) *p++ = static_cast<std::uint8_t>(GetPixel(x, y));
   }
@@ -395,6 +398,7 @@ void PutImage(int x, int y, const void* buffer, int) {
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
   if (w > 0 && h > 0) target->Touch(x, y, x + w - 1, y + h - 1);
+  if (target == &screen) OverlayUncover({x, y, w, h});
   const std::uint8_t* p = in + 4;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) Plot(x + col, y + row, *p++);

@@ -14,6 +14,7 @@
 
 #include "base/keys.h"
 #include "screen/host/host.h"
+#include "screen/overlay.h"
 #include "screen/keyboard.h"
 #include "screen/system.h"
 #include "screen/timer.h"
@@ -46,6 +47,10 @@ bool ParseWord(const std::string& word, int line, std::vector<ScriptToken>& out)
       out.push_back({ScriptToken::Key, k.code, k.extended, 0, {}, line});
       return true;
     }
+  }
+  if (word == "F2") {  // not a key of the game: the overlay's switch, as in the window
+    out.push_back({ScriptToken::Overlay, 0, false, 0, {}, line});
+    return true;
   }
   std::uint32_t n = 0;
   if (word.size() > 1 && word[0] == '#') {
@@ -248,6 +253,9 @@ std::uint32_t PumpKeyScript() {
         break;
       case ScriptToken::State:
         WriteState(t.file);
+        break;
+      case ScriptToken::Overlay:
+        ToggleOverlay();
         break;
     }
   }

@@ -7,7 +7,8 @@
 #include <vector>
 
 struct ScriptToken {
-  enum Kind { Key, Wait, Shot, State } kind = Key;
+  // Overlay: the token F2, the overlay's switch (no key of the game).
+  enum Kind { Key, Wait, Shot, State, Overlay } kind = Key;
   std::uint8_t code = 0;  // Key: the character or scan code
   bool extended = false;  // Key: an extended key
   std::uint32_t ms = 0;   // Wait

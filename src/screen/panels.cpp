@@ -57,6 +57,19 @@ void CenteredText(int cx, int y, std::string_view text) {
   OutTextXY(cx - TextWidth(text) / 2, y, text);
 }
 
+void OutlinedText(int x, int y, std::string_view text, int colour, int outline) {
+  const int before = GetColor();
+  SetColor(outline);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx != 0 || dy != 0) OutTextXY(x + dx, y + dy, text);
+    }
+  }
+  SetColor(colour);
+  OutTextXY(x, y, text);
+  SetColor(before);
+}
+
 void SolidBar(int x1, int y1, int x2, int y2, int colour) {
   SetFillStyle(SolidFill, colour);
   Bar(x1, y1, x2, y2);

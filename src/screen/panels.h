@@ -14,6 +14,8 @@ void RaisedEdges(int x1, int y1, int x2, int y2, int light, int dark);
 // A recessed box: filled inside, the dark edge top and left, the light one bottom and right.
 void RecessedBox(int x1, int y1, int x2, int y2, int fill, int light, int dark);
 void CenteredText(int cx, int y, std::string_view text);  // OutTextXY centred on cx
+// A text with a one-pixel outline all round, so it reads on any picture behind it.
+void OutlinedText(int x, int y, std::string_view text, int colour, int outline);
 void DiscardKey();                               // forget one waiting character
 void Beep(int hz, int ms);                       // only with SoundOn
 std::string IntToText(std::int32_t value);

@@ -6,10 +6,12 @@
 #include "screen/dac.h"
 #include "screen/framebuffer.h"
 #include "screen/keyscript.h"
+#include "screen/overlay.h"
 
 bool WriteScreenPng(const std::string& file) {
   Framebuffer& fb = Screen();
   if (fb.width <= 0 || fb.height <= 0) return false;
+  const OverlayStamp overlay(fb);  // the picture as the window shows it
   FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -153,6 +153,10 @@ void WriteUsage() {
   WriteLine("  --join       join a hosted match; see README for the lobby's switches");
   WriteLine("-m1 ... -m4 and -h count only alone: beside other arguments they have no effect.");
   WriteLine();
+  WriteLine("Keys beyond the game's own: F2 on the battlefield shows or hides the names and");
+  WriteLine("strength over the tanks, the wind as a number and the round; F11 or Alt+Enter");
+  WriteLine("switches between window and full screen.");
+  WriteLine();
   WriteLine("Environment:");
   WriteLine("  BRUNOK_VIDEO=headless  no window, no sound, a virtual clock (needs BRUNOK_KEYS)");
   WriteLine("  BRUNOK_KEYS=FILE       a key script, read in place of the keyboard");

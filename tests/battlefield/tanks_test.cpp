@@ -320,27 +320,33 @@ TEST_F(TankDisplayTest, WholeBarWithoutPicturesIsPlainWithBevelsLabelsAndValues)
   EXPECT_TRUE(ShowsText(314, H - 11, "On", 215));
 }
 
-TEST_F(TankDisplayTest, NameIsCentredWithAShadowThatSuitsTheColour) {
-  struct Case {
-    int colour, shadow, otherShadow;
-  };
-  // n = 5: the name at W div 2 - 32, row 4; the shadow one pixel right and down.
-  for (const Case c : {Case{180, 86, 43}, Case{5, 43, 86}, Case{28, 43, 86}, Case{108, 43, 86},
-                       Case{210, 86, 43}}) {
-    Player().Color = static_cast<Int>(c.colour);
+TEST_F(TankDisplayTest, NameIsCentredAndOutlinedInBlackWhateverTheColour) {
+  // n = 5: the name at W div 2 - 32, row 4; every pixel around its letters is black, so the name
+  // reads on the bar's steel in any tank colour. (Player 8's grey is the plain bar's own colour,
+  // which this reading cannot tell from the letters; the end-to-end test measures it on the
+  // bar's picture.)
+  for (const int colour : {5, 30, 180, 210, 28, 185, 215}) {
+    Player().Color = static_cast<Int>(colour);
     DrawStatusBar("All");
-    EXPECT_TRUE(ShowsTextIn([&](int x, int y) { return GetPixel(x, y) == c.colour ? 1 : 0; },
-                            W / 2 - 32, 4, "Alice", 1))
-        << c.colour;
-    int shadow = 0, other = 0;
-    for (int y = 4; y <= 13; ++y) {
-      for (int x = W / 2 - 32; x <= W / 2 + 8; ++x) {
-        shadow += GetPixel(x, y) == c.shadow;
-        other += GetPixel(x, y) == c.otherShadow;
+    const int x0 = W / 2 - 32;
+    EXPECT_TRUE(ShowsTextIn([&](int x, int y) { return GetPixel(x, y) == colour ? 1 : 0; }, x0, 4,
+                            "Alice", 1))
+        << colour;
+    int ring = 0, notBlack = 0;
+    for (int y = 3; y <= 12; ++y) {
+      for (int x = x0 - 1; x <= x0 + 40; ++x) {
+        if (GetPixel(x, y) == colour) continue;
+        bool touches = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) touches = touches || GetPixel(x + dx, y + dy) == colour;
+        }
+        if (!touches) continue;
+        ++ring;
+        notBlack += GetPixel(x, y) != 0;
       }
     }
-    EXPECT_GT(shadow, 20) << c.colour;
-    EXPECT_EQ(other, 0) << c.colour;
+    EXPECT_GT(ring, 40) << colour;
+    EXPECT_EQ(notBlack, 0) << colour;
   }
 }
 

@@ -7,21 +7,23 @@
 source "$(dirname "$0")/instances.sh"
 
 # The host types the menus, the first name and seat 1; each joiner its own seat's name and shots.
+# Bo throws the overlay's switch (F2) on and off and Ann never does: the machines may differ in it.
 two_host='Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
 two_join='"Bo" Enter Space wait:20000 Space wait:20000'
+two_join_f2='"Bo" Enter F2 Space F2 wait:20000 F2 Space wait:20000'
 
 # ---- two machines ----
 folder Ann; folder Bo
 BRUNOK_NET_SEATS=0,1 run Ann "$two_host" --host $port
 sleep 0.3
-run Bo "$two_join" --join 127.0.0.1:$port --name Bo
+run Bo "$two_join_f2" --join 127.0.0.1:$port --name Bo
 wait
 [ "$(status Ann)" = "status 0" ] && [ "$(status Bo)" = "status 0" ] || fail "two machines did not end well"
 cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "two machines' replays differ"
 [ "$(grep -c '^c ' "$work/Ann/replays/last.bgr")" = 4 ] || fail "four shots were to be checked"
 (cd "$work/Ann" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
   fail "the shared match's replay does not check alone"
-echo "two machines: same replay, 4 checksums, checks alone"
+echo "two machines, one with the overlay thrown: same replay, 4 checksums, checks alone"
 
 # ---- three machines: seat 1 the host's, 2 and 3 the joiners' ----
 port=$(free_port)

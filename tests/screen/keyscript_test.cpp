@@ -27,8 +27,8 @@ TEST(KeyScriptParser, EveryKindOfToken) {
       "  ; another\n"
       "Up Down Left Right Home End PgUp PgDn\r\n"
       "Enter Esc Tab Space Backspace\n"
-      "\"a b\" #134 #0 wait:250 shot:/tmp/x.png state:s.json\n");
-  ASSERT_EQ(t.size(), 8u + 5u + 3u + 2u + 3u);
+      "\"a b\" #134 #0 wait:250 shot:/tmp/x.png state:s.json F2\n");
+  ASSERT_EQ(t.size(), 8u + 5u + 3u + 2u + 3u + 1u);
   const std::uint8_t scans[] = {'H', 'P', 'K', 'M', 'G', 'O', 'I', 'Q'};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(t[i].kind, ScriptToken::Key);
@@ -48,6 +48,7 @@ TEST(KeyScriptParser, EveryKindOfToken) {
   EXPECT_EQ(t[19].file, "/tmp/x.png");
   EXPECT_EQ(t[20].kind, ScriptToken::State);
   EXPECT_EQ(t[20].file, "s.json");
+  EXPECT_EQ(t[21].kind, ScriptToken::Overlay);  // the overlay's switch, no key of the game
 }
 
 TEST(KeyScriptParser, MalformedTokensNameTheirLine) {

@@ -36,7 +36,9 @@ if (!siteDir || !gameDir) {
 
 // ---- a static server for the site ----
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+// What the pages asked for that the site does not have (a replay a test names on purpose aside).
+const missing = [];
 // /golden/NAME is tests/replays/NAME.
 const goldenDir = path.join(repoDir, 'tests', 'replays');
 const server = http.createServer((req, res) => {
@@ -45,6 +47,7 @@ const server = http.createServer((req, res) => {
   const root = golden ? goldenDir : siteDir;
   const file = path.join(root, golden ? name.slice(8) : name === '/' ? 'index.html' : name);
   if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) {
+    if (!golden) missing.push(name);
     res.writeHead(404);
     res.end();
     return;
@@ -395,8 +398,9 @@ try {
   // The battlefield of round 1 at its banner, the winner screen at its first frame, and after
   // three seconds of fireworks (drawn from the game's reals; see the figures).
   // One shot is fired (a match is written to replays/ from its first shot on).
+  // F2 after the banner: the overlay (names and strength over the tanks) as the page lays it.
   const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter shot:field.png "x" ' +
-                'Space wait:30000 ' + massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
+                'F2 shot:overlay.png F2 Space wait:30000 ' + massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
                 'Esc shot:winner.png wait:3000 shot:fireworks.png';
   {
     const page = await openPage(`?fresh=1&virtualclock=1&seed=${seed}`);
@@ -408,11 +412,17 @@ try {
     await page.waitForFunction(() => { try { return Module.FS.stat('/game/fireworks.png').size > 0; }
                                        catch (e) { return false; } }, { timeout: 120000, polling: 50 });
     figures.virtualMatchSeconds = (Date.now() - started) / 1000;
-    const expected = headlessShots(match + '\n', seed, ['field.png', 'winner.png', 'fireworks.png']);
+    const expected = headlessShots(match + '\n', seed,
+                                   ['field.png', 'overlay.png', 'winner.png', 'fireworks.png']);
     const field = readPng(await pageFile(page, '/game/field.png'));
     check(field.width === 640 && field.height === 480, 'the match is played at 640x480');
     const n1 = differing(field, expected['field.png']);
     check(n1 === 0, `round 1's battlefield equals the headless host's (${n1} pixels differ)`);
+    const overlay = readPng(await pageFile(page, '/game/overlay.png'));
+    const nOverlay = differing(overlay, expected['overlay.png']);
+    const laid = !Buffer.from(expected['overlay.png'].rgb).equals(Buffer.from(expected['field.png'].rgb));
+    check(nOverlay === 0 && laid,
+          `F2 lays the same overlay on the page as on the headless host (${nOverlay} pixels differ)`);
     const n2 = differing(readPng(await pageFile(page, '/game/winner.png')), expected['winner.png']);
     check(n2 === 0, `the winner screen equals the headless host's (${n2} pixels differ)`);
     figures.fireworksPixelsDiffering =
@@ -557,6 +567,10 @@ try {
             `without yielding; the game's longest step ${p.longestStepMs} ms)`);
     }
   }
+
+  // Every page asked only for what the site has (its icon too); replays are asked for by name.
+  const lost = missing.filter((n) => !n.endsWith('.bgr'));
+  check(lost.length === 0, `the pages ask for nothing the site lacks${lost.length ? ': ' + lost.join(', ') : ''}`);
 
   // The download: everything the page loads.
   figures.downloadBytes = ['index.html', 'brunok.js', 'brunok.wasm', 'brunok.data']

@@ -7,9 +7,12 @@
 // (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION), the picture goes through a texture of that
 // renderer instead.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,6 +27,7 @@
 #include "screen/host/host.h"
 #include "screen/host/sdl_keys.h"
 #include "screen/keyboard.h"
+#include "screen/overlay.h"
 #include "screen/system.h"
 #include "screen/tone_renderer.h"
 
@@ -35,6 +39,31 @@ constexpr int kToneRate = 44100;
 
 // While the game sleeps the window still answers its events this often.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+
+// Standard error sent to /dev/null while it lives (or until Restore).
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() { Restore(); }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+  void Restore() const {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  mutable int saved_ = -1;
+};
 
 // The speaker: the tone queue and its square wave, played by the audio thread.
 class Speaker {
@@ -48,6 +77,31 @@ class Speaker {
 
   bool Open() {
     if (device_ != 0) return true;
+    // Without a sound device the sound library's drivers write lines of their own complaints
+    // to standard error; one line of ours says what it means.
+    const QuietStandardError quiet;
+    if (OpenDevice()) return true;
+    quiet.Restore();
+    std::fputs("No sound device: the game plays silent.\n", stderr);
+    return false;
+  }
+
+  void Close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(mutex_);
+    renderer_.reset();
+  }
+
+  void Push(std::uint32_t atMs, int hz) {
+    std::lock_guard lock(mutex_);
+    if (renderer_) renderer_->Push(atMs, hz);
+  }
+
+ private:
+  bool OpenDevice() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kToneRate;
@@ -71,21 +125,6 @@ class Speaker {
     return true;
   }
 
-  void Close() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::lock_guard lock(mutex_);
-    renderer_.reset();
-  }
-
-  void Push(std::uint32_t atMs, int hz) {
-    std::lock_guard lock(mutex_);
-    if (renderer_) renderer_->Push(atMs, hz);
-  }
-
- private:
   // The game clock, as the host's Now gives it.
   std::uint32_t NowMs() const {
     return static_cast<std::uint32_t>(
@@ -384,6 +423,7 @@ class SdlHost final : public Host {
         for (const Keystroke& key : action.keys) PushKeystroke(key);
         break;
       case KeyAction::ToggleFullscreen: ToggleFullscreen(); break;
+      case KeyAction::ToggleOverlay: ToggleOverlay(); break;
       case KeyAction::Quit: EndProgram(0);
       case KeyAction::None: break;
     }
@@ -429,6 +469,7 @@ class SdlHost final : public Host {
                           fb.pixels.size() >= static_cast<std::size_t>(fb.width) *
                                                   static_cast<std::size_t>(fb.height);
     const bool newColours = DacChanges() != shownDac_;
+    const OverlayStamp overlay(fb);  // on the frame while it is converted, off again after
     fb.DirtyRuns(runs_);
     const PixelRect changed = fb.TakeDirty();
     if (renderer_ != nullptr)

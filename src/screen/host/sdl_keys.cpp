@@ -104,6 +104,8 @@ KeyAction MapKeyDown(const SDL_KeyboardEvent& key) {
   // The window's own keys: a held toggle key must not make the window flicker.
   if (scancode == SDL_SCANCODE_F11 || sym == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT)))
     return Kind(key.repeat ? KeyAction::None : KeyAction::ToggleFullscreen);
+  if (scancode == SDL_SCANCODE_F2 || sym == SDLK_F2)
+    return Kind(key.repeat ? KeyAction::None : KeyAction::ToggleOverlay);
 
   if (enter) return Single(KeyEnter, false);
   if (scancode == SDL_SCANCODE_ESCAPE || sym == SDLK_ESCAPE) return Single(KeyEsc, false);

@@ -1,6 +1,7 @@
 #pragma once
 // What an SDL event means to the game: keystrokes for the key buffer, the fullscreen toggle that
-// the window keeps for itself, or the end of the program. A pure function of the event.
+// the window keeps for itself, the overlay's switch (F2, never a key of the game), or the end of
+// the program. A pure function of the event.
 #include <SDL.h>
 
 #include <vector>
@@ -8,7 +9,7 @@
 #include "screen/keyboard.h"
 
 struct KeyAction {
-  enum Kind { None, Keys, ToggleFullscreen, Quit } kind = None;
+  enum Kind { None, Keys, ToggleFullscreen, ToggleOverlay, Quit } kind = None;
   std::vector<Keystroke> keys;  // Keys: in the order they were typed
 };
 

@@ -24,6 +24,7 @@
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
+#include "screen/overlay.h"
 
 // The page's side of the host.
 EM_JS(void, brunok_js_open, (int width, int height), {
@@ -186,12 +187,19 @@ class WebHost final : public Host {
     lastYield_ = brunok_js_now();
   }
 
+  // The page's F2: the overlay's switch, never a key of the game (web/brunok_host.js mapKey).
+  static constexpr int OverlaySwitch = 1024;
+
   // Moves what the page typed into the game. Returns true when keys arrived.
   bool TakeInput() {
     char text[256];
     if (!virtual_) {
       bool any = false;
       for (int item; (item = brunok_js_next_input(text, sizeof text)) >= 0;) {
+        if (item == OverlaySwitch) {
+          ToggleOverlay();
+          continue;
+        }
         if (item >= 512) continue;  // script tokens belong to the virtual clock's runs
         // A full buffer drops the key, as the keyboard of old did.
         PushKeystroke({static_cast<std::uint8_t>(item & 255), item >= 256});
@@ -204,6 +212,12 @@ class WebHost final : public Host {
     if (KeyScriptActive() || KeyWaiting() || !brunok_js_input_waiting()) return false;
     std::vector<ScriptToken> tokens;
     for (int item; (item = brunok_js_next_input(text, sizeof text)) >= 0;) {
+      if (item == OverlaySwitch) {
+        ScriptToken t;
+        t.kind = ScriptToken::Overlay;
+        tokens.push_back(t);
+        continue;
+      }
       if (item < 512) {
         ScriptToken t;
         t.kind = ScriptToken::Key;
@@ -258,6 +272,7 @@ class WebHost final : public Host {
                                                  static_cast<std::size_t>(fb.height);
     const bool newColours = DacChanges() != shownDac_;
     if (newColours || whole_) BuildPalette();
+    const OverlayStamp overlay(fb);  // on the frame while it is converted, off again after
     fb.DirtyRuns(runs_);
     const PixelRect changed = fb.TakeDirty();
     shownDac_ = DacChanges();

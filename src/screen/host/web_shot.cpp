@@ -10,6 +10,7 @@
 #include "screen/dac.h"
 #include "screen/framebuffer.h"
 #include "screen/keyscript.h"
+#include "screen/overlay.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 bool WriteScreenPng(const std::string& file) {
   Framebuffer& fb = Screen();
   if (fb.width <= 0 || fb.height <= 0) return false;
+  const OverlayStamp overlay(fb);  // the picture as the window shows it
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   Put32(header, static_cast<std::uint32_t>(fb.width));

@@ -75,7 +75,8 @@ TEST_P(MapSdlEventTest, GivesTheGameItsKeys) {
 }
 
 const KeyAction::Kind Keys = KeyAction::Keys, None = KeyAction::None,
-                      Toggle = KeyAction::ToggleFullscreen, Ends = KeyAction::Quit;
+                      Toggle = KeyAction::ToggleFullscreen, Overlay = KeyAction::ToggleOverlay,
+                      Ends = KeyAction::Quit;
 
 INSTANTIATE_TEST_SUITE_P(
     Text, MapSdlEventTest,
@@ -159,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Holding the toggle must neither flicker the window nor reach the game.
         Case{"held_f11", Down(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), None, {}},
         Case{"held_alt_enter", Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true), None, {}},
+        // F2, the overlay's switch, is the window's too: no key of the game, so no replay or
+        // other machine ever sees it.
+        Case{"f2", Down(SDL_SCANCODE_F2, SDLK_F2), Overlay, {}},
+        Case{"held_f2", Down(SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE, true), None, {}},
+        Case{"f3", Down(SDL_SCANCODE_F3, SDLK_F3), None, {}},
         Case{"quit", Quit(), Ends, {}},
         Case{"window_close", Window(SDL_WINDOWEVENT_CLOSE), Ends, {}},
         Case{"window_exposed", Window(SDL_WINDOWEVENT_EXPOSED), None, {}}),

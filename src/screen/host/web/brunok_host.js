@@ -231,6 +231,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       case 'Escape': return 27;
       case 'Tab': return 9;
       case 'Backspace': return 8;
+      case 'F2': return 1024;  // the overlay's switch, as in the window
     }
     if (NAVIGATION[e.key]) return 256 + NAVIGATION[e.key];
     // Shortcuts of the browser stay the browser's (AltGr, which some systems report as Ctrl+Alt,
@@ -311,6 +312,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         if (!e.repeat) H.toggleFullscreen();
         return;
       }
+      if (key === 1024 && e.repeat) return;
       H.push(key);
     });
     window.addEventListener('pointerdown', H.startAudio);
