@@ -30,7 +30,12 @@ import tempfile
 from collections import defaultdict
 from concurrent.futures import ThreadPoolExecutor
 
-NAMES = {1: "Novice", 2: "Gunner", 3: "Marksman", 4: "Sharpshooter"}
+LEVEL_NAMES = {1: "Novice", 2: "Gunner", 3: "Marksman", 4: "Sharpshooter"}
+
+
+def name(level):
+    return LEVEL_NAMES.get(level, "Level %d" % level)
+
 TARGETS = {
     "first-kill": {1: 5, 2: 15, 3: 25, 4: 40},  # at most, per cent
 }
@@ -180,14 +185,14 @@ def report(results):
     for level in sorted(per):
         c = per[level]
         print("%-13s %18s %18s %18s %18s %18s %8d %16s %14d" % (
-            NAMES.get(level, level), share(c["first-kill"], c["first-full"]),
+            name(level), share(c["first-kill"], c["first-full"]),
             share(c["again-hit"], c["again"]), share(c["selfish"], c["shots"]),
             share(c["weak-selfish"], c["weak"]), share(c["bought-fired"], c["bought"]),
             c["passes"], share(c["three-kinds"], c["seats10"]), c["shots"]))
     if os.environ.get("TOURNAMENT_DETAIL"):
         for level in sorted(per):
             c = per[level]
-            print("  %-11s again by shot:" % NAMES.get(level, level),
+            print("  %-11s again by shot:" % name(level),
                   " ".join("%d:%s" % (n, share(c["again%d-hit" % n], c["again%d" % n]))
                            for n in range(2, 6)))
     print()
@@ -196,11 +201,11 @@ def report(results):
     for (hi, lo), w in sorted(wins.items()):
         played = w[1] + w[3]
         print("%-26s %10d %13.0f%% %13.0f%% %7.0f%%" % (
-            "%s v %s" % (NAMES[hi], NAMES[lo]), played, 100 * w[0] / max(w[1], 1),
+            "%s v %s" % (name(hi), name(lo)), played, 100 * w[0] / max(w[1], 1),
             100 * w[2] / max(w[3], 1), 100 * (w[0] + w[2]) / max(played, 1)))
     if os.environ.get("TOURNAMENT_DETAIL"):
         for (hi, lo) in sorted(wins):
-            print("  %-24s" % ("%s v %s" % (NAMES[hi], NAMES[lo])), " ".join(
+            print("  %-24s" % ("%s v %s" % (name(hi), name(lo))), " ".join(
                 "m%d:%3.0f/%3.0f" % (k, 100 * detail[(hi, lo, True, k)][0] / max(detail[(hi, lo, True, k)][1], 1),
                                      100 * detail[(hi, lo, False, k)][0] / max(detail[(hi, lo, False, k)][1], 1))
                 for k in range(1, 7)))

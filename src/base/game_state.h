@@ -237,6 +237,7 @@ extern ItemRecord ItemTable[MaxItems + 1];
 extern Int CurrentPlayer;
 extern Int CurrentWeapon;
 extern Int Wind;
+constexpr int MaxWind = 20;  // the wind stays within -MaxWind ... MaxWind
 extern Int CurrentRound;
 extern Byte TanksAlive;
 extern Flag MatchOver;

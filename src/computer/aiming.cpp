@@ -11,20 +11,6 @@
 
 namespace {
 
-// Novice: still air, walls unknown, no prediction of the real shot, a wide error that hardly
-// walks in; a weapon it carries now and then, by chance.
-// Gunner: the wind and the walls, a few predictions, its two strongest weapons, a middling error.
-// Marksman: more predictions, corrections from the burst, three weapons, a smaller error.
-// Sharpshooter: many predictions and corrections, the whole fan of shots looked at on the plain
-// path when no direct one comes near, the hunt for a killing hit, and the fastest walk-in.
-constexpr LevelTraits Traits[TopLevel + 1] = {
-    {0, 0, false, false, 0, 0, 0, 0, 0, 0, false, false, 0},
-    {3, 0, false, false, 0, 0, 10.0, 0.20, 0.9, 0.9, false, false, 0},
-    {8, 5, true, true, 2, 1, 3.0, 0.12, 0.6, 0.4, false, false, 6},
-    {14, 10, true, true, 3, 3, 2.0, 0.07, 0.25, 0.2, false, false, 10},
-    {24, 22, true, true, 4, 6, 1.5, 0.03, 0.04, 0.15, true, true, 14},
-};
-
 // The plain shells a scan may fly past the budget: a hit found there is rare and worth it.
 constexpr long ScanExtra = 10;
 // A fan is a few thousand plain flights: a new one starts only below this many in the turn.
@@ -471,8 +457,6 @@ ShotChoice Turn::Decide(int target) {
 }
 
 }  // namespace
-
-const LevelTraits& TraitsOf(int level) { return Traits[std::clamp(level, 1, TopLevel)]; }
 
 double ErrorLeft(const LevelTraits& traits, int shots) {
   return std::pow(traits.walkIn, std::max(shots, 0));

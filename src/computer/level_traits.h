@@ -1,7 +1,20 @@
 #pragma once
-// How the computer levels differ in how they think: how far they look, what they reckon with,
-// how large their aiming error is and how fast they walk it in on a target.
+// How the computer levels differ: how far they look, what they reckon with, how large their
+// aiming error is and how fast they walk it in on a target, and how they shop. One row a level
+// in levels.cpp; a level's name and its place in the Tab cycle are in base/seats.h.
 #include "base/seats.h"
+
+struct ShoppingTraits {
+  int armour;        // the best armour it wants, 0 none
+  bool shield;       // a magnetic shield once it has armour
+  int parachutes;    // how many it wants to carry
+  double spend;      // the share of the balance it spends before the last round
+  int weaponKinds;   // how many different weapons it buys in one visit, best value first
+  int held;          // the most rounds of limited weapons it carries: it buys what it will fire
+  bool armourFirst;  // armour (and its repair) may take the whole balance: a worn plate turns a
+                     // killing hit into one it lives through, and the strength it keeps is reach
+  bool killers;      // weapons by killing shots for the price rather than by damage
+};
 
 struct LevelTraits {
   int angles;         // candidate angles fitted on the plain flight path
@@ -21,5 +34,6 @@ struct LevelTraits {
                       // that kills
   int widen;          // predictions (plain shells) for trying something else when its shot
                       // would repeat a miss or reaches nobody
+  ShoppingTraits shop;
 };
 const LevelTraits& TraitsOf(int level);  // 1 ... TopLevel

@@ -9,6 +9,7 @@
 #include "base/seats.h"
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
+#include "computer/level_traits.h"
 
 namespace {
 
@@ -52,30 +53,10 @@ double KillValue(int w) {
   return static_cast<double>(r.qua) * (1 + r.dam / 100.0) / r.cost * 1000 + 1;
 }
 
-struct Priority {
-  int armour;  // the best armour it wants, 0 none
-  bool shield;
-  int parachutes;    // how many it wants to carry
-  double spend;      // the share of the balance it spends before the last round
-  int weaponKinds;   // how many different weapons it buys in one visit, best value first
-  int held;          // the most rounds of limited weapons it carries: it buys what it will fire
-  bool armourFirst;  // armour (and its repair) may take the whole balance: a worn plate turns a
-                     // killing hit into one it lives through, and the strength it keeps is reach
-  bool killers;      // weapons by killing shots for the price rather than by damage
-};
-
-constexpr std::array<Priority, TopLevel + 1> Table = {{
-    {0, false, 0, 0, 0, 0, false, false},
-    {1, false, 1, 0.5, 1, 3, false, false},
-    {2, false, 2, 0.6, 2, 5, false, false},
-    {3, true, 3, 0.75, 3, 7, false, false},
-    {4, true, 3, 0.8, 3, 8, true, true},
-}};
-
 }  // namespace
 
 std::vector<int> ShoppingList(int player, int level, bool lastRound) {
-  const Priority& pr = Table[std::clamp(level, 1, TopLevel)];
+  const ShoppingTraits& pr = TraitsOf(level).shop;
   FillShopCatalogue();
   const Trial before = Save(player);
   BeginShopTurn(player);

@@ -88,7 +88,7 @@ void ResetMatchState() {
   LandColor = Colour::Land;
   LandEdgeColor = Colour::LandEdge;
   Randomize();
-  Wind = NoWind ? Int{0} : static_cast<Int>(Random(41) - 20);
+  Wind = NoWind ? Int{0} : static_cast<Int>(Random(2 * MaxWind + 1) - MaxWind);
   for (int x = 2; x <= MaxColumns; ++x) SettleFlags[x] = 0;
   TanksAlive = static_cast<Byte>(PlayersInUse());
   CurrentRound = 1;

@@ -183,7 +183,7 @@ bool ParseSeatKind(std::string_view t, int& level) {
   constexpr std::string_view Computer = "computer:";
   if (t.substr(0, Computer.size()) != Computer || t.size() != Computer.size() + 1) return false;
   const char c = t.back();
-  if (c < '1' || c > '0' + ReplayTopLevel) return false;
+  if (c < '1' || c > '0' + TopLevel) return false;
   level = c - '0';
   return true;
 }

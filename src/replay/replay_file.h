@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/seats.h"
 #include "screen/keyboard.h"
 
 constexpr int ReplayFormatVersion = 1;
 constexpr int ReplaySettingCount = 17;
 
 // Seat kinds as the header writes them: "human", or "computer:L" for the computer at level L
-// (1 ... 4), whose keys are recorded like a person's.
-constexpr int ReplayTopLevel = 4;
+// (1 ... TopLevel), whose keys are recorded like a person's.
 struct ReplaySeat {
   int level = 0;       // who played the seat: 0 a person, 1 ... 4 the computer at that level
   int setupLevel = 0;  // the seat's kind when the game setup opened (Tab cycles on from it)

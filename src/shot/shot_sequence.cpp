@@ -45,11 +45,11 @@ void DrawLivingCannons() {
   }
 }
 
-// A value past +-20 is reflected back inside: 23 becomes 17, -22 becomes -18.
+// A value past the limit is reflected back inside: 23 becomes 17, -22 becomes -18.
 void ChangeWind() {
   int wind = Wind + Random(11) - 5;
-  if (wind < -20) wind = -wind - 40;
-  if (wind > 20) wind = 40 - wind;
+  if (wind < -MaxWind) wind = -wind - 2 * MaxWind;
+  if (wind > MaxWind) wind = 2 * MaxWind - wind;
   Wind = static_cast<Int>(wind);
 }
 

@@ -1,0 +1,106 @@
+// The computer levels, one row each: how each thinks and shops. Adding a level: HACKING.md,
+// "Adding a computer level".
+#include <algorithm>
+
+#include "computer/level_traits.h"
+
+namespace {
+
+// Novice: still air, walls unknown, no prediction of the real shot, a wide error that hardly
+// walks in; a weapon it carries now and then, by chance.
+// Gunner: the wind and the walls, a few predictions, its two strongest weapons, a middling error.
+// Marksman: more predictions, corrections from the burst, three weapons, a smaller error.
+// Sharpshooter: many predictions and corrections, the whole fan of shots looked at on the plain
+// path when no direct one comes near, the hunt for a killing hit, and the fastest walk-in; it
+// shops for plating first and for killing shots.
+constexpr LevelTraits Levels[TopLevel + 1] = {
+    {},
+    {.angles = 3,
+     .predictions = 0,
+     .wind = false,
+     .walls = false,
+     .weapons = 0,
+     .corrections = 0,
+     .angleError = 10.0,
+     .powerError = 0.20,
+     .walkIn = 0.9,
+     .watchIn = 0.9,
+     .scan = false,
+     .hunt = false,
+     .widen = 0,
+     .shop = {.armour = 1,
+              .shield = false,
+              .parachutes = 1,
+              .spend = 0.5,
+              .weaponKinds = 1,
+              .held = 3,
+              .armourFirst = false,
+              .killers = false}},
+    {.angles = 8,
+     .predictions = 5,
+     .wind = true,
+     .walls = true,
+     .weapons = 2,
+     .corrections = 1,
+     .angleError = 3.0,
+     .powerError = 0.12,
+     .walkIn = 0.6,
+     .watchIn = 0.4,
+     .scan = false,
+     .hunt = false,
+     .widen = 6,
+     .shop = {.armour = 2,
+              .shield = false,
+              .parachutes = 2,
+              .spend = 0.6,
+              .weaponKinds = 2,
+              .held = 5,
+              .armourFirst = false,
+              .killers = false}},
+    {.angles = 14,
+     .predictions = 10,
+     .wind = true,
+     .walls = true,
+     .weapons = 3,
+     .corrections = 3,
+     .angleError = 2.0,
+     .powerError = 0.07,
+     .walkIn = 0.25,
+     .watchIn = 0.2,
+     .scan = false,
+     .hunt = false,
+     .widen = 10,
+     .shop = {.armour = 3,
+              .shield = true,
+              .parachutes = 3,
+              .spend = 0.75,
+              .weaponKinds = 3,
+              .held = 7,
+              .armourFirst = false,
+              .killers = false}},
+    {.angles = 24,
+     .predictions = 22,
+     .wind = true,
+     .walls = true,
+     .weapons = 4,
+     .corrections = 6,
+     .angleError = 1.5,
+     .powerError = 0.03,
+     .walkIn = 0.04,
+     .watchIn = 0.15,
+     .scan = true,
+     .hunt = true,
+     .widen = 14,
+     .shop = {.armour = 4,
+              .shield = true,
+              .parachutes = 3,
+              .spend = 0.8,
+              .weaponKinds = 3,
+              .held = 8,
+              .armourFirst = true,
+              .killers = true}},
+};
+
+}  // namespace
+
+const LevelTraits& TraitsOf(int level) { return Levels[std::clamp(level, 1, TopLevel)]; }
