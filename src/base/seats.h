@@ -20,7 +20,7 @@ constexpr int TopLevel = 4;
 
 extern SeatKind SeatTable[MaxPlayers + 1];  // by player number 1 ... 8; Human at program start
 // Set once Tab has been pressed on the name entry in this run: the name box then has room for
-// the seat's kind. Until then every screen is as it always was.
+// the seat's kind. Until then every screen is as the game at one keyboard draws it.
 extern bool SeatsShown;
 
 // Puts every seat back to Human and hides the kinds again (the state at program start).

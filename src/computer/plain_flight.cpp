@@ -7,6 +7,7 @@
 
 #include "base/arithmetic.h"
 #include "screen/graphics.h"
+#include "shot/projectile.h"
 
 Real AngleOfDegrees(int degrees) { return degrees * std::numbers::pi_v<Real> / 180; }
 
@@ -15,11 +16,11 @@ PlainEnd PlainFlight(int shooter, Real angle, int power, bool wind, bool walls, 
   const PlayerRecord& me = PlayerTable[shooter];
   const int W = GetMaxX(), H = GetMaxY();
   const double c = static_cast<double>(Cos(angle)), s = static_cast<double>(Sin(angle));
-  double x = me.X + RoundHalfEven(6 * c);
-  double y = me.Y - RoundHalfEven(6 * s) - 3;
-  const double speed = power / 650.0;
+  double x = me.X + RoundHalfEven(MuzzleReach * c);
+  double y = me.Y - RoundHalfEven(MuzzleReach * s) - MuzzleRise;
+  const double speed = static_cast<double>(power) / PowerPerSpeed;
   double vx = c * speed, vy = -s * speed;
-  const double wa = wind ? Wind / 100000.0 : 0;
+  const double wa = wind ? static_cast<double>(Wind) / WindPerPush : 0;
   // The rows where a tank's box may stop it.
   int top = H, bottom = -1;
   for (int t = 1; t <= Players; ++t) {

@@ -111,7 +111,7 @@ void Player(Json& j, const PlayerRecord& p, int record) {
   j.Field("Parachutes", p.Parachutes);
   j.FlagField("MagShield", p.MagShield);
   j.Key("Angle");
-  j.Real(static_cast<double>(p.Angle));  // printed as a 64-bit double, as it always was
+  j.Real(static_cast<double>(p.Angle));  // printed as a 64-bit double, whatever the real
   j.Field("X", p.X);
   j.Field("Y", p.Y);
   j.Field("Color", p.Color);

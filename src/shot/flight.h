@@ -5,7 +5,7 @@
 // A sideways speed below this is none: a shot fired straight up leaves with a cosine of about
 // 1e-16 of its speed, while the slowest sideways start there is (one degree off the vertical at
 // power 1, or the hop of a leaping weapon nearest to straight up) moves more than 1e-7 a step.
-constexpr Real NoSidewaysSpeed = 1e-9;  // the double nearest 1e-9, as it always was
+constexpr Real NoSidewaysSpeed = 1e-9;  // the double nearest 1e-9, not a real of its own
 
 bool MoveProjectile(int j, int q);      // true when record [j, q] has hit (Landed is then 1)
 void SteerProjectile(int j, int q);     // one pending key turns a guided missile

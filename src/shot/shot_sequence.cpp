@@ -85,22 +85,21 @@ Real LaunchShot() {
   ShotLeaps = static_cast<Int>(Clamp<int>(ShotLeaps, 0, MaxLeaps));
 
   // Every constant is a real at the real's precision: 0.001 and 0.001_r are different numbers.
-  const Real speed = p.Power / 650.0_r;
+  const Real speed = p.Power / static_cast<Real>(PowerPerSpeed);
   Gravity = 0.001_r;
-  WindAccel = Wind / 100000.0_r;
+  WindAccel = Wind / static_cast<Real>(WindPerPush);
   Randomize();
 
   for (int j = 1; j <= MaxProjectiles; ++j) FirstLeap[j] = 1;
 
-  // One pixel beyond the tip of the 5-pixel cannon, which starts 3 pixels above the tank's
-  // reference point; every projectile leaves on the same line, each 0.04 slower.
+  // Every projectile leaves on the same line, each 0.04 slower.
   const Real cosA = Cos(p.Angle);
   const Real sinA = Sin(p.Angle);
   for (int i = 1; i <= ShotProjectiles; ++i) {
     Beep(200, 5);
     Projectile& r = ProjectileTable[i][1];
-    r.X = p.X + RoundHalfEven(6 * cosA);
-    r.Y = p.Y - RoundHalfEven(6 * sinA) - 3;
+    r.X = p.X + RoundHalfEven(MuzzleReach * cosA);
+    r.Y = p.Y - RoundHalfEven(MuzzleReach * sinA) - MuzzleRise;
     const Real s = speed - (i - 1) / 25.0_r;
     r.VX = cosA * s;
     r.VY = -sinA * s;
