@@ -26,10 +26,13 @@ game=$(cd "$build/game" 2>/dev/null && pwd) || { echo "reason=no game folder at 
 
 work=$(mktemp -d /tmp/brunok-match.XXXXXX)
 [ -n "${MATCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-cp -r "$game" "$work/game"
+# A copy of the files themselves: a game folder of links must not be written through.
+mkdir -p "$work/game"
+cp -rL "$game/." "$work/game/"
 cd "$work/game" || { echo "reason=cannot enter $work/game"; exit 1; }
-sed -i -e "s/^Players=.*/Players=$players/" -e "s/^Rounds=.*/Rounds=$rounds/" \
-       -e "s/^Resolution=.*/Resolution=$resolution/" brunok.cfg
+# The lines end in CR LF: the CR stays.
+sed -i -e "s/^Players=[^\r]*/Players=$players/" -e "s/^Rounds=[^\r]*/Rounds=$rounds/" \
+       -e "s/^Resolution=[^\r]*/Resolution=$resolution/" brunok.cfg
 
 {
   echo "; Start Game, the setup screen as the settings file has it"
