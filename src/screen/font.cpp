@@ -17,6 +17,8 @@ struct GlyphArt {
   std::array<std::string_view, 8> rows;  // 'X' ink, '.' empty; leftmost character is bit 7
 };
 
+// One row of a glyph a line, as it is drawn: the formatter would pack them.
+// clang-format off
 constexpr GlyphArt kArt[] = {
     {' ', {"........",
            "........",
@@ -853,6 +855,7 @@ constexpr GlyphArt kArt[] = {
            "........",
            "........"}},
 };
+// clang-format on
 
 using FontTable = std::array<std::array<std::uint8_t, 8>, 256>;
 
