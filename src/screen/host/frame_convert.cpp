@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,9 +27,8 @@ void ConvertRow(const std::uint8_t* src, int count, const std::uint32_t palette[
       break;
     case 2:
       for (; x < count; ++x) {
-        const std::uint32_t c = palette[src[x]];
-        dst[2 * x] = c;
-        dst[2 * x + 1] = c;
+        const std::uint64_t c = palette[src[x]] * 0x100000001ull;  // the colour as a pair
+        std::memcpy(dst + 2 * x, &c, sizeof c);
       }
       break;
     default:
@@ -65,23 +65,23 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
   const auto pitch = static_cast<std::ptrdiff_t>(outPitchPixels);
   const auto rowBytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(scale) *
                         sizeof(std::uint32_t);
+  if (scale == 1) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      ConvertRow(indices + static_cast<std::ptrdiff_t>(y) * width + r.x, r.w, palette, 1,
+                 out + static_cast<std::ptrdiff_t>(y) * pitch + r.x);
+    }
+    return;
+  }
+  // A scaled row is made once in a buffer that stays in the cache, then copied to each row of
+  // its block: the window's pixels are only written, in long runs, never read back.
+  thread_local std::vector<std::uint32_t> row;
+  row.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(scale));
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * width + r.x;
+    ConvertRow(indices + static_cast<std::ptrdiff_t>(y) * width + r.x, r.w, palette, scale,
+               row.data());
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * scale * pitch +
                          static_cast<std::ptrdiff_t>(r.x) * scale;
-    if (scale == 2) {
-      // Both rows of the block in one pass: each colour written as a pair, twice.
-      std::uint32_t* below = dst + pitch;
-      for (int x = 0; x < r.w; ++x) {
-        const std::uint64_t c = palette[src[x]] * 0x100000001ull;
-        std::memcpy(dst + 2 * x, &c, sizeof c);
-        std::memcpy(below + 2 * x, &c, sizeof c);
-      }
-      continue;
-    }
-    ConvertRow(src, r.w, palette, scale, dst);
-    // The other rows of the block are copies of the first.
-    for (int k = 1; k < scale; ++k) std::memcpy(dst + k * pitch, dst, rowBytes);
+    for (int k = 0; k < scale; ++k) std::memcpy(dst + k * pitch, row.data(), rowBytes);
   }
 }
 
