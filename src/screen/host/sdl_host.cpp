@@ -1,5 +1,5 @@
 // The SDL2 host: a window that shows the framebuffer through the DAC, the keyboard from its
-// events, a steady clock, and a square-wave speaker.
+// events and game pads (sdl_pads.cpp), a steady clock, and a square-wave speaker.
 //
 // The picture is converted straight into the window's own pixels, at a whole scale, and only
 // the rectangle that drawing touched since the last present is converted and sent; a change of
@@ -26,6 +26,7 @@
 #include "screen/host/frame_convert.h"
 #include "screen/host/host.h"
 #include "screen/host/sdl_keys.h"
+#include "screen/host/sdl_pads.h"
 #include "screen/keyboard.h"
 #include "screen/overlay.h"
 #include "screen/system.h"
@@ -206,6 +207,7 @@ class SdlHost final : public Host {
 
     FitWindow();
     SetFrameInterval();
+    pads_.Open();
     // The window is shown with the first picture the game presents, so it never shows an
     // empty black frame first: that whole-window present (the X server's first copy of the
     // window's pixels) used to come before the menu's own.
@@ -225,6 +227,7 @@ class SdlHost final : public Host {
 
   void CloseScreen() override {
     speaker_.Close();
+    pads_.Close();
     shown_ = false;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -259,11 +262,14 @@ class SdlHost final : public Host {
       if (left <= 0) return;
       timeout = left;
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
-      Handle(event);
-      HandleWaitingEvents();
+    // A held direction of a pad wakes the wait for its next repeat.
+    if (std::uint32_t repeat = 0; pads_.NextRepeat(repeat)) {
+      const int left = std::max(0, static_cast<std::int32_t>(repeat - Now()));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
     }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) != 0) Handle(event);
+    HandleWaitingEvents();
   }
 
   std::uint32_t Now() override {
@@ -417,6 +423,8 @@ class SdlHost final : public Host {
     } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
       dirty_ = true;
     }
+    pads_.Handle(event, Now(), padKeys_);
+    PushPadKeys();
     const KeyAction action = MapSdlEvent(event);
     switch (action.kind) {
       case KeyAction::Keys:
@@ -437,7 +445,16 @@ class SdlHost final : public Host {
       Handle(event);
       any = true;
     }
-    return any;
+    pads_.Tick(Now(), padKeys_);
+    return PushPadKeys() || any;
+  }
+
+  // The keys the pads typed, into the key buffer as the keyboard's go; true when there were any.
+  bool PushPadKeys() {
+    if (padKeys_.empty()) return false;
+    for (const Keystroke& key : padKeys_) PushKeystroke(key);
+    padKeys_.clear();
+    return true;
   }
 
   // The window shows something older than the framebuffer and the DAC.
@@ -609,6 +626,8 @@ class SdlHost final : public Host {
   const Clock::time_point epoch_;
   Speaker speaker_;
   bool audioFailed_ = false;
+  SdlPads pads_;
+  std::vector<Keystroke> padKeys_;  // typed by the pads, not yet in the key buffer
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

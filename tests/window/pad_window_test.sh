@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A round played with SDL's virtual game pad in the game's real window on Xvfb (pad_window_test
+# plays it; see there): the game must end as a person's would, its replay must hold the keys the
+# pad's buttons stand for and check. Exit 77 (skipped) without Xvfb, a failure under CI.
+#   pad_window_test.sh PAD_WINDOW_TEST GAME_DIR
+set -uo pipefail
+program=$1
+game_dir=$2
+for tool in xvfb-run Xvfb; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (apt-get install xvfb)"
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+  fi
+done
+work=$(mktemp -d /tmp/brunok-pad-window.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp -r "$game_dir" "$work/game"
+rm -rf "$work/game/replays"
+cd "$work/game" || exit 1
+sed -i -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
+  brunok.cfg
+
+SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" \
+  "$program" > out.txt 2> err.txt
+status=$?
+[ "$status" = 0 ] || { echo "FAIL: the game ended with status $status"; cat err.txt; grep 'pad step' out.txt | tail -3; exit 1; }
+[ -f replays/last.bgr ] || { echo "FAIL: the pad's match wrote no replay"; cat err.txt; exit 1; }
+
+# The keys of the replay, one a word (a repeat count written out); the Left held while the pad
+# was pulled out counts once however long it was held before.
+keys=$(awk '$1 == "k" { n = 1; if ($4 ~ /^\*/) n += substr($4, 2); for (i = 0; i < n; ++i) printf "%s ", $3 }' \
+  replays/last.bgr | sed -e 's/\(Left \)\{2,\}/Left /g' -e 's/ $//')
+# The setup (A takes: Enter), the names "M" and "K" typed with the arrows, the banner (Enter),
+# d-pad Up, the right stick left (4), the left stick down, the left shoulder (PgUp), Y (Tab),
+# Down and A in the list (Space), Left held, A fires (Space), B (Esc), Down, A (Enter: Mass kill),
+# the statistics (A is Space, B Esc) and the winner screen (Enter).
+expected="Enter Right Enter Left Enter Enter Up 4 Down PgUp Tab Down Space Left Space Esc Down Enter Space Esc Enter"
+echo "keys: $keys"
+[ "$keys" = "$expected" ] || { echo "FAIL: expected the keys: $expected"; exit 1; }
+
+shots=$(grep -c '^c ' replays/last.bgr)
+[ "$shots" = 1 ] || { echo "FAIL: expected one shot, the replay has $shots"; exit 1; }
+result=$(BRUNOK_VIDEO=headless ./brunok --replay replays/last.bgr --check 2>&1 | tail -n 1)
+echo "$result"
+[ "$result" = "replay matches: 1 round, 1 shot" ] || { echo "FAIL: the replay does not check"; exit 1; }
