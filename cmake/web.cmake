@@ -41,13 +41,14 @@ add_executable(brunok src/shell/main.cpp)
 target_link_libraries(brunok PRIVATE brunok_game)
 target_compile_options(brunok PRIVATE ${BRUNOK_WARNINGS})
 set_target_properties(brunok PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR}
-  LINK_DEPENDS "${WEB_DIR}/brunok_host.js;${WEB_DATA};${BRUNOK_GAME_DATA}/Gfx/.generated")
+  LINK_DEPENDS "${WEB_DIR}/brunok_host.js;${WEB_DIR}/touch_controls.js;${WEB_DIR}/index.html;${WEB_DATA};${BRUNOK_GAME_DATA}/Gfx/.generated")
 target_link_options(brunok PRIVATE
   # Every wait of the game yields to the page; brunok_js_wait is the host's own wait.
   -sASYNCIFY -sASYNCIFY_IMPORTS=[brunok_js_wait] -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[FS,stringToUTF8,addRunDependency,removeRunDependency]
-  -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js" ${PRELOAD})
+  -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js"
+  "SHELL:--pre-js ${WEB_DIR}/touch_controls.js" ${PRELOAD})
 
 # The page's icon is the desktop's, made by the native build beside its game folder.
 add_custom_command(TARGET brunok POST_BUILD

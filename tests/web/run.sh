@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser tests: builds build-web/ (installing Debian's emscripten when missing), installs
 # Debian's chromium and puppeteer-core (pinned in package.json, no browser download) when missing,
-# then drives the page in headless chromium. Skipped, with the reason, when emscripten or chromium
+# then drives the page in headless chromium (web_test.mjs; touch_test.mjs: a phone's touch, a pad). Skipped, with the reason, when emscripten or chromium
 # cannot be installed. Arguments go to web_test.mjs (--measure adds the figures that take long).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,4 +26,8 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 fi
 echo "Running the browser tests in headless chromium"
-node tests/web/web_test.mjs build-web/site build/game "$@"
+status=0
+node tests/web/web_test.mjs build-web/site build/game "$@" || status=1
+# The page on a phone by touch, and a game pad in the page; the phone pictures in build-web/shots.
+node tests/web/touch_test.mjs build-web/site build/game build-web/shots || status=1
+exit $status

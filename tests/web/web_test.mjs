@@ -19,11 +19,10 @@
 // runs the network part alone.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser, nativeCheck as nativeCheckIn, serveSite } from './common.mjs';
 
 const [siteDir, gameDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 const repoDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
@@ -34,29 +33,10 @@ if (!siteDir || !gameDir) {
   process.exit(2);
 }
 
-// ---- a static server for the site ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-// What the pages asked for that the site does not have (a replay a test names on purpose aside).
-const missing = [];
-// /golden/NAME is tests/replays/NAME.
+// ---- a static server for the site; /golden/NAME is tests/replays/NAME ----
 const goldenDir = path.join(repoDir, 'tests', 'replays');
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const golden = name.startsWith('/golden/');
-  const root = golden ? goldenDir : siteDir;
-  const file = path.join(root, golden ? name.slice(8) : name === '/' ? 'index.html' : name);
-  if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) {
-    if (!golden) missing.push(name);
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+// What the pages asked for that the site does not have (a replay a test names on purpose aside).
+const { server, base, missing } = await serveSite(siteDir, { '/golden/': goldenDir });
 
 // ---- PNG, as the shots are written: 8-bit indexed ----
 function readPng(bytes) {
@@ -147,18 +127,7 @@ function headlessShots(script, seed, shots) {
 }
 
 // The native program's check of a replay file: its last line.
-function nativeCheck(bytes) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-check-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'in.bgr'), bytes);
-    const r = spawnSync(path.resolve(gameDir, 'brunok'), ['--replay', path.join(dir, 'in.bgr'), '--check'],
-                        { cwd: gameDir, encoding: 'utf8', timeout: 120000,
-                          env: { ...process.env, BRUNOK_NO_REPLAY: '1' } });
-    return `${r.stdout}${r.stderr}`.trim().split('\n').pop();
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
+const nativeCheck = (bytes) => nativeCheckIn(gameDir, bytes);
 
 // ---- native machines for a match across machines: a folder each, headless, a key script ----
 function nativeMachine(name, keys, args, env) {
@@ -191,15 +160,8 @@ async function until(what, f, ms) {
 const netPort = () => 20000 + Math.floor(Math.random() * 20000);
 
 // ---- the browser ----
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-chromium-'));
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-              '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: process.env.BRUNOK_CHROMIUM || '/usr/bin/chromium', headless: true, args,
-  userDataDir: profile,
-});
+const chromium = await launchBrowser();
+const browser = chromium.browser;
 
 const failures = [];
 const figures = {};
@@ -580,9 +542,8 @@ try {
   failures.push(String(e && e.stack || e));
   console.log(`FAIL ${e && e.stack || e}`);
 } finally {
-  await browser.close();
+  await chromium.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log('figures ' + JSON.stringify(figures));
 process.exit(failures.length ? 1 : 0);

@@ -1,6 +1,7 @@
 // The browser host (Emscripten): the framebuffer on the page's <canvas> through the DAC, the keys
-// from the page's keyboard events, the clock on performance.now(), and a square wave through Web
-// Audio. The page's side lives in web/brunok_host.js (Module.brunokHost); this file asks it for
+// from the page's keyboard events and touch controls, game pads through the Gamepad API (typing
+// through PadKeys, as the window's pads do), the clock on performance.now(), and a square wave
+// through Web Audio. The page's side lives in web/brunok_host.js (Module.brunokHost); this file asks it for
 // keys and time and hands it pixels and tones.
 //
 // The game's blocking loops stay as they are: every wait (a Delay, a ReadKey with no key) yields
@@ -22,6 +23,7 @@
 #include "screen/graphics.h"
 #include "screen/host/frame_convert.h"
 #include "screen/host/host.h"
+#include "screen/host/pad_keys.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/overlay.h"
@@ -57,6 +59,14 @@ EM_JS(void, brunok_js_set_waiting, (int waiting, double nowMs), {
   if (waiting) Module.brunokHost.waitStartedMs = nowMs;
 });
 EM_JS(void, brunok_js_set_epoch, (double epochMs), { Module.brunokHost.epochMs = epochMs; });
+// The held key's repeat, which the page's touch controls take from here.
+EM_JS(void, brunok_js_set_repeat, (int delayMs, int intervalMs), {
+  Module.brunokHost.repeatDelayMs = delayMs;
+  Module.brunokHost.repeatIntervalMs = intervalMs;
+});
+// The pads with the standard layout, at most max: for each, 8 ints at out (its index, the
+// standard buttons held as bits, the two sticks' axes and the two triggers, scaled to 32767).
+EM_JS(int, brunok_js_pads, (int* out, int max), { return Module.brunokHost.readPads(out, max); });
 // The pacing (for the tests and the measurements): a sleep to a Delay's deadline stepMs of game
 // time on took elapsedMs of real time; restart: the game had fallen behind and started its
 // deadlines afresh there.
@@ -72,6 +82,24 @@ constexpr double kYieldEveryMs = 25;
 // A Delay whose due time is this far behind the clock starts the deadlines afresh (the timer's
 // own rule), so a deadline that far behind is not the one before it moved on.
 constexpr std::int32_t kMaxLagMs = 100;
+// While a pad is there (the page must ask it: a pad sends no events) a wait looks this often.
+constexpr int kPadPollMs = 16;
+constexpr int kMaxPads = 4;
+
+// A pad of the browser's standard layout as the pad's own: buttons 0 to 3 are A B X Y, 4 and 5
+// the shoulders, 8 and 9 Back and Start, 12 to 15 the d-pad; 6 and 7 (the triggers) come as axes.
+PadState StandardPad(const int* p) {
+  constexpr int buttons[][2] = {{0, PadA},      {1, PadB},     {2, PadX},
+                                {3, PadY},      {4, PadLeftShoulder}, {5, PadRightShoulder},
+                                {8, PadBack},   {9, PadStart}, {12, PadUp},
+                                {13, PadDown},  {14, PadLeft}, {15, PadRight}};
+  PadState s;
+  const auto held = static_cast<std::uint32_t>(p[1]);
+  for (const auto& b : buttons)
+    if (held >> b[0] & 1u) s.buttons |= 1u << b[1];
+  for (int a = 0; a < PadAxisCount; ++a) s.axes[static_cast<std::size_t>(a)] = p[2 + a];
+  return s;
+}
 
 class WebHost final : public Host {
  public:
@@ -80,6 +108,7 @@ class WebHost final : public Host {
     if (virtual_) clock_ = static_cast<std::uint32_t>(brunok_js_seed());
     lastYield_ = epoch_;
     brunok_js_set_epoch(epoch_);
+    brunok_js_set_repeat(static_cast<int>(KeyRepeatDelayMs), static_cast<int>(KeyRepeatIntervalMs));
   }
 
   int OpenScreen(int width, int height) override {
@@ -121,6 +150,16 @@ class WebHost final : public Host {
       const auto left = static_cast<std::int32_t>(untilMs - Now());
       if (left <= 0) return;
       timeout = left;
+    }
+    if (!pads_.empty()) {
+      // A pad is asked, not heard: the wait looks again soon, and at its next repeat.
+      int wake = kPadPollMs;
+      for (const auto& pad : pads_) {
+        std::uint32_t at = 0;
+        if (pad.keys.NextRepeat(at))
+          wake = std::min(wake, std::max(0, static_cast<std::int32_t>(at - RealMs())));
+      }
+      timeout = timeout < 0 ? wake : std::min(timeout, wake);
     }
     brunok_js_set_waiting(1, Now());
     Yield(timeout, true);
@@ -190,8 +229,37 @@ class WebHost final : public Host {
   // The page's F2: the overlay's switch, never a key of the game (web/brunok_host.js mapKey).
   static constexpr int OverlaySwitch = 1024;
 
+  static std::uint32_t RealMs() { return static_cast<std::uint32_t>(brunok_js_now()); }
+
+  // The pads' keys into the key buffer, as the keyboard's go; a pad gone is let go of.
+  bool TakePads() {
+    int states[kMaxPads * 8];
+    const int count = brunok_js_pads(states, kMaxPads);
+    if (count == 0 && pads_.empty()) return false;
+    const std::uint32_t now = RealMs();
+    std::vector<Pad> seen;
+    std::vector<Keystroke> keys;
+    for (int i = 0; i < count; ++i) {
+      const int* p = states + 8 * i;
+      Pad pad{p[0], {}};
+      for (Pad& old : pads_)
+        if (old.index == p[0]) pad = old;
+      pad.keys.Update(StandardPad(p), now, keys);
+      pad.keys.Tick(now, keys);
+      seen.push_back(pad);
+    }
+    pads_ = std::move(seen);
+    for (const Keystroke& k : keys) PushKeystroke(k);
+    return !keys.empty();
+  }
+
   // Moves what the page typed into the game. Returns true when keys arrived.
   bool TakeInput() {
+    const bool padKeys = TakePads();
+    return TypedInput() || padKeys;
+  }
+
+  bool TypedInput() {
     char text[256];
     if (!virtual_) {
       bool any = false;
@@ -290,6 +358,12 @@ class WebHost final : public Host {
       brunok_js_present(rgba_.data(), fb.width, r.x, r.y, r.w, r.h);
     }
   }
+
+  struct Pad {
+    int index;  // the browser's for the pad
+    PadKeys keys;
+  };
+  std::vector<Pad> pads_;
 
   const bool virtual_;
   double epoch_ = 0;

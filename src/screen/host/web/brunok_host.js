@@ -1,6 +1,7 @@
 // The page's side of the browser host (put before the program's JavaScript with --pre-js):
-// the canvas, the keyboard, the clock's waits, the speaker, and the settings kept in the
-// browser's own storage. web_host.cpp calls it through Module.brunokHost.
+// the canvas, the keyboard, game pads, the clock's waits, the speaker, and the settings kept in
+// the browser's own storage. web_host.cpp calls it through Module.brunokHost; the touch controls
+// are touch_controls.js.
 //
 // URL parameters:
 //   ?virtualclock=1  a clock that every wait moves on at once, as the headless host's: a match runs
@@ -52,6 +53,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     syncAgain: false,
     pace: null,        // the pacing since the last resetPacing (see H.paced)
     resumedMs: 0,      // when the game last came back from yielding to the browser
+    padsSeen: false,   // a game pad has made itself known (browsers show none before)
   };
   Module.brunokHost = H;
 
@@ -109,6 +111,30 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (typeof item === 'number') return item;
     stringToUTF8(item, textPtr, size);
     return 512;
+  };
+
+  // The game pads of the standard layout, read when the game asks (a pad sends no events of its
+  // buttons): for each, its index, the buttons held (bit n for button n), the sticks' four axes
+  // and the two triggers, scaled to 32767, into 8 ints at ptr. web_host.cpp's PadKeys types them.
+  H.readPads = function (ptr, max) {
+    if (!H.padsSeen || !navigator.getGamepads) return 0;
+    var pads = navigator.getGamepads();
+    var n = 0;
+    for (var i = 0; i < pads.length && n < max; ++i) {
+      var p = pads[i];
+      if (!p || !p.connected || p.mapping !== 'standard') continue;
+      var at = (ptr >> 2) + 8 * n++;
+      var held = 0;
+      for (var b = 0; b < p.buttons.length && b < 31; ++b) if (p.buttons[b].pressed) held |= 1 << b;
+      HEAP32[at] = p.index;
+      HEAP32[at + 1] = held;
+      for (var a = 0; a < 4; ++a) HEAP32[at + 2 + a] = Math.round(Math.max(-1, Math.min(1, p.axes[a] || 0)) * 32767);
+      for (var t = 0; t < 2; ++t) {
+        var trigger = p.buttons[6 + t];
+        HEAP32[at + 6 + t] = Math.round((trigger ? trigger.value : 0) * 32767);
+      }
+    }
+    return n;
   };
 
   H.push = function (item) {
@@ -245,8 +271,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return LETTERS[k] || null;
   };
 
+  // With touch controls the whole page fills the screen (the controls with the picture) and stays
+  // in landscape where the browser lets a page say so.
   H.toggleFullscreen = function () {
-    var box = document.getElementById('screen-box');
+    var box = H.touch ? document.documentElement : document.getElementById('screen-box');
     if (!box) return;
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -254,6 +282,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       box.requestFullscreen().then(function () {
         // In full screen Esc is the game's; holding it leaves full screen.
         if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']);
+        if (H.touch && screen.orientation && screen.orientation.lock)
+          screen.orientation.lock('landscape').catch(function () {});
       }, function () {});
     }
   };
@@ -316,6 +346,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       H.push(key);
     });
     window.addEventListener('pointerdown', H.startAudio);
+    // The first press of a pad's button makes it known; the waiting game then asks it.
+    window.addEventListener('gamepadconnected', function () {
+      H.padsSeen = true;
+      if (!H.held && H.wakeUp) H.wakeUp();
+    });
     window.addEventListener('resize', H.fit);
     document.addEventListener('fullscreenchange', function () {
       if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock)
