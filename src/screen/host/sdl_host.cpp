@@ -40,6 +40,8 @@ constexpr int kToneRate = 44100;
 
 // While the game sleeps the window still answers its events this often.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+// While a pad is plugged in, a wait for a key looks at the events this often.
+constexpr auto kPadLookInterval = std::chrono::milliseconds(8);
 
 // Standard error sent to /dev/null while it lives (or until Restore).
 class QuietStandardError {
@@ -268,7 +270,21 @@ class SdlHost final : public Host {
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) Handle(event);
+    if (pads_.Any()) {
+      // With a pad SDL's own wait polls the joysticks every millisecond; looking every few
+      // milliseconds is as quick to a thumb and costs a quarter of the time.
+      const auto end = timeout < 0 ? Clock::time_point::max()
+                                   : Clock::now() + std::chrono::milliseconds(timeout);
+      bool got = false;
+      while (!(got = SDL_PollEvent(&event) != 0)) {
+        const auto now = Clock::now();
+        if (now >= end) break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kPadLookInterval, end - now));
+      }
+      if (got) Handle(event);
+    } else if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+      Handle(event);
+    }
     HandleWaitingEvents();
   }
 

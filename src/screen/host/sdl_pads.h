@@ -24,6 +24,7 @@ class SdlPads {
   void Tick(std::uint32_t now, std::vector<Keystroke>& keys);
   // The earliest repeat to come; false when none.
   bool NextRepeat(std::uint32_t& at) const;
+  bool Any() const { return !pads_.empty(); }
 
  private:
   struct Pad {
