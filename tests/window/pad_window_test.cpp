@@ -44,16 +44,16 @@ const std::vector<Step> Script = {
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the setup: start
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),  // "M"
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_LEFT),   // "K"
+    Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_LEFT),  // "K"
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the round's banner
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_DPAD_UP),       // power +25
+    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),                 // the round's banner
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_DPAD_UP),             // power +25
     {When::Aiming, Do::Stick, SDL_CONTROLLER_AXIS_RIGHTX, -30000},  // angle 1 degree left
     {When::Aiming, Do::Stick, SDL_CONTROLLER_AXIS_LEFTY, 30000},    // power -25
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_LEFTSHOULDER),   // the previous weapon
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_Y),              // the weapon list
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_LEFTSHOULDER),        // the previous weapon
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_Y),                   // the weapon list
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),            // takes it (Space)
+    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),             // takes it (Space)
     {When::Aiming, Do::Hold, SDL_CONTROLLER_BUTTON_DPAD_LEFT},  // held when it is pulled out
     {When::Aiming, Do::Unplug},
     {When::Aiming, Do::Plug},

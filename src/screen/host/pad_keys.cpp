@@ -109,8 +109,8 @@ void PadKeys::Tick(std::uint32_t now, std::vector<Keystroke>& keys) {
   if (repeating_ < 0 || static_cast<std::int32_t>(now - due_) < 0) return;
   keys.push_back(repeatKey_);
   // A host that was busy gets one repeat, not the whole backlog at once.
-  const bool late = static_cast<std::int32_t>(now - due_) >= static_cast<std::int32_t>(
-                                                                  KeyRepeatIntervalMs);
+  const bool late =
+      static_cast<std::int32_t>(now - due_) >= static_cast<std::int32_t>(KeyRepeatIntervalMs);
   due_ = (late ? now : due_) + KeyRepeatIntervalMs;
 }
 

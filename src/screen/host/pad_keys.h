@@ -22,12 +22,30 @@
 
 // The buttons of a pad with the usual layout (A at the bottom of the four, B to its right).
 enum PadButton : int {
-  PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
-  PadUp, PadDown, PadLeft, PadRight, PadButtonCount
+  PadA,
+  PadB,
+  PadX,
+  PadY,
+  PadBack,
+  PadStart,
+  PadLeftShoulder,
+  PadRightShoulder,
+  PadUp,
+  PadDown,
+  PadLeft,
+  PadRight,
+  PadButtonCount
 };
 // Sticks from -32768 to 32767 (down and right positive), triggers from 0 to 32767.
-enum PadAxis : int { PadLeftX, PadLeftY, PadRightX, PadRightY, PadLeftTrigger, PadRightTrigger,
-                     PadAxisCount };
+enum PadAxis : int {
+  PadLeftX,
+  PadLeftY,
+  PadRightX,
+  PadRightY,
+  PadLeftTrigger,
+  PadRightTrigger,
+  PadAxisCount
+};
 
 struct PadState {
   std::uint32_t buttons = 0;  // bit PadButton set while the button is down
@@ -51,9 +69,29 @@ class PadKeys {
 
   // What the pad does: the buttons, and the sticks' and triggers' directions.
   enum Control : int {
-    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger,
-    DpadUp, DpadDown, DpadLeft, DpadRight, LeftUp, LeftDown, LeftLeft, LeftRight,
-    RightUp, RightDown, RightLeft, RightRight, ControlCount
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    LeftTrigger,
+    RightTrigger,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    LeftUp,
+    LeftDown,
+    LeftLeft,
+    LeftRight,
+    RightUp,
+    RightDown,
+    RightLeft,
+    RightRight,
+    ControlCount
   };
 
  private:

@@ -84,8 +84,8 @@ void SdlPads::Handle(const SDL_Event& event, std::uint32_t now, std::vector<Keys
       const int b = ButtonOf(event.cbutton.button);
       if (p == nullptr || b < 0) return;
       const std::uint32_t bit = 1u << b;
-      p->state.buttons = event.type == SDL_CONTROLLERBUTTONDOWN ? p->state.buttons | bit
-                                                                : p->state.buttons & ~bit;
+      p->state.buttons =
+          event.type == SDL_CONTROLLERBUTTONDOWN ? p->state.buttons | bit : p->state.buttons & ~bit;
       p->keys.Update(p->state, now, keys);
       return;
     }

@@ -1,8 +1,8 @@
 // The browser host (Emscripten): the framebuffer on the page's <canvas> through the DAC, the keys
 // from the page's keyboard events and touch controls, game pads through the Gamepad API (typing
 // through PadKeys, as the window's pads do), the clock on performance.now(), and a square wave
-// through Web Audio. The page's side lives in web/brunok_host.js (Module.brunokHost); this file asks it for
-// keys and time and hands it pixels and tones.
+// through Web Audio. The page's side lives in web/brunok_host.js (Module.brunokHost); this file
+// asks it for keys and time and hands it pixels and tones.
 //
 // The game's blocking loops stay as they are: every wait (a Delay, a ReadKey with no key) yields
 // to the browser through Asyncify, for as long as the game waits and no longer, so the page keeps
@@ -89,10 +89,11 @@ constexpr int kMaxPads = 4;
 // A pad of the browser's standard layout as the pad's own: buttons 0 to 3 are A B X Y, 4 and 5
 // the shoulders, 8 and 9 Back and Start, 12 to 15 the d-pad; 6 and 7 (the triggers) come as axes.
 PadState StandardPad(const int* p) {
-  constexpr int buttons[][2] = {{0, PadA},      {1, PadB},     {2, PadX},
-                                {3, PadY},      {4, PadLeftShoulder}, {5, PadRightShoulder},
-                                {8, PadBack},   {9, PadStart}, {12, PadUp},
-                                {13, PadDown},  {14, PadLeft}, {15, PadRight}};
+  // clang-format off
+  constexpr int buttons[][2] = {{0, PadA}, {1, PadB}, {2, PadX}, {3, PadY}, {4, PadLeftShoulder},
+                                {5, PadRightShoulder}, {8, PadBack}, {9, PadStart}, {12, PadUp},
+                                {13, PadDown}, {14, PadLeft}, {15, PadRight}};
+  // clang-format on
   PadState s;
   const auto held = static_cast<std::uint32_t>(p[1]);
   for (const auto& b : buttons)

@@ -64,30 +64,29 @@ TEST_P(PadMapping, EachControlTypesItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, PadMapping,
-    testing::Values(MappingCase{"A takes", Buttons({PadA}), Char(KeyEnter)},
-                    MappingCase{"B goes back", Buttons({PadB}), Char(KeyEsc)},
-                    MappingCase{"X", Buttons({PadX}), Char(KeySpace)},
-                    MappingCase{"Y weapon list", Buttons({PadY}), Char(KeyTab)},
-                    MappingCase{"Start yes", Buttons({PadStart}), Char('y')},
-                    MappingCase{"Back no", Buttons({PadBack}), Char('n')},
-                    MappingCase{"left shoulder", Buttons({PadLeftShoulder}), Ext(ScanPgUp)},
-                    MappingCase{"right shoulder", Buttons({PadRightShoulder}), Ext(ScanPgDn)},
-                    MappingCase{"d-pad up", Buttons({PadUp}), Ext(ScanUp)},
-                    MappingCase{"d-pad down", Buttons({PadDown}), Ext(ScanDown)},
-                    MappingCase{"d-pad left", Buttons({PadLeft}), Ext(ScanLeft)},
-                    MappingCase{"d-pad right", Buttons({PadRight}), Ext(ScanRight)},
-                    MappingCase{"left stick up", Axis(PadLeftY, -32768), Ext(ScanUp)},
-                    MappingCase{"left stick down", Axis(PadLeftY, 32767), Ext(ScanDown)},
-                    MappingCase{"left stick left", Axis(PadLeftX, -32768), Ext(ScanLeft)},
-                    MappingCase{"left stick right", Axis(PadLeftX, 32767), Ext(ScanRight)},
-                    MappingCase{"right stick left angle 1", Axis(PadRightX, -30000), Char('4')},
-                    MappingCase{"right stick right angle 1", Axis(PadRightX, 30000), Char('6')},
-                    MappingCase{"right stick up power 1", Axis(PadRightY, -30000), Char('8')},
-                    MappingCase{"right stick down power 1", Axis(PadRightY, 30000), Char('2')},
-                    MappingCase{"left trigger full power", Axis(PadLeftTrigger, 32767),
-                                Ext(ScanHome)},
-                    MappingCase{"right trigger no power", Axis(PadRightTrigger, 32767),
-                                Ext(ScanEnd)}),
+    testing::Values(
+        MappingCase{"A takes", Buttons({PadA}), Char(KeyEnter)},
+        MappingCase{"B goes back", Buttons({PadB}), Char(KeyEsc)},
+        MappingCase{"X", Buttons({PadX}), Char(KeySpace)},
+        MappingCase{"Y weapon list", Buttons({PadY}), Char(KeyTab)},
+        MappingCase{"Start yes", Buttons({PadStart}), Char('y')},
+        MappingCase{"Back no", Buttons({PadBack}), Char('n')},
+        MappingCase{"left shoulder", Buttons({PadLeftShoulder}), Ext(ScanPgUp)},
+        MappingCase{"right shoulder", Buttons({PadRightShoulder}), Ext(ScanPgDn)},
+        MappingCase{"d-pad up", Buttons({PadUp}), Ext(ScanUp)},
+        MappingCase{"d-pad down", Buttons({PadDown}), Ext(ScanDown)},
+        MappingCase{"d-pad left", Buttons({PadLeft}), Ext(ScanLeft)},
+        MappingCase{"d-pad right", Buttons({PadRight}), Ext(ScanRight)},
+        MappingCase{"left stick up", Axis(PadLeftY, -32768), Ext(ScanUp)},
+        MappingCase{"left stick down", Axis(PadLeftY, 32767), Ext(ScanDown)},
+        MappingCase{"left stick left", Axis(PadLeftX, -32768), Ext(ScanLeft)},
+        MappingCase{"left stick right", Axis(PadLeftX, 32767), Ext(ScanRight)},
+        MappingCase{"right stick left angle 1", Axis(PadRightX, -30000), Char('4')},
+        MappingCase{"right stick right angle 1", Axis(PadRightX, 30000), Char('6')},
+        MappingCase{"right stick up power 1", Axis(PadRightY, -30000), Char('8')},
+        MappingCase{"right stick down power 1", Axis(PadRightY, 30000), Char('2')},
+        MappingCase{"left trigger full power", Axis(PadLeftTrigger, 32767), Ext(ScanHome)},
+        MappingCase{"right trigger no power", Axis(PadRightTrigger, 32767), Ext(ScanEnd)}),
     [](const testing::TestParamInfo<MappingCase>& c) { return CamelName(c.param.name); });
 
 // A fires on the battlefield and turns the statistics' page (Space); on the other screens it
@@ -96,9 +95,9 @@ TEST(PadKeysTest, AIsSpaceWhereSpaceFiresAndEnterElsewhere) {
   const struct {
     KeyMoment moment;
     std::uint8_t key;
-  } cases[] = {{KeyMoment::Turn, KeySpace},   {KeyMoment::Shot, KeySpace},
+  } cases[] = {{KeyMoment::Turn, KeySpace},       {KeyMoment::Shot, KeySpace},
                {KeyMoment::Statistics, KeySpace}, {KeyMoment::None, KeyEnter},
-               {KeyMoment::Banner, KeyEnter}, {KeyMoment::Shop, KeyEnter}};
+               {KeyMoment::Banner, KeyEnter},     {KeyMoment::Shop, KeyEnter}};
   for (const auto& c : cases) {
     const KeyMomentScope moment(c.moment);
     PadKeys pad;
