@@ -85,6 +85,7 @@ constexpr std::int32_t kMaxLagMs = 100;
 // While a pad is there (the page must ask it: a pad sends no events) a wait looks this often.
 constexpr int kPadPollMs = 16;
 constexpr int kMaxPads = 4;
+constexpr std::uint32_t kPadReadEveryMs = 4;
 
 // A pad of the browser's standard layout as the pad's own: buttons 0 to 3 are A B X Y, 4 and 5
 // the shoulders, 8 and 9 Back and Start, 12 to 15 the d-pad; 6 and 7 (the triggers) come as axes.
@@ -234,10 +235,13 @@ class WebHost final : public Host {
 
   // The pads' keys into the key buffer, as the keyboard's go; a pad gone is let go of.
   bool TakePads() {
+    // A flight looks at the keyboard at every step; the pads need not be asked as often.
+    const std::uint32_t now = RealMs();
+    if (!pads_.empty() && now - padsReadMs_ < kPadReadEveryMs) return false;
+    padsReadMs_ = now;
     int states[kMaxPads * 8];
     const int count = brunok_js_pads(states, kMaxPads);
     if (count == 0 && pads_.empty()) return false;
-    const std::uint32_t now = RealMs();
     std::vector<Pad> seen;
     std::vector<Keystroke> keys;
     for (int i = 0; i < count; ++i) {
@@ -365,6 +369,7 @@ class WebHost final : public Host {
     PadKeys keys;
   };
   std::vector<Pad> pads_;
+  std::uint32_t padsReadMs_ = 0;
 
   const bool virtual_;
   double epoch_ = 0;

@@ -42,9 +42,10 @@
         held.timer = setTimeout(again, H.repeatIntervalMs || 40);
       }, H.repeatDelayMs || 500);
     }
-    return function release() {
+    // A touch the browser took back (cancelled) types no tap.
+    return function release(cancelled) {
       if (held.timer !== null) clearTimeout(held.timer);
-      if (tap !== null && !held.repeated) H.push(tap);
+      if (tap !== null && !held.repeated && !cancelled) H.push(tap);
     };
   }
 
@@ -100,7 +101,7 @@
         if (!release) return;
         delete releases[e.pointerId];
         if (!Object.keys(releases).length) b.classList.remove('held');
-        release();
+        release(e.type === 'pointercancel');
       }
       b.addEventListener('pointerup', end);
       b.addEventListener('pointercancel', end);
