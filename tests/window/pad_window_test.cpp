@@ -3,20 +3,23 @@
 // plugged in again mid-round. Run on Xvfb by pad_window_test.sh, which then checks the replay.
 //
 // The pad is worked from the game's own reads of the keyboard, so the script keeps step with the
-// game however busy the machine is: each step is taken at a read that finds the buffer empty, a
-// press is let go at the next one, and the host turns each into keys exactly as a person's pad.
+// game however busy the machine is: each step is taken at a read that finds the buffer empty, and
+// a press is let go as soon as the window has turned it into a key (so no press lasts long enough
+// to repeat); the window's host turns each into keys exactly as a person's pad.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/game_state.h"
 #include "base/seats.h"
+#include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/typist.h"
 #include "shell/replay_command.h"
@@ -37,8 +40,8 @@ struct Step {
 Step Press(When w, SDL_GameControllerButton b) { return {w, Do::Press, b, 0}; }
 
 // A round of two players named with the arrows (the name entry takes an arrow's scan code as a
-// letter), aimed, the weapon changed and picked from the list, the pad pulled out holding Left
-// and plugged in again, a shot, then Mass kill, the statistics and the winner screen.
+// letter), aimed, the weapon changed and picked from the list, a shot, the pad pulled out holding
+// Left and plugged in again, then Mass kill, the statistics and the winner screen.
 const std::vector<Step> Script = {
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the menu: Start Game
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the setup: start
@@ -53,12 +56,14 @@ const std::vector<Step> Script = {
     Press(When::Aiming, SDL_CONTROLLER_BUTTON_LEFTSHOULDER),        // the previous weapon
     Press(When::Aiming, SDL_CONTROLLER_BUTTON_Y),                   // the weapon list
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),             // takes it (Space)
-    {When::Aiming, Do::Hold, SDL_CONTROLLER_BUTTON_DPAD_LEFT},  // held when it is pulled out
+    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // takes it (Space)
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_A),    // fire
+    // The next player holds Left while the pad is pulled out (how long it was held before that
+    // changes only the angle: no shot follows), then plugs it in again.
+    {When::Aiming, Do::Hold, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
     {When::Aiming, Do::Unplug},
     {When::Aiming, Do::Plug},
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_A),  // fire
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_B),  // the next player's pause menu
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_B),  // the pause menu
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // Mass kill
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // the statistics' other page (Space)
@@ -78,10 +83,7 @@ class PadDriver {
 
   // A read of the keyboard found the buffer empty.
   void Read(bool blocking) {
-    if (letGo_) {
-      LetGo();
-      return;
-    }
+    if (letGo_) return;  // the press has not reached the window yet
     if (next_ >= Script.size()) return;
     const Step& s = Script[next_];
     const bool aiming = CurrentKeyMoment == KeyMoment::Turn;
@@ -115,13 +117,15 @@ class PadDriver {
     }
   }
 
- private:
-  void LetGo() {
+  // The window's host has run: a press that became a key is let go at once.
+  void HostRan() {
+    if (!letGo_ || !KeyWaiting()) return;
     auto letGo = std::move(letGo_);
     letGo_ = nullptr;
     letGo();
   }
 
+ private:
   [[noreturn]] static void Fail(const std::string& what) {
     std::fprintf(stderr, "FAIL: %s\n", what.c_str());
     std::_Exit(1);
@@ -135,6 +139,33 @@ class PadDriver {
 };
 
 PadDriver driver;
+
+// The window's host, with the driver told whenever it has handled its events.
+class DrivenHost final : public Host {
+ public:
+  explicit DrivenHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
+  int OpenScreen(int width, int height) override { return inner_->OpenScreen(width, height); }
+  void ResizeScreen(int width, int height) override { inner_->ResizeScreen(width, height); }
+  void CloseScreen() override { inner_->CloseScreen(); }
+  void Poll() override {
+    inner_->Poll();
+    driver.HostRan();
+  }
+  void WaitEvent(std::uint32_t untilMs) override {
+    inner_->WaitEvent(untilMs);
+    driver.HostRan();
+  }
+  std::uint32_t Now() override { return inner_->Now(); }
+  void SleepUntil(std::uint32_t ms) override {
+    inner_->SleepUntil(ms);
+    driver.HostRan();
+  }
+  void Tone(std::uint32_t atMs, int hz) override { inner_->Tone(atMs, hz); }
+  bool Headless() const override { return inner_->Headless(); }
+
+ private:
+  std::unique_ptr<Host> inner_;
+};
 
 }  // namespace
 
@@ -152,6 +183,7 @@ int main() {
     return TypistReply{};  // the pad types through the window, not as a typist
   };
   SetTypist(std::move(t));
+  SetHost(std::make_unique<DrivenHost>(TakeHost()));
   // As the program starts: the recording of every match is set up with the replay arguments.
   RunProgram(TakeReplayArguments({}));
 }
