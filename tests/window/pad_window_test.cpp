@@ -33,15 +33,21 @@ enum class Do { Press, Stick, Hold, Unplug, Plug };
 struct Step {
   When when;
   Do what;
-  int control = 0;  // the button, or the axis for a stick
-  int value = 0;    // a stick's push
+  int control = 0;               // the button, or the axis for a stick
+  int value = 0;                 // a stick's push
+  bool whileRoundLasts = false;  // passed over once the round's statistics are shown
 };
 
 Step Press(When w, SDL_GameControllerButton b) { return {w, Do::Press, b, 0}; }
+// The window's matches draw their luck from the clock: the shot may end the round itself.
+Step IfRoundLasts(Step s) {
+  s.whileRoundLasts = true;
+  return s;
+}
 
 // A round of two players named with the arrows (the name entry takes an arrow's scan code as a
-// letter), aimed, the weapon changed and picked from the list, a shot, the pad pulled out holding
-// Left and plugged in again, then Mass kill, the statistics and the winner screen.
+// letter), aimed, the weapon changed and picked from the list, the pad pulled out holding Left
+// and plugged in again, a shot, Mass kill, the statistics and the winner screen.
 const std::vector<Step> Script = {
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the menu: Start Game
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),           // the setup: start
@@ -57,15 +63,16 @@ const std::vector<Step> Script = {
     Press(When::Aiming, SDL_CONTROLLER_BUTTON_Y),                   // the weapon list
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // takes it (Space)
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_A),    // fire
-    // The next player holds Left while the pad is pulled out (how long it was held before that
-    // changes only the angle: no shot follows), then plugs it in again.
+    // Left held while the pad is pulled out (however long it was held before, it turns the
+    // cannon only by whole steps of 4), then the pad plugged in again.
     {When::Aiming, Do::Hold, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
     {When::Aiming, Do::Unplug},
     {When::Aiming, Do::Plug},
-    Press(When::Aiming, SDL_CONTROLLER_BUTTON_B),  // the pause menu
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-    Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // Mass kill
+    Press(When::Aiming, SDL_CONTROLLER_BUTTON_A),  // fire
+    // Unless the shot ended the round: the next player's pause menu and Mass kill.
+    IfRoundLasts(Press(When::Aiming, SDL_CONTROLLER_BUTTON_B)),
+    IfRoundLasts(Press(When::Blocking, SDL_CONTROLLER_BUTTON_DPAD_DOWN)),
+    IfRoundLasts(Press(When::Blocking, SDL_CONTROLLER_BUTTON_A)),
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_A),  // the statistics' other page (Space)
     Press(When::Blocking, SDL_CONTROLLER_BUTTON_B),  // on
     Press(When::AnyRead, SDL_CONTROLLER_BUTTON_A),   // the winner screen
@@ -84,6 +91,10 @@ class PadDriver {
   // A read of the keyboard found the buffer empty.
   void Read(bool blocking) {
     if (letGo_) return;  // the press has not reached the window yet
+    while (next_ < Script.size() && Script[next_].whileRoundLasts &&
+           CurrentKeyMoment == KeyMoment::Statistics) {
+      std::printf("pad step %zu passed over: the round has ended\n", ++next_);
+    }
     if (next_ >= Script.size()) return;
     const Step& s = Script[next_];
     const bool aiming = CurrentKeyMoment == KeyMoment::Turn;

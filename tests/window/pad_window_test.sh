@@ -33,9 +33,12 @@ keys=$(awk '$1 == "k" { n = 1; if ($4 ~ /^\*/) n = substr($4, 2); for (i = 0; i 
   replays/last.bgr | sed -e 's/\(Left \)\{2,\}/Left /g' -e 's/ $//')
 # The setup (A takes: Enter), the names "M" and "K" typed with the arrows, the banner (Enter),
 # d-pad Up, the right stick left (4), the left stick down, the left shoulder (PgUp), Y (Tab),
-# Down and A in the list (Space), A fires (Space), Left held, B (Esc), Down, A (Enter: Mass kill),
-# the statistics (A is Space, B Esc) and the winner screen (Enter).
-expected="Enter Right Enter Left Enter Enter Up 4 Down PgUp Tab Down Space Space Left Esc Down Enter Space Esc Enter"
+# Down and A in the list (Space), Left held, A fires (Space); unless the shot ended the round
+# (the window's land is drawn from the clock), B (Esc), Down and A (Enter: Mass kill); the
+# statistics (A is Space, B Esc) and the winner screen (Enter).
+start="Enter Right Enter Left Enter Enter Up 4 Down PgUp Tab Down Space Left Space"
+expected="$start Esc Down Enter Space Esc Enter"
+grep -q "passed over" out.txt && expected="$start Space Esc Enter"
 echo "keys: $keys"
 [ "$keys" = "$expected" ] || { echo "FAIL: expected the keys: $expected"; exit 1; }
 
