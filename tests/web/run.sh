@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser tests: builds build-web/ (installing Debian's emscripten when missing), installs
 # Debian's chromium and puppeteer-core (pinned in package.json, no browser download) when missing,
-# then drives the page in headless chromium (web_test.mjs; touch_test.mjs: a phone's touch, a pad). Skipped, with the reason, when emscripten or chromium
-# cannot be installed. Arguments go to web_test.mjs (--measure adds the figures that take long).
+# then drives the page in headless chromium (web_test.mjs; touch_test.mjs: a phone's touch and a
+# game pad). Skipped, with the reason, when emscripten or chromium cannot be installed. Arguments
+# go to web_test.mjs (--measure adds the figures that take long).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
