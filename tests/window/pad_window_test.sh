@@ -21,8 +21,9 @@ cd "$work/game" || exit 1
 sed -i -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
   brunok.cfg
 
-SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" \
-  "$program" > out.txt 2> err.txt
+# The time limit is the program's own (inside xvfb-run), so a stuck game is ended with it.
+SDL_AUDIODRIVER=dummy xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" \
+  timeout -k 5 60 "$program" > out.txt 2> err.txt
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: the game ended with status $status"; cat err.txt; grep 'pad step' out.txt | tail -3; exit 1; }
 [ -f replays/last.bgr ] || { echo "FAIL: the pad's match wrote no replay"; cat err.txt; exit 1; }
