@@ -21,6 +21,10 @@ cd "$work/game" || exit 1
 sed -i -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
   brunok.cfg
 
+# Under the address checker: SDL's joysticks leave an allocation of the system's D-Bus library
+# (libdbus) behind at the end, which is not the game's to free.
+echo "leak:libdbus-1.so" > "$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 # The time limit is the program's own (inside xvfb-run), so a stuck game is ended with it.
 SDL_AUDIODRIVER=dummy xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" \
   timeout -k 5 60 "$program" > out.txt 2> err.txt
