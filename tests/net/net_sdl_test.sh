@@ -18,7 +18,9 @@ for m in host join; do
   sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
     "$game/brunok.cfg" >"$work/$m/brunok.cfg"
 done
-printf '%s' '"Bo" Enter Space wait:20000 Space wait:20000' >"$work/join.keys"
+# The joiner's last wait outlasts the host's slowest way to the end (on a busy machine the
+# window's keys come late); the joiner ends with the host's match, not with its script.
+printf '%s' '"Bo" Enter Space wait:20000 Space wait:80000' >"$work/join.keys"
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
