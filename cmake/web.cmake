@@ -54,4 +54,7 @@ target_link_options(brunok PRIVATE
 add_custom_command(TARGET brunok POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${BRUNOK_GAME_DATA}/../icons/32x32/brunok.png
-          ${SITE_DIR}/brunok.png)
+          ${SITE_DIR}/brunok.png
+  # A gzip copy beside each large file, for a host that sends it to a browser that takes it
+  # (scripts/serve_web.py does); the files themselves stay for any other host.
+  COMMAND gzip -9 -n -k -f ${SITE_DIR}/brunok.js ${SITE_DIR}/brunok.wasm ${SITE_DIR}/brunok.data)

@@ -31,4 +31,6 @@ status=0
 node tests/web/web_test.mjs build-web/site build/game "$@" || status=1
 # The page on a phone by touch, and a game pad in the page; the phone pictures in build-web/shots.
 node tests/web/touch_test.mjs build-web/site build/game build-web/shots || status=1
+# The site as ./play --web serves it: packed for a browser that takes gzip, within 1 MiB.
+python3 tests/web/serve_test.py build-web/site || status=1
 exit $status
