@@ -26,7 +26,7 @@ class Shopping : public ComputerField {
     bool armour = false;  // a plate among its purchases
   };
   static Basket Buy(int level, long money, bool lastRound) {
-    PlayerTable[1].MatchStats.Money = money;
+    PlayerTable[1].MatchStats.Money = static_cast<Long>(money);
     FillShopCatalogue();
     Basket b;
     const std::vector<int> rows = ShoppingList(1, level, lastRound);
