@@ -68,7 +68,7 @@ const BUTTONS = {
   fire: '[data-key="Space"]', enter: '[data-key="Enter"]', esc: '[data-key="Esc"]',
   up: '#touch-right [data-key="Up"]', down: '#touch-right [data-key="Down"]',
   left: '#touch-right [data-key="Left"]', right: '#touch-right [data-key="Right"]',
-  yes: '[data-key="y"]', no: '[data-key="n"]', type: '[data-action="type"]',
+  yes: '[data-key="y"]', no: '[data-key="n"]', type: '[data-action="type"]', names: '[data-key="F2"]',
 };
 async function centre(page, name) {
   const r = await page.$eval(BUTTONS[name], (b) => {
@@ -157,6 +157,9 @@ try {
     await page.keyboard.press('Enter');  // the phone keyboard's own Enter
     keys.push(...(await queued(page)).slice(keys.length));
     await taps('enter');  // the round's banner
+    // The names over the tanks: the page's switch, which no replay holds.
+    const names = await tap(page, 'names');
+    check(names.length === 1 && names[0] === 1024, `${name}: Names is the overlay's switch (${names})`);
     await release(page, `aim-${name}`);
     if (shotsDir) {
       fs.mkdirSync(shotsDir, { recursive: true });
@@ -205,7 +208,7 @@ try {
     const bytes = Buffer.from(replay);
     const text = bytes.toString('latin1');
     // The menu's Enter comes before the recording starts.
-    const tapped = keys.filter((k) => typeof k === 'number').slice(1).map(keyName);
+    const tapped = keys.filter((k) => typeof k === 'number' && k !== 1024).slice(1).map(keyName);
     const recorded = replayKeys(bytes);
     check(sameKeys(recorded, tapped),
           `${name}: the replay holds exactly the keys tapped (${recorded.length} recorded, ${tapped.length} tapped)`);

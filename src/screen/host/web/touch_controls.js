@@ -20,7 +20,8 @@
   if (!H.touch) return;
 
   var EXTENDED = { Up: 72, Down: 80, Left: 75, Right: 77, Home: 71, End: 79, PgUp: 73, PgDn: 81 };
-  var PLAIN = { Enter: 13, Esc: 27, Tab: 9, Space: 32, Backspace: 8 };
+  // F2 is the names over the tanks, the page's switch and not a key of the game (brunok_host.js).
+  var PLAIN = { Enter: 13, Esc: 27, Tab: 9, Space: 32, Backspace: 8, F2: 1024 };
   function code(name) {
     if (EXTENDED[name]) return 256 + EXTENDED[name];
     if (PLAIN[name]) return PLAIN[name];
