@@ -165,7 +165,8 @@ TEST(Recording, NothingWhenTheSetupIsCancelledOrRecordingIsOff) {
   EXPECT_TRUE(ReplayFiles(game).empty());
 }
 
-// A replays "folder" that is a file: the game plays exactly as it would, and writes nothing.
+// A replays "folder" that is a file: the game plays exactly as it would, writes nothing, and
+// says once why its match is not recorded.
 TEST(Recording, AFolderThatCannotBeWrittenDoesNotDisturbTheGame) {
   GameFolder recorded, blocked;
   OneRound(recorded);
@@ -177,7 +178,10 @@ TEST(Recording, AFolderThatCannotBeWrittenDoesNotDisturbTheGame) {
   const RunResult b = blocked.Run(keys);
   EXPECT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.out, b.out);
-  EXPECT_EQ(b.err, "");
+  EXPECT_NE(b.err.find("I/O error: replays/"), std::string::npos) << b.err;
+  EXPECT_NE(b.err.find(": Not a directory; the recording stops (it holds no shot)\n"), std::string::npos)
+      << b.err;
+  EXPECT_EQ(b.err.find("I/O error", 1), std::string::npos) << "said more than once: " << b.err;
   EXPECT_EQ(recorded.Read("end.json"), blocked.Read("end.json"));
   EXPECT_EQ(blocked.Read("replays"), "not a folder");
 }
@@ -215,9 +219,11 @@ TEST(Resume, AMatchCutOffAfterAShotGoesOnFromThere) {
   EXPECT_EQ(part.find("\ne "), std::string::npos);
   EXPECT_EQ(Lines(part).back().rfind("c ", 0), 0u);  // it ends with the second shot's checksum
 
+  // Checked, it is not a whole match.
   const RunResult checked = game.Run("", {"--replay", "replays/last.bgr", "--check"});
-  EXPECT_EQ(checked.status, 0) << checked.err;
-  EXPECT_NE(checked.out.find("replay matches: 1 round, 2 shots\n"), std::string::npos);
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err, "replay cut off after shot 2 of round 1\n");
+  EXPECT_EQ(checked.out.find("replay matches"), std::string::npos);
 
   const RunResult resumed = game.Run(
       "PgDn Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "
