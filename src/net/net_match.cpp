@@ -1,6 +1,7 @@
 #include "net/net_match.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "base/game_state.h"
 #include "build_commit.h"  // BRUNOK_COMMIT, made at every build
 #include "base/seats.h"
+#include "data/list_files.h"
 #include "data/settings_file.h"
 #include "net/protocol.h"
 #include "net/transport.h"
@@ -38,6 +40,7 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/reading_seat.h"
+#include "screen/safe_file.h"
 #include "screen/system.h"
 
 
@@ -60,6 +63,20 @@ constexpr const char* TokenFile = "brunok.token";  // a joiner's seat token, in 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+// A small file of the game folder, read whole without ever waiting on it (a FIFO in its place
+// reads as empty); empty when it is not there.
+void ReadSmallFile(const char* path, std::string& text) {
+  text.clear();
+  std::string reason;
+  std::FILE* f = OpenRegularFile(path, reason);
+  if (!f) return;
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < MaxDataFileBytes;) {
+    text.append(buffer, n);
+  }
+  std::fclose(f);
 }
 
 std::uint32_t Mix(std::uint64_t x) {
@@ -944,7 +961,11 @@ class SharedMatch final : public InputTap {
     if (!state.empty()) {
       const std::string file = std::string(ReplayFolder) + "/differs-shot-" + std::to_string(shot) +
                                "-machine-" + std::to_string(me) + ".json";
-      std::ofstream(file, std::ios::binary) << state;
+      std::string reason;
+      ::mkdir(ReplayFolder, 0755);
+      if (!WriteFileSafely(file, state, reason)) {
+        std::fprintf(stderr, "I/O error: %s: %s\n", file.c_str(), reason.c_str());
+      }
     }
     Halt(NameOf(m) + " disagreed at shot " + std::to_string(shot) + "; the match stops", 1);
   }
@@ -1266,11 +1287,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }
   // The host's own settings, as brunok.cfg holds them.
-  std::ifstream cfg("brunok.cfg", std::ios::binary);
-  std::stringstream text;
-  text << cfg.rdbuf();
+  std::string cfg;
+  ReadSmallFile("brunok.cfg", cfg);
   Int resolution = Resolution;
-  ParseSettingsText(text.str(), resolution);
+  ParseSettingsText(cfg, resolution);
   if (Resolution == 0) Resolution = resolution;
   CaptureSettings(match.settings);
   match.settings[ResolutionSetting] = static_cast<std::int16_t>(Resolution);
@@ -1312,8 +1332,8 @@ std::uint64_t SavedToken() {
   if (const char* t = Env("BRUNOK_NET_TOKEN")) {
     text = t;
   } else {
-    std::ifstream in(TokenFile);
-    std::getline(in, text);
+    ReadSmallFile(TokenFile, text);
+    text = text.substr(0, text.find('\n'));
   }
   if (text.empty() || text.size() > 16) return 0;
   char* end = nullptr;
@@ -1321,14 +1341,16 @@ std::uint64_t SavedToken() {
   return end && *end == '\0' ? v : 0;
 }
 
+// Only this machine may read it. A token that cannot be kept is said, and the match goes on: it
+// is only needed to come back.
 void SaveToken(std::uint64_t token) {
-  const std::string fresh = std::string(TokenFile) + ".new";
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::string text = Hex(token) + "\n";
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (ok) ::rename(fresh.c_str(), TokenFile);
+  SafeWrite how;
+  how.newMode = 0600;
+  std::string reason;
+  if (!WriteFileSafely(TokenFile, Hex(token) + "\n", reason, how)) {
+    std::fprintf(stderr, "I/O error: %s: %s\n", TokenFile, reason.c_str());
+    std::fflush(stderr);
+  }
 }
 
 bool JoinLobby(const LobbyOptions& o, std::string& error) {
@@ -1485,8 +1507,9 @@ std::uint64_t DataHash() {
   Fnv1a64 h;
   for (const char* file : {"wep.etx", "type.etx", "item.etx", "svga256.bgi", "Gfx/game.pal",
                            "Gfx/menu.pal"}) {
-    std::ifstream in(file, std::ios::binary);
-    for (char c; in.get(c);) h.Byte(static_cast<std::uint8_t>(c));
+    std::string bytes;
+    ReadSmallFile(file, bytes);
+    for (const char c : bytes) h.Byte(static_cast<std::uint8_t>(c));
     h.Byte(0);
   }
   return h.Value();

@@ -10,6 +10,7 @@
 #include "screen/dac.h"
 #include "screen/framebuffer.h"
 #include "screen/keyscript.h"
+#include "screen/safe_file.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ bool WriteScreenPng(const std::string& file) {
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
 
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  return std::fclose(f) == 0 && ok;
+  std::string reason;
+  return WriteFileSafely(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                         reason);
 }
