@@ -410,6 +410,8 @@ class Session final : public InputTap {
 
   void MatchEnds() {
     const int rounds = std::clamp<int>(std::min<int>(CurrentRound, Rounds), 0, 32767);
+    // Every event played and the end line cut off: the file ends here.
+    if (playing_ && !end_ && OutOfEvents()) EndOfFile();
     if (playing_) {
       bool same = end_ && OutOfEvents() && end_->at == reads_ && end_->rounds == rounds &&
                   end_->shots == shots_;

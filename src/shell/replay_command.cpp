@@ -50,7 +50,10 @@ Replay ReadReplay(const std::string& file, bool resuming) {
   text.resize(got);
   Replay replay;
   std::string error;
-  if (!ParseReplay(text, replay, error) || !ReplayGameFits(replay, error)) Refuse(file + ": " + error);
+  const bool parsed = ParseReplay(text, replay, error);
+  // Another version's match is named as such, however else its file may differ.
+  if (!replay.game.empty() && !ReplayGameFits(replay, error)) Refuse(file + ": " + error);
+  if (!parsed) Refuse(file + ": " + error);
   if (resuming && replay.complete) Refuse(file + ": the match is over; nothing to resume");
   return replay;
 }

@@ -246,6 +246,45 @@ TEST(Resume, AMatchCutOffAfterAShotGoesOnFromThere) {
   EXPECT_EQ(again.err, "replays/last.bgr: the match is over; nothing to resume\n");
 }
 
+// Several matches in one run of the program, with wind, 8, 3 and 5 players: each recording is
+// the whole of its match and checks alone, whatever the matches before it left behind.
+class SeveralMatches : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SeveralMatches, EachRecordingChecksAlone) {
+  GameFolder game;
+  OneRound(game);
+  std::string keys;
+  int players = 2;  // the setup opens with the last match's count; Right goes round 2 ... 8
+  int shot = 0;
+  for (const int want : {8, 3, 5}) {
+    keys += "Enter ";
+    for (int i = (want - players + 7) % 7; i > 0; --i) keys += "Right ";
+    players = want;
+    keys += "Enter ";
+    for (int i = 1; i <= want; ++i) keys += "\"P" + std::to_string(i) + "\" Enter ";
+    keys += "\"x\" ";
+    for (int i = 0; i < 2 * want; ++i, ++shot) {
+      keys += (shot % 3 == 0 ? "Up Left " : shot % 3 == 1 ? "Right Right PgDn " : "Home ");
+      keys += "Space wait:20000 ";
+    }
+    keys += "Esc Up Enter wait:30000 \"x\" wait:3000 ";  // End game, the winner screen
+  }
+  const RunResult r = game.Run(keys + "Esc", {GetParam()}, "BRUNOK_SEED=77");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> files = ReplayFiles(game);
+  EXPECT_EQ(files.size(), 3u);
+  for (const fs::path& f : files) {
+    const RunResult c = game.Run("", {"--replay", f.string(), "--check"});
+    EXPECT_EQ(c.status, 0) << f.filename() << ": " << c.err;
+    EXPECT_NE(c.out.find("replay matches: 1 round, "), std::string::npos) << c.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SeveralMatches, ::testing::Values("-m1", "-m2", "-m3", "-m4"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("Mode") + (p.param + 2);
+                         });
+
 struct BadFile {
   const char* name;
   std::string bytes;
