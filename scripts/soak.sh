@@ -25,8 +25,10 @@ keys=$(cat "$log"/shard*.txt | sed -n 's/^\[ soak \] match [0-9]*: \([0-9]*\) ke
   awk '{s += $1} END {print s + 0}')
 rounds=$(cat "$log"/shard*.txt | sed -n 's/^\[ soak \] match .*, round \([0-9]*\), .*/\1/p' |
   awk '{ if ($1 > 1) past++; if ($1 > most) most = $1 } END { printf "%d reached round 2 or later (at most round %d)", past, most }')
+recordings=$(cat "$log"/shard*.txt | sed -n 's/^\[ soak \] match .*, \([0-9]*\) recordings$/\1/p' |
+  awk '{s += $1; if ($1 > 1) more++} END {printf "%d recordings checked alone (%d runs played more than one match)", s, more}')
 failed=$(cat "$log"/shard*.txt | grep '^\[  FAILED  \] Matches/Soak' | sed 's/ (.*//' | sort -u | wc -l)
-echo "soak ($build): $run matches run, $keys keys sent, $failed failures; $rounds"
+echo "soak ($build): $run matches run, $keys keys sent, $failed failures; $rounds; $recordings"
 if [ "$failed" -gt 0 ]; then
   cat "$log"/shard*.txt | grep '^\[  FAILED  \] Matches/Soak' | sed 's/ (.*//' | sort -u
   echo "logs in $log"
