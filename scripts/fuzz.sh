@@ -64,7 +64,7 @@ max_len() {
   case $1 in
     pcx) echo 65536 ;;
     list_files) echo 32768 ;;
-    replay) echo 16384 ;;
+    replay) echo 131072 ;;  # long files, and rows of one key
     *) echo 4096 ;;
   esac
 }
