@@ -506,20 +506,25 @@ class Session final : public InputTap {
   // The file was cut off after its last shot (the program was killed, say): it is not a whole
   // match, and a check says so.
   void EndOfFile() {
-    if (mode_ != PlaybackMode::Resume) {
-      std::string text = "replay cut off " + (matchedShot_ == 0 ? std::string("before its first shot")
-                                                                 : "after shot " + std::to_string(matchedShot_) +
-                                                                       " of round " + std::to_string(matchedRound_));
-      if (replay_.torn) text += " (its last line is torn)";
-      Finish(mode_ == PlaybackMode::Check ? 1 : 0, text, mode_ == PlaybackMode::Check);
-    }
+    if (mode_ != PlaybackMode::Resume) CutOff();
     // The players take over at this turn; the recording goes on from here.
     playing_ = false;
     host_->GoLive();
     ResetDelayClock();
   }
 
+  [[noreturn]] void CutOff() {
+    std::string text = "replay cut off " + (matchedShot_ == 0 ? std::string("before its first shot")
+                                                               : "after shot " + std::to_string(matchedShot_) +
+                                                                     " of round " + std::to_string(matchedRound_));
+    if (replay_.torn) text += " (its last line is torn)";
+    Finish(mode_ == PlaybackMode::Check ? 1 : 0, text, mode_ == PlaybackMode::Check);
+  }
+
   [[noreturn]] void Diverged() {
+    // Past the last checksum of a file without its end, what is missing is the cut's doing:
+    // nothing there can be checked.
+    if (!replay_.complete && check_ >= checks_.size() && mode_ != PlaybackMode::Resume) CutOff();
     std::string where = matchedShot_ == 0 ? std::string("before its first shot")
                                           : "after shot " + std::to_string(matchedShot_) +
                                                 " of round " + std::to_string(matchedRound_);
