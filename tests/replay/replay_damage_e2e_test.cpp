@@ -172,6 +172,31 @@ TEST(FullDisk, TheRecordingEndsAtItsLastWholeShot) {
   EXPECT_EQ(all.status, 0) << all.err;
 }
 
+// A file cut by hand between two shots, with the next player's aiming keys after the last
+// checksum: resumed, the match goes on from that last whole shot, those keys not applied.
+TEST(ResumeCutByHand, GoesOnFromTheLastWholeShot) {
+  GameFolder game;
+  const std::string whole = Recorded(game);
+  const std::vector<ShotLine> shots = ShotLines(whole);
+  ASSERT_GE(shots.size(), 3u);
+  const std::size_t key = whole.find("\nk ", shots[1].end - 1);
+  ASSERT_LT(key, shots[2].end);
+  const std::string atShot = whole.substr(0, shots[1].end);
+  const std::string withKeys = whole.substr(0, whole.find('\n', key + 1) + 1);
+  ASSERT_GT(withKeys.size(), atShot.size());
+  std::string states[2];
+  for (int i = 0; i < 2; ++i) {
+    fs::remove_all(game.File("replays"));
+    fs::create_directories(game.File("replays"));
+    game.Write("replays/last.bgr", i == 0 ? atShot : withKeys);
+    const RunResult r = game.Run("state:s.json", {"--resume"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    states[i] = game.Read("s.json");
+  }
+  EXPECT_FALSE(states[0].empty());
+  EXPECT_EQ(states[0], states[1]);
+}
+
 // A link planted at the name of every file the game writes anew (TARGET.new): the settings, the
 // recording, the link to the newest recording, a key script's state dump. None is followed.
 TEST(PlantedLinks, AreNeverFollowed) {
