@@ -136,6 +136,19 @@ grep -q "Jy has dropped: W wait, C computer, E end" "$work/Hu.out" ||
 [ "$(grep -c '^c ' "$work/Hu/replays/last.bgr")" = 3 ] || fail "the host did not play on to shot 3"
 echo "a wrong checksum from a seat's machine: it dropped, the host was asked"
 
+# ---- a host whose settings ask for a mode this game does not have: the joiner says it is the host's ----
+port=$(free_port)
+folder Mo; folder No
+sed -i 's/Resolution=[0-9]*/Resolution=99/' "$work/Mo/brunok.cfg"
+run Mo "$two_host" --host $port
+sleep 0.3
+run No "$two_join" --join 127.0.0.1:$port
+wait
+[ "$(status No)" = "status 1" ] || fail "the joiner went on with the host's unknown mode"
+grep -q "^network: the host asks for unknown mode 99$" "$work/No.out" || fail "the joiner did not say the mode was the host's"
+grep -q "brunok.cfg" "$work/No.out" && fail "the joiner blamed its own settings file"
+echo "a host's unknown mode: the joiner names it as the host's"
+
 # ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
 # Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
 # away in the lobby for its name.
