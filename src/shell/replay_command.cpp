@@ -41,13 +41,16 @@ Replay ReadReplay(const std::string& file, bool resuming) {
     if (resuming && missing) Refuse(file + ": no match to resume");
     Refuse(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
   }
-  std::string text(MaxReplayBytes + 1, '\0');
-  const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+  // As much memory as the file holds, never more than the cap.
+  std::string text;
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    if (text.size() + n > MaxReplayBytes) Refuse(file + ": too large for a replay");
+    text.append(buffer, n);
+  }
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) Refuse(file + ": cannot be read");
-  if (got > MaxReplayBytes) Refuse(file + ": too large for a replay");
-  text.resize(got);
   Replay replay;
   std::string error;
   const bool parsed = ParseReplay(text, replay, error);
