@@ -1,5 +1,6 @@
 // The replay reader on any text. Whatever it accepts, writing the result out again must give a
-// file that reads back to the same replay; whatever it refuses, it says so in one line.
+// file that reads back to the same replay; whatever it refuses, it says so in one line. The
+// events never take more than a few times the text's own size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,12 +11,22 @@
 
 namespace {
 
+// As the recorder writes it: a digested line's digest is that of the text written before it.
 std::string Write(const Replay& r) {
   std::string text = ReplayHeaderText(r);
   std::uint64_t at = 0;
-  for (const ReplayEvent& e : r.events) {
+  for (ReplayEvent e : r.events) {
+    if (e.digested) {
+      e.digested = false;
+      std::string line = ReplayEventLine(e, at);
+      line.pop_back();
+      ReplayDigest d;
+      d.Add(text);
+      e.digested = true;
+      e.digest = d.Of(line);
+    }
     text += ReplayEventLine(e, at);
-    at = e.at;
+    at = ReplayEventLast(e);
   }
   return text;
 }
@@ -33,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
+  if (replay.events.size() > size / 2) FuzzFail("more events than the text has lines");
   const std::string written = Write(replay);
   Replay again;
   if (!ParseReplay(written, again, error)) FuzzFail("the written replay does not read back: " + error);

@@ -52,6 +52,8 @@ seed palette "$game"/Gfx/*.pal
 seed keyscript fuzz/seeds/keyscript/*
 seed replay fuzz/seeds/replay/* tests/replays/*.bgr
 seed net_websocket fuzz/seeds/net_websocket/*
+seed net_frames fuzz/seeds/net_frames/*
+for t in "${targets[@]}"; do mkdir -p "$root/corpus/$t"; done  # a target without seeds starts empty
 # The picture target reads two bytes of drawing area before the file: 64 columns and 64 rows.
 mkdir -p "$root/corpus/pcx"
 for f in tests/fixtures/pcx/*.pcx "$game"/Gfx/{l_arrow,r_arrow,guibar,w01,w02,i01}.pcx; do
@@ -64,7 +66,7 @@ max_len() {
   case $1 in
     pcx) echo 65536 ;;
     list_files) echo 32768 ;;
-    replay) echo 16384 ;;
+    replay) echo 131072 ;;  # long files, and rows of one key
     *) echo 4096 ;;
   esac
 }

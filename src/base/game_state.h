@@ -243,6 +243,7 @@ extern Byte TanksAlive;
 extern Flag MatchOver;
 extern Byte LastKey;
 extern float Version;
+constexpr float GameVersion = 1.0f;  // what Version is at start-up; a recording names it
 extern Int LandHeight[MaxColumns];        // x counted from 0
 extern Flag SettleFlags[MaxColumns + 1];  // columns 2 ... 1280 are used
 extern Int LandColor;

@@ -2,6 +2,8 @@
 // it is, with the round end tested at the top of every pass.
 #include "match/match_driver.h"
 
+#include <algorithm>
+#include <iterator>
 #include <numbers>
 
 #include "base/arithmetic.h"
@@ -143,6 +145,12 @@ void Clamp() {
 // The first round's screen, built here rather than by StartNextRound: no key is discarded
 // before the banner.
 void StartFirstRound() {
+  // A match starts on the land of a fresh program. The land's generation never reaches the last
+  // two columns, but a tank that drifts down on its parachute recounts them: left as an earlier
+  // match of this run made them, they would reach this match's checksums, and its recording
+  // would not check alone.
+  std::fill(std::begin(LandHeight), std::end(LandHeight), Int{0});
+  std::fill(std::begin(SettleFlags), std::end(SettleFlags), Flag{0});
   LoadPalette("Gfx\\game.pal");
   HidePalette(FadePalette);
   SetFillStyle(SolidFill, Colour::Sky);

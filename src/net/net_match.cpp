@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "base/game_state.h"
 #include "build_commit.h"  // BRUNOK_COMMIT, made at every build
 #include "base/seats.h"
+#include "data/list_files.h"
 #include "data/settings_file.h"
 #include "net/protocol.h"
 #include "net/transport.h"
@@ -38,6 +40,7 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/reading_seat.h"
+#include "screen/safe_file.h"
 #include "screen/system.h"
 
 
@@ -49,17 +52,37 @@ constexpr int SoundSetting = 4;         // SoundOn: the one setting each machine
 constexpr int ResolutionSetting = 9;
 constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this long has dropped
 constexpr std::uint64_t PingMs = 1000;
+constexpr std::uint64_t ChecksumMs = 10000;  // a machine's checksum comes this long after the host's
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
 constexpr std::uint64_t HistoryEveryMs = 10;
 constexpr std::uint64_t GreetingMs = 5000;  // a newcomer during the match has this long to say who it is
 constexpr std::size_t MostNewcomers = 4;
+// The lobby: what a connection has to say who it is (its hello and the answer to our ping, or a
+// browser's handshake first), how many may be on the way from one address, and in all.
+constexpr std::uint64_t HandshakeMs = 5000;
+constexpr long MostUnlistedPerAddress = 4;
+constexpr std::size_t MostLobbyConnections = 24;
 constexpr const char* TokenFile = "brunok.token";  // a joiner's seat token, in the game folder
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+// A small file of the game folder, read whole without ever waiting on it (a FIFO in its place
+// reads as empty); empty when it is not there.
+void ReadSmallFile(const char* path, std::string& text) {
+  text.clear();
+  std::string reason;
+  std::FILE* f = OpenRegularFile(path, reason);
+  if (!f) return;
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < MaxDataFileBytes;) {
+    text.append(buffer, n);
+  }
+  std::fclose(f);
 }
 
 std::uint32_t Mix(std::uint64_t x) {
@@ -88,6 +111,7 @@ struct Machine {
   std::size_t historySent = 0;
   std::uint64_t historyLast = 0;
   std::uint64_t resumeAt = 0;  // the read from which it types its seats again
+  std::uint64_t checkHeard = 0;  // the host: when its last checksum came
 };
 
 // A machine on the host's port during the match: it must say hello and give a seat token.
@@ -511,21 +535,21 @@ class SharedMatch final : public InputTap {
           v.type = Type::Verdict;
           v.shot = m.shot;
           v.machine = own != hostHashes_.end() && own->second == m.hash ? NoMachine : from;
-          if (v.machine == NoMachine) {
-            machines[from].link->Send(v);
-          } else {
-            Broadcast(v, NoMachine);
-            Differs(from, m.shot);
-          }
+          machines[from].link->Send(v);
+          machines[from].checkHeard = WallMs();
+          if (v.machine != NoMachine) LeavesAfterDiffering(from, m.shot);
           return true;
         }
         checks_[m.shot][from] = m.hash;
+        machines[from].checkHeard = WallMs();
         return true;
       case Type::Verdict:
         if (hosting) return false;
+        // Only the machine that differed from the host is told so: it stops at once, whichever
+        // shot it is at.
+        if (m.machine != NoMachine && m.machine != me) return false;
         verdicts_[m.shot] = m.machine;
-        // A machine that disagreed stops everyone at once, whichever shot this one is at.
-        if (m.machine != NoMachine) Differs(m.machine, m.shot);
+        if (m.machine == me) Differs(me, m.shot);
         return true;
       case Type::Ping: {
         Message p;
@@ -901,52 +925,66 @@ class SharedMatch final : public InputTap {
       if (differs != NoMachine) Differs(differs, shot);
       return;
     }
+    // Every machine's checksum, each given ChecksumMs after the host's own or after its last
+    // one (a machine coming back checks shot after shot as it catches up): one that sends none
+    // is dropped, as a silent one is, and does not hold the others.
+    const std::uint64_t own = WallMs();
     for (;;) {
       bool all = true;
+      const std::uint64_t now = WallMs();
       for (std::size_t i = 1; i < machines.size(); ++i) {
-        if (!machines[i].gone && !checks_[shot].count(static_cast<std::uint8_t>(i))) all = false;
+        Machine& peer = machines[i];
+        if (peer.gone || checks_[shot].count(static_cast<std::uint8_t>(i))) continue;
+        if (now > std::max(own, peer.checkHeard) + ChecksumMs) {
+          Drop(static_cast<std::uint8_t>(i), "it sent no checksum of shot " + std::to_string(shot) +
+                                                 " within 10 s");
+          continue;
+        }
+        all = false;
       }
       if (all) break;
       WaitForPeers("the checksums");
     }
     WaitDone();
-    // With three or more machines the odd one out disagreed; with two, the joiner.
-    std::map<std::uint64_t, int> votes;
-    votes[hash]++;
-    for (const auto& [m, h] : checks_[shot]) votes[h]++;
-    std::uint64_t majority = hash;
-    for (const auto& [h, n] : votes) {
-      if (n > votes[majority]) majority = h;
-    }
-    std::uint8_t differs = NoMachine;
-    if (votes.size() > 1) {
-      differs = HostMachine;
-      if (hash == majority || votes[hash] == votes[majority]) {
-        for (const auto& [m, h] : checks_[shot]) {
-          if (h != hash) differs = m;
-        }
-      }
+    // The host's stream is the match: a joiner whose checksum differs is the one that leaves it.
+    // It is told so alone, stops with its report, and is dropped here; the others play on.
+    checks_[shot][HostMachine] = hash;
+    for (const auto& [m, h] : checks_[shot]) {
+      if (m == HostMachine || machines[m].gone) continue;
+      Message v;
+      v.type = Type::Verdict;
+      v.machine = h == hash ? NoMachine : m;
+      v.shot = shot;
+      machines[m].link->Send(v);
+      machines[m].link->Flush();
+      if (h != hash) LeavesAfterDiffering(m, shot);
     }
     checks_.erase(shot);
     hostHashes_[shot] = hash;
     decided_ = shot;
-    Message v;
-    v.type = Type::Verdict;
-    v.machine = differs;
-    v.shot = shot;
-    Broadcast(v, NoMachine);
-    if (differs != NoMachine) Differs(differs, shot);
   }
 
+  void LeavesAfterDiffering(std::uint8_t m, std::uint32_t shot) {
+    std::fprintf(stderr, "network: %s disagreed at shot %u; it leaves the match\n", NameOf(m).c_str(), shot);
+    machines[m].link->Drain(1000);
+    Drop(m, "its checksum of shot " + std::to_string(shot) + " differs from the host's");
+  }
+
+  // This machine's checksum differed from the host's: it keeps its state beside its replay and
+  // leaves the match.
   [[noreturn]] void Differs(std::uint8_t m, std::uint32_t shot) {
     // The state of this machine is kept beside its replay for the comparison.
     const std::string state = StateText();
     if (!state.empty()) {
       const std::string file = std::string(ReplayFolder) + "/differs-shot-" + std::to_string(shot) +
                                "-machine-" + std::to_string(me) + ".json";
-      std::ofstream(file, std::ios::binary) << state;
+      std::string reason;
+      ::mkdir(ReplayFolder, 0755);
+      if (!WriteFileSafely(file, state, reason)) {
+        std::fprintf(stderr, "I/O error: %s: %s\n", file.c_str(), reason.c_str());
+      }
     }
-    Halt(NameOf(m) + " disagreed at shot " + std::to_string(shot) + "; the match stops", 1);
+    Halt(NameOf(m) + " disagreed with the host at shot " + std::to_string(shot) + "; it leaves the match", 1);
   }
 
   [[noreturn]] void Halt(const std::string& why, int code) {
@@ -1153,6 +1191,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
 
   struct Joiner {
     std::unique_ptr<Connection> link;
+    std::string address;
+    std::uint64_t deadline = 0;  // to have said hello and answered the ping by
     Message hello;
     bool greeted = false;
     bool listed = false;
@@ -1181,13 +1221,34 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     std::vector<Connection*> links;
     for (Joiner& j : joiners) links.push_back(j.link.get());
     WaitForTraffic(links, fd, 100);
-    for (int c; (c = Accept(fd)) >= 0;) {
+    // A connection that has not said who it is within a few seconds is closed; more than a few
+    // such from one address, or more connections than a lobby needs, are closed at once. So
+    // idle or half-sent attempts never hold the port (or this machine's open files) for long.
+    const std::uint64_t now = WallMs();
+    for (std::string address; true;) {
+      const int c = Accept(fd, &address);
+      if (c < 0) break;
+      const auto from = std::count_if(joiners.begin(), joiners.end(), [&](const Joiner& k) {
+        return !k.listed && k.address == address;
+      });
+      if (joiners.size() >= MostLobbyConnections || from >= MostUnlistedPerAddress) {
+        ::close(c);
+        continue;
+      }
       Joiner j;
       j.link = std::make_unique<Connection>(c, Connection::Side::Accepted);
+      j.address = address;
+      j.deadline = now + HandshakeMs;
       joiners.push_back(std::move(j));
     }
     for (Joiner& j : joiners) {
       if (!j.link->Open()) continue;
+      if (!j.listed && now > j.deadline) {
+        std::printf("A joiner was dropped: it did not say who it is within %llu s.\n",
+                    static_cast<unsigned long long>(HandshakeMs / 1000));
+        j.link->Close();
+        continue;
+      }
       std::deque<Message> inbox;
       const bool open = j.link->Receive(inbox);
       for (const Message& m : inbox) {
@@ -1235,8 +1296,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
       } else if (!open && !j.link->Error().empty()) {
         std::printf("A joiner was dropped: %s.\n", j.link->Error().c_str());
       }
+      if (!open) j.link->Close();
       if (j.link->Open()) j.link->Flush();
     }
+    std::erase_if(joiners, [](const Joiner& j) { return !j.link->Open(); });
     std::fflush(stdout);
   }
   // The port stays open during the match, for machines that come back with their seat token.
@@ -1266,11 +1329,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }
   // The host's own settings, as brunok.cfg holds them.
-  std::ifstream cfg("brunok.cfg", std::ios::binary);
-  std::stringstream text;
-  text << cfg.rdbuf();
+  std::string cfg;
+  ReadSmallFile("brunok.cfg", cfg);
   Int resolution = Resolution;
-  ParseSettingsText(text.str(), resolution);
+  ParseSettingsText(cfg, resolution);
   if (Resolution == 0) Resolution = resolution;
   CaptureSettings(match.settings);
   match.settings[ResolutionSetting] = static_cast<std::int16_t>(Resolution);
@@ -1312,8 +1374,8 @@ std::uint64_t SavedToken() {
   if (const char* t = Env("BRUNOK_NET_TOKEN")) {
     text = t;
   } else {
-    std::ifstream in(TokenFile);
-    std::getline(in, text);
+    ReadSmallFile(TokenFile, text);
+    text = text.substr(0, text.find('\n'));
   }
   if (text.empty() || text.size() > 16) return 0;
   char* end = nullptr;
@@ -1321,14 +1383,16 @@ std::uint64_t SavedToken() {
   return end && *end == '\0' ? v : 0;
 }
 
+// Only this machine may read it. A token that cannot be kept is said, and the match goes on: it
+// is only needed to come back.
 void SaveToken(std::uint64_t token) {
-  const std::string fresh = std::string(TokenFile) + ".new";
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::string text = Hex(token) + "\n";
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (ok) ::rename(fresh.c_str(), TokenFile);
+  SafeWrite how;
+  how.newMode = 0600;
+  std::string reason;
+  if (!WriteFileSafely(TokenFile, Hex(token) + "\n", reason, how)) {
+    std::fprintf(stderr, "I/O error: %s: %s\n", TokenFile, reason.c_str());
+    std::fflush(stderr);
+  }
 }
 
 bool JoinLobby(const LobbyOptions& o, std::string& error) {
@@ -1398,6 +1462,13 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           break;
         }
         case Type::Start: {
+          // The screen is the host's: one this game has no mode for is the host's fault, not
+          // this machine's settings file's.
+          const int mode = m.settings[ResolutionSetting];
+          if (mode != Mode640x480 && mode != Mode800x600 && mode != Mode1024x768 && mode != Mode1280x1024) {
+            error = "the host asks for unknown mode " + std::to_string(mode);
+            return false;
+          }
           match.hosting = false;
           match.me = m.machine;
           match.machineCount = m.machines;
@@ -1485,8 +1556,9 @@ std::uint64_t DataHash() {
   Fnv1a64 h;
   for (const char* file : {"wep.etx", "type.etx", "item.etx", "svga256.bgi", "Gfx/game.pal",
                            "Gfx/menu.pal"}) {
-    std::ifstream in(file, std::ios::binary);
-    for (char c; in.get(c);) h.Byte(static_cast<std::uint8_t>(c));
+    std::string bytes;
+    ReadSmallFile(file, bytes);
+    for (const char c : bytes) h.Byte(static_cast<std::uint8_t>(c));
     h.Byte(0);
   }
   return h.Value();

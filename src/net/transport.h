@@ -74,8 +74,9 @@ class Connection {
 
 // The host's port (all addresses); -1 with `error` on failure.
 int Listen(std::uint16_t port, std::string& error);
-// A new peer on the listening socket, non-blocking, or -1.
-int Accept(int listenFd);
+// A new peer on the listening socket, non-blocking, or -1; `address`, when given, is where it
+// comes from ("192.0.2.7").
+int Accept(int listenFd, std::string* address = nullptr);
 // Connects (blocking, up to 5 s) and makes the socket non-blocking; -1 with `error`.
 int ConnectTo(const std::string& host, std::uint16_t port, std::string& error);
 // Splits "HOST[:PORT]".

@@ -29,6 +29,8 @@ const SettingRef Settings[ReplaySettingCount] = {
 
 // A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
+constexpr const char* Changed = "the file was changed before this line (its digest differs)";
+
 // Limits that keep every count far from overflowing.
 constexpr std::uint64_t MaxStamp = 1ull << 52;
 constexpr int MaxShots = 1 << 30;
@@ -119,8 +121,12 @@ class Reader {
   // The next line without its end; false at the end of the text.
   bool Next(std::string_view& line) {
     if (at_ >= text_.size()) return false;
-    std::size_t end = text_.find('\n', at_);
-    if (end == std::string_view::npos) end = text_.size();
+    const std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) {  // cut off inside the line: not taken
+      torn_ = true;
+      at_ = text_.size();
+      return false;
+    }
     line = text_.substr(at_, end - at_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     at_ = end + 1;
@@ -128,12 +134,26 @@ class Reader {
     return true;
   }
   int Number() const { return number_; }
+  bool Torn() const { return torn_; }
 
  private:
   std::string_view text_;
   std::size_t at_ = 0;
   int number_ = 0;
+  bool torn_ = false;
 };
+
+std::string Hex16(std::uint64_t v) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(v));
+  return hex;
+}
+
+bool ParseHex16(std::string_view s, std::uint64_t& v) {
+  if (s.size() != 16) return false;
+  const auto r = std::from_chars(s.data(), s.data() + 16, v, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + 16;
+}
 
 }  // namespace
 
@@ -210,23 +230,55 @@ std::string ReplayHeaderText(const Replay& r) {
   return s + "events\n";
 }
 
+std::uint64_t ReplayEventLast(const ReplayEvent& e) {
+  return e.kind == ReplayEvent::Key ? e.at + e.every * (e.count - 1) : e.at;
+}
+
 std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
   const std::string delta = std::to_string(e.at - previous);
+  const std::string digest = e.digested ? " " + Hex16(e.digest) : "";
   switch (e.kind) {
-    case ReplayEvent::Key: return "k " + delta + " " + KeyToken(e.key) + "\n";
+    case ReplayEvent::Key:
+      if (e.count > 1) return ReplayKeyRunLine(e.key, e.every, e.count);
+      return "k " + delta + " " + KeyToken(e.key) + "\n";
     case ReplayEvent::Seed: return "s " + delta + " " + std::to_string(e.seed) + "\n";
-    case ReplayEvent::Check: {
-      char hash[17];
-      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(e.hash));
+    case ReplayEvent::Check:
       return "c " + delta + " " + std::to_string(e.round) + " " + std::to_string(e.shot) + " " +
-             hash + "\n";
-    }
+             Hex16(e.hash) + digest + "\n";
     case ReplayEvent::End:
-      return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) + "\n";
+      return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) + digest +
+             "\n";
     case ReplayEvent::Seat:
       return "p " + delta + " " + std::to_string(e.seat) + " " + SeatKindToken(e.level) + "\n";
   }
   return {};
+}
+
+void ReplayDigest::Add(std::string_view text) {
+  for (const char c : text) {
+    hash_ ^= static_cast<std::uint8_t>(c);
+    hash_ *= 0x100000001b3ull;
+  }
+}
+
+std::uint64_t ReplayDigest::Of(std::string_view line) const {
+  ReplayDigest d = *this;
+  d.Add(line);
+  d.Add(" ");
+  return d.hash_;
+}
+
+std::string GameVersionText() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(GameVersion));
+  return buf;
+}
+
+bool ReplayGameFits(const Replay& replay, std::string& error) {
+  if (replay.game == GameVersionText()) return true;
+  error = "a match of version " + replay.game + " of the game; this is version " + GameVersionText() +
+          ", which cannot play it";
+  return false;
 }
 
 bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
@@ -249,7 +301,7 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   std::vector<std::string_view> w;
 
   if (!in.Next(line)) {
-    error = "the file is empty";
+    error = in.Torn() ? "the file ends inside its header" : "the file is empty";
     return false;
   }
   w = Words(line);
@@ -327,6 +379,17 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   if (!need("events", w)) return false;
   if (w.size() != 1) return fail("bad events line");
 
+  // The digest of the text so far, fed up to `fed`.
+  ReplayDigest digest;
+  std::size_t fed = 0;
+  const auto digestFits = [&](std::string_view word, ReplayEvent& e) {
+    const std::size_t at = static_cast<std::size_t>(word.data() - text.data());
+    digest.Add(text.substr(fed, at - 1 - fed));
+    fed = at - 1;
+    e.digested = true;
+    return ParseHex16(word, e.digest) && digest.Of({}) == e.digest;
+  };
+
   std::uint64_t at = 0;
   while (in.Next(line)) {
     if (line.empty()) continue;
@@ -345,17 +408,17 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
         if (w.size() < 3 || w.size() > 4 || !ParseKey(w[2], e.key)) {
           return fail("bad key " + std::string(w[2]));
         }
-        // "k D KEY *N": the key N times, each D reads after the one before.
+        // "k D KEY *N": the key N times, each D reads after the one before. At one read there
+        // are never more keys than the key buffer holds.
         std::uint64_t count = 1;
         if (w.size() == 4 && (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) ||
-                              count < 2 || count > MaxRun || delta * (count - 1) > MaxStamp - at)) {
+                              count < 2 || count > MaxRun || (delta == 0 && count > MostKeysAtOneRead) ||
+                              delta * (count - 1) > MaxStamp - at)) {
           return fail("bad repeat " + std::string(w[3]));
         }
-        for (std::uint64_t n = 1; n < count; ++n) {
-          r.events.push_back(e);
-          at += delta;
-          e.at = at;
-        }
+        e.count = static_cast<std::uint32_t>(count);
+        e.every = delta;
+        at = ReplayEventLast(e);
         break;
       }
       case 's':
@@ -364,23 +427,20 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
         break;
       case 'c':
         e.kind = ReplayEvent::Check;
-        if (w.size() != 5 || !Number(w[2], e.round) || !Number(w[3], e.shot) || e.round < 1 ||
-            e.round > 32767 || e.shot < 1 || e.shot > MaxShots || w[4].size() != 16) {
+        if (w.size() < 5 || w.size() > 6 || !Number(w[2], e.round) || !Number(w[3], e.shot) ||
+            e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MaxShots || w[4].size() != 16) {
           return fail("bad checksum line");
         }
-        {
-          const auto res = std::from_chars(w[4].data(), w[4].data() + 16, e.hash, 16);
-          if (res.ec != std::errc() || res.ptr != w[4].data() + 16) {
-            return fail("bad checksum " + std::string(w[4]));
-          }
-        }
+        if (!ParseHex16(w[4], e.hash)) return fail("bad checksum " + std::string(w[4]));
+        if (w.size() == 6 && !digestFits(w[5], e)) return fail(Changed);
         break;
       case 'e':
         e.kind = ReplayEvent::End;
-        if (w.size() != 4 || !Number(w[2], e.rounds) || !Number(w[3], e.shots) || e.rounds < 0 ||
-            e.rounds > 32767 || e.shots < 0 || e.shots > MaxShots) {
+        if (w.size() < 4 || w.size() > 5 || !Number(w[2], e.rounds) || !Number(w[3], e.shots) ||
+            e.rounds < 0 || e.rounds > 32767 || e.shots < 0 || e.shots > MaxShots) {
           return fail("bad end line");
         }
+        if (w.size() == 5 && !digestFits(w[4], e)) return fail(Changed);
         r.complete = true;
         break;
       case 'p':
@@ -394,5 +454,6 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
     }
     r.events.push_back(e);
   }
+  r.torn = in.Torn();
   return true;
 }

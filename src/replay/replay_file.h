@@ -28,14 +28,26 @@ struct ReplayEvent {
   // Seat: from this read on the computer at `level` types for player number `seat` (its machine
   // left a match shared across machines), "p D SEAT KIND".
   enum Kind { Seed, Key, Check, End, Seat } kind = Key;
-  std::uint64_t at = 0;     // keyboard reads completed when it happened
+  std::uint64_t at = 0;     // keyboard reads completed when it happened (a row: its first key)
   std::uint32_t seed = 0;   // Seed: the clock value Randomize took
   Keystroke key;            // Key: the keystroke that entered the buffer
+  // Key: a row of `count` presses, each `every` reads after the one before ("k D KEY *N"), kept
+  // as one event so that a short line never costs more memory than a few of its own bytes.
+  std::uint32_t count = 1;
+  std::uint64_t every = 0;
   int round = 0, shot = 0;  // Check: the shot's round and its number in the round
   std::uint64_t hash = 0;   // Check
   int rounds = 0, shots = 0;  // End: rounds played, shots in all
   int seat = 0, level = 0;    // Seat: player number 1 ... 8, the computer's level 1 ... 4
+  // Check and End: the digest the line ends with (files from before it have none).
+  bool digested = false;
+  std::uint64_t digest = 0;
 };
+// The stamp of an event's last key (its own for any other event): the next event counts from it.
+std::uint64_t ReplayEventLast(const ReplayEvent& event);
+
+// A row of one key at a single read holds at most what the key buffer holds.
+constexpr std::uint32_t MostKeysAtOneRead = 15;
 
 struct Replay {
   std::string game;     // the game's Version, "1.0"
@@ -45,6 +57,7 @@ struct Replay {
   std::vector<ReplaySeat> seats;
   std::vector<ReplayEvent> events;
   bool complete = false;  // ends with the End event
+  bool torn = false;      // the last line was cut off inside itself and is not taken
 };
 
 // The key of setting i (0 ... 16) as brunok.cfg names it, and whether it is a flag.
@@ -56,13 +69,35 @@ void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]);
 
 // The header lines, up to and including "events".
 std::string ReplayHeaderText(const Replay& replay);
-// One event line; `previous` is the stamp of the event before it (0 for the first).
+// One event line; `previous` is the stamp of the event before it (0 for the first). A Check or End
+// line whose event is `digested` ends with its digest.
 std::string ReplayEventLine(const ReplayEvent& event, std::uint64_t previous);
+
+// Every Check and End line ends with a digest: FNV-1a 64 of the file's text from its first byte
+// up to the blank before the digest. So a changed byte anywhere before it is found, in what no
+// checksum of the battlefield sees too (the start time, a key's stamp, a seed, a name).
+class ReplayDigest {
+ public:
+  void Add(std::string_view text);  // the file's text, in order
+  // The digest of a line about to be written (without its digest and line end), after the text
+  // added so far.
+  std::uint64_t Of(std::string_view line) const;
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// The game's Version as the header's "game" line writes it ("1.0"), and whether a recording's
+// is this program's; otherwise `error` says which version made it and that it cannot be played.
+std::string GameVersionText();
+bool ReplayGameFits(const Replay& replay, std::string& error);
 std::string KeyToken(Keystroke key);
 // The same key `count` times, each `delta` reads after the one before: "k D KEY *N" (a held key
 // that the system repeats, or a row of presses, takes one line).
 std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t count);
 
 // Reads a whole file's text. On failure returns false with what is wrong ("line 12: bad key
-// token Uq"), never more than one line.
+// token Uq"), never more than one line. A last line without its line end was cut off while it
+// was written: it is left out and `torn` says so. Every count is checked before anything is
+// kept, and the events take a few times the file's own size at most.
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error);

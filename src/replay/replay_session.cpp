@@ -19,6 +19,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/input_tap.h"
+#include "screen/safe_file.h"
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
@@ -135,74 +136,58 @@ bool ReplayName(const std::string& name, std::string& stamp, int& suffix) {
   return suffix >= 2;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writing never disturbs the game: the first failure ends this match's recording quietly.
+// The file of a match: after every shot the lines since the last are appended and put on disk.
+// A shot's lines that cannot be written whole (a full disk, a folder taken away) are taken back,
+// so the file ends at the last shot that could be written, and this match's recording ends
+// there; the game plays on.
 class ReplayWriter {
  public:
-  ~ReplayWriter() { Close(); }
-
   void Begin(const std::string& stamp) {
-    Close();
     stamp_ = stamp;
+    name_.clear();
+    written_ = false;
+    file_.Close();
+    copy_.Close();
     failed_ = false;
   }
 
-  void Append(const std::string& header, const std::string& bytes) {
-    if (failed_) return;
-    if (fd_ < 0 && !Open()) {
-      failed_ = true;
-      return;
-    }
-    std::string out = written_ ? bytes : header + bytes;
-    if (!WriteAll(fd_, out) || ::fdatasync(fd_) != 0) {
-      Fail();
-      return;
-    }
-    if (copyFd_ >= 0 && (!WriteAll(copyFd_, out) || ::fdatasync(copyFd_) != 0)) {
-      ::close(copyFd_);
-      copyFd_ = -1;
-    }
+  // The lines since the last call. False the first time they cannot be written, with the file's
+  // name and the reason; nothing more is written for this match then.
+  bool Append(const std::string& lines, std::string& name, std::string& reason) {
+    if (failed_) return true;
+    if (!file_.IsOpen() && !Open(reason)) return Failed(name);
+    if (!file_.Append(lines, reason)) return Failed(name);
     written_ = true;
-  }
-
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    if (copyFd_ >= 0) ::close(copyFd_);
-    fd_ = copyFd_ = -1;
-    written_ = false;
+    // The copy where links cannot be made follows as well as it can.
+    std::string ignored;
+    if (copy_.IsOpen() && !copy_.Append(lines, ignored)) copy_.Close();
+    return true;
   }
 
  private:
-  void Fail() {
-    Close();
+  bool Failed(std::string& name) {
     failed_ = true;
+    file_.Close();
+    copy_.Close();
+    name = std::string(ReplayFolder) + "/" + (name_.empty() ? stamp_ + ".bgr" : name_);
+    if (!name_.empty() && !written_) ::unlink(name.c_str());  // it would hold nothing
+    return false;
   }
 
-  bool Open() {
+  // The first free name of the match's start time; a name taken (by a link too) is passed by.
+  bool Open(std::string& reason) {
     ::mkdir(ReplayFolder, 0755);
-    std::string name;
-    for (int n = 1; n <= 99 && fd_ < 0; ++n) {
-      name = stamp_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".bgr";
-      const std::string path = std::string(ReplayFolder) + "/" + name;
-      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
-      if (fd_ < 0 && errno != EEXIST) return false;
+    for (int n = 1; n <= 99; ++n) {
+      const std::string name = stamp_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".bgr";
+      if (file_.Create(std::string(ReplayFolder) + "/" + name, reason)) {
+        name_ = name;
+        PointLastAt(name);
+        Prune(name);
+        return true;
+      }
+      if (reason != std::strerror(EEXIST)) return false;
     }
-    if (fd_ < 0) return false;
-    PointLastAt(name);
-    Prune(name);
-    return true;
+    return false;
   }
 
   // replays/last.bgr is a link to the newest file, or a copy of it where links cannot be made.
@@ -210,13 +195,14 @@ class ReplayWriter {
     const std::string folder = ReplayFolder;
     const std::string last = folder + "/last.bgr";
     const std::string fresh = folder + "/last.bgr.new";
-    ::unlink(fresh.c_str());
+    ::unlink(fresh.c_str());  // whatever is there, a link too, is taken away, never followed
     if (::symlink(name.c_str(), fresh.c_str()) == 0 && ::rename(fresh.c_str(), last.c_str()) == 0) {
       return;
     }
     ::unlink(fresh.c_str());
     ::unlink(last.c_str());
-    copyFd_ = ::open(last.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    std::string ignored;
+    copy_.Create(last, ignored);
   }
 
   // Only the newest files are kept; files that are not replays of ours are left alone.
@@ -245,9 +231,10 @@ class ReplayWriter {
   }
 
   std::string stamp_;
-  int fd_ = -1;
-  int copyFd_ = -1;
+  std::string name_;  // the file's, once it is made
   bool written_ = false;
+  AppendingFile file_;
+  AppendingFile copy_;  // replays/last.bgr where it cannot be a link
   bool failed_ = false;
 };
 
@@ -266,9 +253,12 @@ class Session final : public InputTap {
     if (OutOfEvents() && !replay_.complete) return EndOfFile();
     const bool empty = WaitingKeystrokes().empty();
     bool entered = false;
-    while (key_ < keys_.size() && keys_[key_]->at <= reads_) {
-      if (keys_[key_]->at < reads_ || !InsertKeystroke(keys_[key_]->key)) return Diverged();
-      ++key_;
+    while (key_ < keys_.size() && KeyStamp() <= reads_) {
+      if (KeyStamp() < reads_ || !InsertKeystroke(keys_[key_]->key)) return Diverged();
+      if (++keyRepeat_ == keys_[key_]->count) {
+        ++key_;
+        keyRepeat_ = 0;
+      }
       entered = true;
     }
     // On the screen, a key the player had to wait for is shown for a moment.
@@ -337,15 +327,30 @@ class Session final : public InputTap {
     if (!recordingOn_ || (playing_ && mode_ != PlaybackMode::Resume)) return;
     recordingMatch_ = true;
     header_ = Replay{};
-    header_.game = VersionText();
+    header_.game = GameVersionText();
     header_.started = LocalTime(' ', ':');
+    std::string stamp = LocalTime('_', '-');
+    // A match taken up again is the same match: its new file keeps the start time, and so starts
+    // with the very lines of the part played before.
+    if (playing_ && replay_.started.size() == stamp.size()) {
+      header_.started = replay_.started;
+      stamp = replay_.started;
+      std::replace(stamp.begin(), stamp.end(), ' ', '_');
+      std::replace(stamp.begin(), stamp.end(), ':', '-');
+    }
     header_.width = GetMaxX() + 1;
     header_.height = GetMaxY() + 1;
     CaptureSettings(header_.settings);
-    pending_.clear();
+    body_.clear();
+    flushed_ = 0;
+    headerWritten_ = false;
+    digest_ = ReplayDigest{};
+    digested_ = 0;
+    headerDigested_ = false;
+    recordedRound_ = recordedShot_ = writtenRound_ = writtenShot_ = 0;
     lastStamp_ = 0;
     run_ = 0;
-    writer_.Begin(LocalTime('_', '-'));
+    writer_.Begin(stamp);
     // Keys typed ahead in the menu are the match's first keys.
     for (const Keystroke& k : WaitingKeystrokes()) KeyEntered(k);
   }
@@ -403,6 +408,8 @@ class Session final : public InputTap {
 
   void MatchEnds() {
     const int rounds = std::clamp<int>(std::min<int>(CurrentRound, Rounds), 0, 32767);
+    // Every event played and the end line cut off: the file ends here.
+    if (playing_ && !end_ && OutOfEvents()) EndOfFile();
     if (playing_) {
       bool same = end_ && OutOfEvents() && end_->at == reads_ && end_->rounds == rounds &&
                   end_->shots == shots_;
@@ -420,7 +427,6 @@ class Session final : public InputTap {
         Record(e);
         Flush();
       }
-      writer_.Close();
       recordingMatch_ = false;
     }
   }
@@ -428,6 +434,14 @@ class Session final : public InputTap {
   // ---- playback ----
   void Play(Replay replay, std::string file, PlaybackMode mode) {
     replay_ = std::move(replay);
+    // A match taken up again goes on from its last whole shot: keys typed after it (the next
+    // player's aiming) are typed again by the players.
+    if (mode == PlaybackMode::Resume && !replay_.complete) {
+      auto& events = replay_.events;
+      const auto last = std::find_if(events.rbegin(), events.rend(),
+                                     [](const ReplayEvent& e) { return e.kind == ReplayEvent::Check; });
+      if (last != events.rend()) events.erase(last.base(), events.end());
+    }
     file_ = std::move(file);
     mode_ = mode;
     keys_.clear();
@@ -445,6 +459,7 @@ class Session final : public InputTap {
       }
     }
     key_ = seed_ = check_ = seatEvent_ = 0;
+    keyRepeat_ = 0;
     playing_ = true;
     auto host = std::make_unique<PlaybackHost>(
         TakeHost(), mode == PlaybackMode::Watch ? PlaybackHost::Watch : PlaybackHost::Fast);
@@ -471,6 +486,11 @@ class Session final : public InputTap {
   static void SetStartTime(std::int64_t seconds) { startTime_ = seconds; }
 
  private:
+  std::uint64_t KeyStamp() const {
+    const ReplayEvent& e = *keys_[key_];
+    return e.at + e.every * keyRepeat_;
+  }
+
   bool OutOfEvents() const {
     return key_ >= keys_.size() && seed_ >= seeds_.size() && check_ >= checks_.size();
   }
@@ -481,16 +501,28 @@ class Session final : public InputTap {
            std::to_string(shots_) + (shots_ == 1 ? " shot" : " shots");
   }
 
-  // The file was cut off after its last shot (the program was killed, say).
+  // The file was cut off after its last shot (the program was killed, say): it is not a whole
+  // match, and a check says so.
   void EndOfFile() {
-    if (mode_ != PlaybackMode::Resume) Finish(0, MatchesText(), false);
+    if (mode_ != PlaybackMode::Resume) CutOff();
     // The players take over at this turn; the recording goes on from here.
     playing_ = false;
     host_->GoLive();
     ResetDelayClock();
   }
 
+  [[noreturn]] void CutOff() {
+    std::string text = "replay cut off " + (matchedShot_ == 0 ? std::string("before its first shot")
+                                                               : "after shot " + std::to_string(matchedShot_) +
+                                                                     " of round " + std::to_string(matchedRound_));
+    if (replay_.torn) text += " (its last line is torn)";
+    Finish(mode_ == PlaybackMode::Check ? 1 : 0, text, mode_ == PlaybackMode::Check);
+  }
+
   [[noreturn]] void Diverged() {
+    // Past the last checksum of a file without its end, what is missing is the cut's doing:
+    // nothing there can be checked.
+    if (!replay_.complete && check_ >= checks_.size() && mode_ != PlaybackMode::Resume) CutOff();
     std::string where = matchedShot_ == 0 ? std::string("before its first shot")
                                           : "after shot " + std::to_string(matchedShot_) +
                                                 " of round " + std::to_string(matchedRound_);
@@ -530,28 +562,82 @@ class Session final : public InputTap {
       return;
     }
     EndRun();
-    pending_ += ReplayEventLine(e, e.at - delta);
+    if (e.kind == ReplayEvent::Check || e.kind == ReplayEvent::End) Seal(e, e.at - delta);
+    if (e.kind == ReplayEvent::Check) {
+      recordedRound_ = e.round;
+      recordedShot_ = e.shot;
+    }
+    body_ += ReplayEventLine(e, e.at - delta);
+  }
+
+  // A shot's checksum line and the end line carry the digest of the whole file before them.
+  void Seal(ReplayEvent& e, std::uint64_t previous) {
+    if (!headerDigested_) {
+      digest_.Add(ReplayHeaderText(header_));
+      headerDigested_ = true;
+    }
+    digest_.Add(std::string_view(body_).substr(digested_));
+    std::string line = ReplayEventLine(e, previous);
+    line.pop_back();  // its line end
+    e.digested = true;
+    e.digest = digest_.Of(line);
+    digested_ = body_.size();  // the line itself, digest and all, goes into the next one
   }
 
   // A row of the same key: its first press with its own distance, the rest as one line.
   void EndRun() {
     if (run_ == 0) return;
-    pending_ += ReplayKeyRunLine(runKey_, runFirst_, 1);
-    if (run_ > 1) pending_ += ReplayKeyRunLine(runKey_, runDelta_, run_ - 1);
+    body_ += ReplayKeyRunLine(runKey_, runFirst_, 1);
+    if (run_ > 1) body_ += ReplayKeyRunLine(runKey_, runDelta_, run_ - 1);
     run_ = 0;
   }
 
   void Flush() {
     EndRun();
-    writer_.Append(ReplayHeaderText(header_), pending_);
-    pending_.clear();
+    std::string name, reason;
+    const std::string lines = (headerWritten_ ? "" : ReplayHeaderText(header_)) + body_.substr(flushed_);
+    if (writer_.Append(lines, name, reason)) {
+      headerWritten_ = true;
+      flushed_ = body_.size();
+      writtenRound_ = recordedRound_;
+      writtenShot_ = recordedShot_;
+      return;
+    }
+    // Said once: the file ends at the last shot that could be written.
+    const std::string upTo = writtenShot_ == 0 ? std::string("no shot")
+                                               : "up to shot " + std::to_string(writtenShot_) +
+                                                     " of round " + std::to_string(writtenRound_);
+    std::fprintf(stderr, "I/O error: %s: %s; the recording stops (it holds %s)\n", name.c_str(),
+                 reason.c_str(), upTo.c_str());
+    std::fflush(stderr);
+    ShowNotice("Recording stopped: " + reason);
   }
 
-  static std::string VersionText() {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(Version));
-    return buf;
+  // A line at the top of the battlefield for a moment, and the picture under it put back exactly
+  // (the ground's pixels are the game's state).
+  static void ShowNotice(const std::string& text) {
+    if (!GraphicsActive()) return;
+    const int x2 = GetMaxX(), y1 = 20, y2 = 36;
+    std::vector<std::uint8_t> saved(ImageSize(0, y1, x2, y2));
+    GetImage(0, y1, x2, y2, saved.data());
+    const int colour = GetColor();
+    SetFillStyle(SolidFill, 0);
+    Bar(0, y1, x2, y2);
+    SetColor(215);
+    OutTextXY((x2 - static_cast<int>(text.size()) * 8) / 2, y1 + 4, text);
+    SetColor(colour);
+    // A window holds it for a moment; a headless run's clock is the match's (the seeds), which
+    // a recording that cannot be written must not move.
+    Host& host = CurrentHost();
+    host.Poll();
+    if (!host.Headless()) {
+      host.SleepUntil(host.Now() + NoticeMs);
+      ResetDelayClock();
+    }
+    PutImage(0, y1, saved.data(), NormalPut);
+    host.Poll();
   }
+  static constexpr std::uint32_t NoticeMs = 2500;
 
   static std::string LocalTime(char between, char inTime) {
     const std::time_t now = startTime_ ? static_cast<std::time_t>(startTime_) : std::time(nullptr);
@@ -575,7 +661,14 @@ class Session final : public InputTap {
   bool recordingOn_ = false;
   bool recordingMatch_ = false;
   Replay header_;
-  std::string pending_;
+  std::string body_;  // every event line so far
+  std::size_t flushed_ = 0;  // how much of it is in the file, after the header
+  bool headerWritten_ = false;
+  ReplayDigest digest_;
+  std::size_t digested_ = 0;  // how much of body_ the digest has seen
+  bool headerDigested_ = false;
+  int recordedRound_ = 0, recordedShot_ = 0;  // the last shot recorded, and written to the file
+  int writtenRound_ = 0, writtenShot_ = 0;
   std::uint64_t lastStamp_ = 0;
   Keystroke runKey_;
   std::uint64_t runFirst_ = 0, runDelta_ = 0, run_ = 0;  // keys held back as one line
@@ -591,6 +684,7 @@ class Session final : public InputTap {
   std::vector<const ReplayEvent*> keys_, seeds_, checks_, seatEvents_;
   const ReplayEvent* end_ = nullptr;
   std::size_t key_ = 0, seed_ = 0, check_ = 0, seatEvent_ = 0;
+  std::uint32_t keyRepeat_ = 0;  // presses of the row keys_[key_] already given
   int matchedRound_ = 0, matchedShot_ = 0;
   PlaybackHost* host_ = nullptr;
 };

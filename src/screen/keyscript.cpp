@@ -16,6 +16,7 @@
 #include "screen/host/host.h"
 #include "screen/overlay.h"
 #include "screen/keyboard.h"
+#include "screen/safe_file.h"
 #include "screen/system.h"
 #include "screen/timer.h"
 
@@ -158,12 +159,10 @@ bool TextKeys(const std::string& line, std::size_t from, std::size_t to, int lin
 
 void WriteState(const std::string& file) {
   if (!stateWriter) return;
-  std::string json = stateWriter();
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) {
+  std::string reason;
+  if (!WriteFileSafely(file, stateWriter(), reason)) {
     std::fprintf(stderr, "key script: cannot write %s\n", file.c_str());
   }
-  if (f) std::fclose(f);
 }
 
 }  // namespace

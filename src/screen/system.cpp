@@ -57,7 +57,10 @@ std::string HostPath(std::string_view dosName) {
 }
 
 std::FILE* OpenDataFile(std::string_view dosName, std::string& reason) {
-  const std::string path = HostPath(dosName);
+  return OpenRegularFile(HostPath(dosName), reason);
+}
+
+std::FILE* OpenRegularFile(const std::string& path, std::string& reason) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer that never comes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

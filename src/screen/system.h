@@ -22,6 +22,8 @@ void SetEndHandler(std::function<void(int code)> handler);
 // Opens a data file for reading. It never waits: a FIFO, a device or a folder in a data file's
 // place is refused ("not a regular file") rather than read. Null with the reason on failure.
 std::FILE* OpenDataFile(std::string_view dosName, std::string& reason);
+// The same for a file named as the host names it (a replay the player gives, say).
+std::FILE* OpenRegularFile(const std::string& path, std::string& reason);
 
 // Maps a DOS-style name ("Gfx\game.pal") to the host's file name ("Gfx/game.pal").
 std::string HostPath(std::string_view dosName);

@@ -1,11 +1,10 @@
 #include "shell/replay_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "match/match_driver.h"
 #include "replay/replay_file.h"
@@ -22,7 +21,7 @@ constexpr std::size_t MaxReplayBytes = 16u << 20;
 struct Request {
   std::string file;
   PlaybackMode mode = PlaybackMode::Watch;
-  Replay replay;
+  Replay replay;  // its header: the events have gone to the playback
 };
 std::optional<Request> request;
 
@@ -32,18 +31,32 @@ std::optional<Request> request;
   std::exit(1);
 }
 
+// The file is read whole, up to the cap, and only if it is a plain file: a FIFO or a device in
+// its place is refused at once rather than waited on.
 Replay ReadReplay(const std::string& file, bool resuming) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Refuse(file + (resuming ? ": no match to resume" : ": cannot be read"));
+  std::string reason;
+  std::FILE* in = OpenRegularFile(file, reason);
+  if (!in) {
+    const bool missing = reason == std::strerror(ENOENT);
+    if (resuming && missing) Refuse(file + ": no match to resume");
+    Refuse(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
+  }
+  // As much memory as the file holds, never more than the cap.
   std::string text;
-  text.resize(MaxReplayBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) Refuse(file + ": cannot be read");
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > MaxReplayBytes) Refuse(file + ": too large for a replay");
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    if (text.size() + n > MaxReplayBytes) Refuse(file + ": too large for a replay");
+    text.append(buffer, n);
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) Refuse(file + ": cannot be read");
   Replay replay;
   std::string error;
-  if (!ParseReplay(text, replay, error)) Refuse(file + ": " + error);
+  const bool parsed = ParseReplay(text, replay, error);
+  // Another version's match is named as such, however else its file may differ.
+  if (!replay.game.empty() && !ReplayGameFits(replay, error)) Refuse(file + ": " + error);
+  if (!parsed) Refuse(file + ": " + error);
   if (resuming && replay.complete) Refuse(file + ": the match is over; nothing to resume");
   return replay;
 }
@@ -92,7 +105,9 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   Resolution = r.replay.settings[9];
   // A check runs headless on a virtual clock, whatever the environment says.
   if (r.mode == PlaybackMode::Check) SetHost(MakeHeadlessHost(0));
-  StartPlayback(r.replay, r.file, r.mode);
+  Replay events = r.replay;
+  r.replay.events = {};
+  StartPlayback(std::move(events), r.file, r.mode);
   request = std::move(r);
   return {};
 }

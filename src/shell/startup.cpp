@@ -34,7 +34,7 @@ constexpr const char* RequiredFiles[] = {"svga256.bgi",  "wep.etx",      "type.e
                                          "brunok.cfg",   "Gfx\\game.pal", "Gfx\\menu.pal"};
 
 void StartUp(const std::vector<std::string>& args) {
-  Version = 1.0f;
+  Version = GameVersion;
   GraphDriver = 0;
   ParseCommandLine(args);
 

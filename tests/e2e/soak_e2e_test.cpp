@@ -1,10 +1,11 @@
-// Soak: whole matches driven by random key scripts with random settings. Every run must end the
-// way the program decides (0) or because the script ran out (3); a crash, a hang, a sanitizer
-// report or any other status is a failure. BRUNOK_SOAK_MATCHES sets how many (20 by default);
+// Soak: whole matches driven by random key scripts with random settings. Every run must end the way the program decides (0) or because the script ran out
+// (3); a crash, a hang, a sanitizer report or any other status is a failure; and every recording
+// the run left must check alone. BRUNOK_SOAK_MATCHES sets how many (20 by default);
 // scripts/soak.sh runs the long version.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,13 +156,31 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
       << "\nkeys:\n" << run.keys;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  // Every match the run played is its whole match: each recording checks alone, whatever the
+  // program played before it. The match the script ran out in is cut off, which --check says.
+  int recordings = 0;
+  std::error_code none;
+  for (const auto& e : std::filesystem::directory_iterator(game.File("replays"), none)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() != ".bgr" || name == "last.bgr") continue;
+    ++recordings;
+    const bool whole = game.Read("replays/" + name).find("\ne ") != std::string::npos;
+    const RunResult c = game.Run("", {"--replay", "replays/" + name, "--check"});
+    if (whole) {
+      EXPECT_EQ(c.status, 0) << name << ": " << c.err << "\nsettings:\n" << run.settings
+                             << "\nkeys:\n" << run.keys;
+    } else {
+      EXPECT_EQ(c.err.find("differs"), std::string::npos) << name << ": " << c.err;
+    }
+  }
   // How far the match got, from the last state written.
   const std::string state = game.Read("state.json");
   const std::size_t at = state.find("\"CurrentRound\":");
   const int round = at == std::string::npos ? 0 : std::atoi(state.c_str() + at + 15);
   RecordProperty("keys", run.keyCount);
   std::cout << "[ soak ] match " << GetParam() << ": " << run.keyCount << " keys, status "
-            << r.status << ", round " << round << "\n";
+            << r.status << ", round " << round << ", "
+            << recordings << " recordings\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, Soak, ::testing::Range(0, SoakMatches()),

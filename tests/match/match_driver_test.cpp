@@ -307,4 +307,23 @@ TEST_F(RunMatchTest, CancellingTheSetupChangesNothing) {
   EXPECT_EQ(CurrentRound, 0);
 }
 
+// An earlier match of the same run leaves its land behind, beyond the columns the land's
+// generation fills too (a tank drifting down on its parachute recounts the last two). The next
+// match must start from the land of a fresh program, or its recording would not check alone.
+TEST_F(RunMatchTest, AMatchStartsOnTheLandOfAFreshProgram) {
+  for (int x = 0; x < MaxColumns; ++x) LandHeight[x] = 333;
+  for (int x = 0; x <= MaxColumns; ++x) SettleFlags[x] = 1;
+  const int w = GetMaxX();
+  std::vector<int> edge;
+  ScriptKeys keys;
+  keys.Char(13).Text("Ann").Char(13).Text("Bo").Char(13);
+  keys.Probe([&] {  // the round banner waits for its key
+    edge = {LandHeight[w - 1], LandHeight[w], LandHeight[w + 1], SettleFlags[w - 1], SettleFlags[w]};
+  });
+  keys.Start();
+  EXPECT_EQ(RunToEnd([] { RunMatch(); }), 3);  // the script ran out at the banner
+  EXPECT_EQ(edge, (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_GT(LandHeight[w / 2], 0);  // the land itself was made
+}
+
 }  // namespace

@@ -14,6 +14,7 @@ machine, and once the match has started does WAY:
     keycode     a key no keyboard gives (code 200)
     name        (at joining) a name the name entry would refuse
     length      a length field over 1 KiB
+    nocheck     answers every ping but never sends a shot's checksum (it holds no seat)
 
 It prints "closed" once the host has closed the connection and "open" if the host kept it for
 10 s; exit status 0 when it was closed.
@@ -23,7 +24,7 @@ import struct
 import sys
 import time
 
-from peer_wire import HELLO, KEY, MARK, PING, closed_within, frame, hello, join, read_hello
+from peer_wire import HELLO, KEY, MARK, PING, PONG, closed_within, frame, hello, join, read_hello
 
 
 class Link:
@@ -57,6 +58,17 @@ class Link:
                 self.ended = True
                 return
             self.buf += data
+
+
+def answers_pings_until_closed(link, seconds):
+    """A machine that is heard from (it answers every ping) and sends nothing else."""
+    end = time.time() + seconds
+    while time.time() < end and not link.ended:
+        for kind, payload in link.frames(1):
+            if kind == PING:
+                link.send(frame(PONG, payload))
+    print("closed" if link.ended else "open", flush=True)
+    return link.ended
 
 
 def host_build(host, port):
@@ -93,6 +105,8 @@ def main():
             link.send(frame(KEY, bytes([me]) + struct.pack("<Q", 1000) + bytes([200, 0])))
         elif way == "length":
             link.send(struct.pack("<H", 1025) + bytes([KEY]) + b"\0" * 1024)
+        elif way == "nocheck":
+            return 0 if answers_pings_until_closed(link, 60) else 1
         else:
             sys.exit("unknown way " + way)
     except OSError:

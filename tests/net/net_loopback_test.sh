@@ -2,8 +2,8 @@
 # Matches across headless instances on this machine, over loopback: each instance types only its
 # own seats' keys from its own key script. Two and three machines end with the same replay, which
 # checks alone, also beside a computer seat the host runs; a build that differs is refused with
-# both values shown; a checksum made wrong on purpose on one machine stops every machine at that
-# shot; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
+# both values shown; a machine whose checksum is made wrong on purpose leaves with its report
+# while the others play on; hostile peers (tests/net/hostile_peer.py) are dropped while the match goes on.
 source "$(dirname "$0")/instances.sh"
 
 # The host types the menus, the first name and seat 1; each joiner its own seat's name and shots.
@@ -94,20 +94,62 @@ kill "$(cat "$work/Fa.pid")" "$(cat "$work/Go.pid")"  # both still in the lobby
 wait
 echo "a differing build is refused with both values shown"
 
-# ---- a checksum made wrong on one machine stops all at that shot ----
+# ---- a checksum made wrong on one machine: that machine leaves, the others play on ----
+# Three machines, the third holding no seat: it leaves with its report at shot 2, and the host and
+# the second machine play the match to its end. Links planted at the names of the seat token's and
+# the report's new files are never followed.
 port=$(free_port)
-folder Hi; folder Jo
-BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
+folder Hi; folder Ev; folder Jo
+echo precious >"$work/victim"
+ln -s "$work/victim" "$work/Ev/brunok.token.new"
+mkdir -p "$work/Jo/replays"
+ln -s "$work/victim" "$work/Jo/replays/differs-shot-2-machine-2.json.new"
+BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1 run Hi "$two_host" --host $port
 sleep 0.3
-BRUNOK_NET_WRONG_CHECKSUM=2 run Jo "$two_join" --join 127.0.0.1:$port
+run Ev "$two_join" --join 127.0.0.1:$port
+sleep 0.3
+BRUNOK_NET_WRONG_CHECKSUM=2 run Jo '' --join 127.0.0.1:$port
 wait
-for m in Hi Jo; do
-  [ "$(status $m)" = "status 1" ] || fail "$m went on after the checksums differed"
-  grep -q "machine 1 (Jo) disagreed at shot 2" "$work/$m.out" || fail "$m did not say who disagreed"
-  [ "$(grep -c '^c ' "$work/$m/replays/last.bgr")" = 2 ] || fail "$m's replay does not end at shot 2"
-  ls "$work/$m/replays/"differs-shot-2-*.json >/dev/null 2>&1 || fail "$m kept no state"
-done
-echo "a wrong checksum stops both machines at shot 2"
+[ "$(status Jo)" = "status 1" ] || fail "the machine that differed went on"
+grep -q "machine 2 (Jo) disagreed with the host at shot 2; it leaves the match" "$work/Jo.out" ||
+  fail "the machine that differed did not say so"
+[ "$(grep -c '^c ' "$work/Jo/replays/last.bgr")" = 2 ] || fail "Jo's replay does not end at shot 2"
+[ -s "$work/Jo/replays/differs-shot-2-machine-2.json" ] || fail "Jo kept no state"
+grep -q "machine 2 (Jo) dropped: its checksum of shot 2 differs from the host's" "$work/Hi.out" ||
+  fail "the host did not drop the machine that differed"
+for m in Hi Ev; do [ "$(status $m)" = "status 0" ] || fail "$m did not play on after Jo differed"; done
+cmp "$work/Hi/replays/last.bgr" "$work/Ev/replays/last.bgr" || fail "the replays differ after Jo left"
+(cd "$work/Hi" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the match Jo left does not check alone"
+[ "$(cat "$work/victim")" = precious ] || fail "a planted link was followed"
+[ -s "$work/Ev/brunok.token" ] || fail "the token was not kept beside the planted link"
+echo "a wrong checksum: that machine left with its report at shot 2, the others played on"
+
+# A joiner that holds a seat and differs has dropped: the host is asked at its next turn.
+port=$(free_port)
+folder Hu; folder Jy
+BRUNOK_NET_SEATS=0,1 run Hu 'Enter Enter "Ann" Enter "x" Up Left Space wait:20000 PgDn Space wait:20000 "e"' --host $port
+sleep 0.3
+BRUNOK_NET_WRONG_CHECKSUM=2 run Jy "$two_join" --join 127.0.0.1:$port
+wait
+[ "$(status Jy)" = "status 1" ] || fail "the seat's machine that differed went on"
+grep -q "Jy has dropped: W wait, C computer, E end" "$work/Hu.out" ||
+  fail "the host was not asked about the seat of the machine that differed"
+[ "$(grep -c '^c ' "$work/Hu/replays/last.bgr")" = 3 ] || fail "the host did not play on to shot 3"
+echo "a wrong checksum from a seat's machine: it dropped, the host was asked"
+
+# ---- a host whose settings ask for a mode this game does not have: the joiner says it is the host's ----
+port=$(free_port)
+folder Mo; folder No
+sed -i 's/Resolution=[0-9]*/Resolution=99/' "$work/Mo/brunok.cfg"
+run Mo "$two_host" --host $port
+sleep 0.3
+run No "$two_join" --join 127.0.0.1:$port
+wait
+[ "$(status No)" = "status 1" ] || fail "the joiner went on with the host's unknown mode"
+grep -q "^network: the host asks for unknown mode 99$" "$work/No.out" || fail "the joiner did not say the mode was the host's"
+grep -q "brunok.cfg" "$work/No.out" && fail "the joiner blamed its own settings file"
+echo "a host's unknown mode: the joiner names it as the host's"
 
 # ---- hostile peers: each misbehaves once; it is dropped and the match goes on ----
 # Machine 1 is an honest joiner with seat 2; six hostile peers hold no seat; one more is turned
@@ -144,3 +186,23 @@ grep -q "A joiner was dropped: it sent a name the name entry would refuse" "$wor
   fail "the lobby kept a name the name entry refuses"
 echo "hostile peers: all dropped, the match went on to the same replay"
 
+# ---- a machine without a seat that answers every ping but sends no checksum ----
+# It holds the others for 10 s after the host's own checksum of the first shot, no longer: it is
+# dropped as a silent machine is, and the match goes on to the same replay.
+port=$(free_port)
+folder Ra; folder Si
+BRUNOK_NET_MACHINES=3 BRUNOK_NET_SEATS=0,1 run Ra "$two_host" --host $port
+sleep 0.3
+run Si "$two_join" --join 127.0.0.1:$port
+sleep 0.3
+(timeout 90 python3 "$here/hostile_peer.py" 127.0.0.1 $port "Mute" nocheck >"$work/mute.out" 2>&1
+ echo "status $?" >>"$work/mute.out") &
+wait
+for m in Ra Si; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well beside the mute machine"; done
+grep -q "dropped: it sent no checksum of shot 1 within 10 s" "$work/Ra.out" ||
+  fail "the host did not drop the machine that sent no checksum"
+grep -q '^closed$' "$work/mute.out" || fail "the host kept the machine that sent no checksum"
+cmp "$work/Ra/replays/last.bgr" "$work/Si/replays/last.bgr" || fail "the replays differ beside the mute machine"
+(cd "$work/Ra" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
+  fail "the match beside the mute machine does not check alone"
+echo "a machine that sends no checksum: dropped after 10 s, the match went on"

@@ -165,7 +165,8 @@ TEST(Recording, NothingWhenTheSetupIsCancelledOrRecordingIsOff) {
   EXPECT_TRUE(ReplayFiles(game).empty());
 }
 
-// A replays "folder" that is a file: the game plays exactly as it would, and writes nothing.
+// A replays "folder" that is a file: the game plays exactly as it would, writes nothing, and
+// says once why its match is not recorded.
 TEST(Recording, AFolderThatCannotBeWrittenDoesNotDisturbTheGame) {
   GameFolder recorded, blocked;
   OneRound(recorded);
@@ -177,7 +178,10 @@ TEST(Recording, AFolderThatCannotBeWrittenDoesNotDisturbTheGame) {
   const RunResult b = blocked.Run(keys);
   EXPECT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.out, b.out);
-  EXPECT_EQ(b.err, "");
+  EXPECT_NE(b.err.find("I/O error: replays/"), std::string::npos) << b.err;
+  EXPECT_NE(b.err.find(": Not a directory; the recording stops (it holds no shot)\n"), std::string::npos)
+      << b.err;
+  EXPECT_EQ(b.err.find("I/O error", 1), std::string::npos) << "said more than once: " << b.err;
   EXPECT_EQ(recorded.Read("end.json"), blocked.Read("end.json"));
   EXPECT_EQ(blocked.Read("replays"), "not a folder");
 }
@@ -215,9 +219,11 @@ TEST(Resume, AMatchCutOffAfterAShotGoesOnFromThere) {
   EXPECT_EQ(part.find("\ne "), std::string::npos);
   EXPECT_EQ(Lines(part).back().rfind("c ", 0), 0u);  // it ends with the second shot's checksum
 
+  // Checked, it is not a whole match.
   const RunResult checked = game.Run("", {"--replay", "replays/last.bgr", "--check"});
-  EXPECT_EQ(checked.status, 0) << checked.err;
-  EXPECT_NE(checked.out.find("replay matches: 1 round, 2 shots\n"), std::string::npos);
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err, "replay cut off after shot 2 of round 1\n");
+  EXPECT_EQ(checked.out.find("replay matches"), std::string::npos);
 
   const RunResult resumed = game.Run(
       "PgDn Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "
@@ -239,6 +245,45 @@ TEST(Resume, AMatchCutOffAfterAShotGoesOnFromThere) {
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "replays/last.bgr: the match is over; nothing to resume\n");
 }
+
+// Several matches in one run of the program, with wind, 8, 3 and 5 players: each recording is
+// the whole of its match and checks alone, whatever the matches before it left behind.
+class SeveralMatches : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SeveralMatches, EachRecordingChecksAlone) {
+  GameFolder game;
+  OneRound(game);
+  std::string keys;
+  int players = 2;  // the setup opens with the last match's count; Right goes round 2 ... 8
+  int shot = 0;
+  for (const int want : {8, 3, 5}) {
+    keys += "Enter ";
+    for (int i = (want - players + 7) % 7; i > 0; --i) keys += "Right ";
+    players = want;
+    keys += "Enter ";
+    for (int i = 1; i <= want; ++i) keys += "\"P" + std::to_string(i) + "\" Enter ";
+    keys += "\"x\" ";
+    for (int i = 0; i < 2 * want; ++i, ++shot) {
+      keys += (shot % 3 == 0 ? "Up Left " : shot % 3 == 1 ? "Right Right PgDn " : "Home ");
+      keys += "Space wait:20000 ";
+    }
+    keys += "Esc Up Enter wait:30000 \"x\" wait:3000 ";  // End game, the winner screen
+  }
+  const RunResult r = game.Run(keys + "Esc", {GetParam()}, "BRUNOK_SEED=77");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> files = ReplayFiles(game);
+  EXPECT_EQ(files.size(), 3u);
+  for (const fs::path& f : files) {
+    const RunResult c = game.Run("", {"--replay", f.string(), "--check"});
+    EXPECT_EQ(c.status, 0) << f.filename() << ": " << c.err;
+    EXPECT_NE(c.out.find("replay matches: 1 round, "), std::string::npos) << c.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SeveralMatches, ::testing::Values("-m1", "-m2", "-m3", "-m4"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("Mode") + (p.param + 2);
+                         });
 
 struct BadFile {
   const char* name;

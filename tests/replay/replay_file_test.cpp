@@ -118,24 +118,47 @@ TEST(ReplayFile, HumanOnlyFilesOfVersionOneRead) {
   EXPECT_EQ(SampleText().find("computer"), std::string::npos);
 }
 
-// A held key that the system repeats is one line: "k D KEY *N" is N presses, D reads apart.
+// A held key that the system repeats is one line: "k D KEY *N" is N presses, D reads apart, and
+// stays one event however long the row.
 TEST(ReplayFile, ARowOfOneKeyIsOneLine) {
   std::string text = SampleText();
   text.replace(text.find("k 0 Space\n"), 10, "k 0 Space\nk 2 Left *3\n");
   Replay r;
   std::string error;
   ASSERT_TRUE(ParseReplay(text, r, error)) << error;
-  ASSERT_EQ(r.events.size(), 11u);
-  for (int i = 0; i < 3; ++i) {
-    const ReplayEvent& e = r.events[5 + static_cast<std::size_t>(i)];
-    EXPECT_EQ(e.kind, ReplayEvent::Key);
-    EXPECT_TRUE(e.key.extended);
-    EXPECT_EQ(e.key.code, 'K');
-    EXPECT_EQ(e.at, 9u + 2u * static_cast<unsigned>(i + 1));
-  }
-  EXPECT_EQ(r.events[8].kind, ReplayEvent::Seed);
+  ASSERT_EQ(r.events.size(), 9u);
+  const ReplayEvent& row = r.events[5];
+  EXPECT_EQ(row.kind, ReplayEvent::Key);
+  EXPECT_TRUE(row.key.extended);
+  EXPECT_EQ(row.key.code, 'K');
+  EXPECT_EQ(row.at, 11u);  // two reads after the Space at read 9
+  EXPECT_EQ(row.count, 3u);
+  EXPECT_EQ(row.every, 2u);
+  EXPECT_EQ(ReplayEventLast(row), 15u);
+  EXPECT_EQ(r.events[6].kind, ReplayEvent::Seed);
+  EXPECT_EQ(r.events[6].at, 15u);  // "s 0": at the row's last press
+  EXPECT_EQ(ReplayEventLine(row, 9), "k 2 Left *3\n");
   EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 3), "k 2 Left *3\n");
   EXPECT_EQ(ReplayKeyRunLine({'K', true}, 2, 1), "k 2 Left\n");
+}
+
+// A short file of long rows (the run counts a stranger can write) takes memory for its lines,
+// not for the presses they stand for; a row at one read is never more than the key buffer holds.
+TEST(ReplayFile, RunCountsCostTheirLinesOnly) {
+  std::string text = SampleText();
+  const std::string end = text.substr(text.find("e 1 "));
+  text.resize(text.find("e 1 "));
+  std::string rows;
+  while (rows.size() < 1024) rows += "k 1 Up *1048576\n";
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text + rows, r, error)) << error;
+  EXPECT_LE(r.events.size(), 8u + rows.size() / 16);
+  EXPECT_EQ(ReplayEventLast(r.events.back()), 30u + (rows.size() / 16) * 1048576u);
+
+  EXPECT_FALSE(ParseReplay(text + "k 0 Up *16\n", r, error));
+  EXPECT_EQ(error, "line 33: bad repeat *16");
+  EXPECT_TRUE(ParseReplay(text + "k 0 Up *15\n", r, error)) << error;
 }
 
 TEST(ReplayFile, KeysReadLikeAKeyScript) {
@@ -192,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"KeyCodeTooBig", "ext#200", "ext#256", "line 29: bad key ext#256"},
         Damage{"BadRepeat", "k 4 Up", "k 4 Up *1", "line 27: bad repeat *1"},
         Damage{"RepeatPastTheLimit", "k 4 Up", "k 4 Up *99999999", "line 27: bad repeat *99999999"},
+        Damage{"MoreKeysAtOneReadThanTheBufferHolds", "k 4 Up", "k 0 Up *1048576",
+               "line 27: bad repeat *1048576"},
         Damage{"NegativeStamp", "k 4 Up", "k -4 Up", "line 27: bad event"},
         Damage{"BadChecksum", "0123456789abcdef", "0123456789abcdeg",
                "line 32: bad checksum 0123456789abcdeg"},

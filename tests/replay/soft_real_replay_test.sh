@@ -2,7 +2,7 @@
 # The browser build computes with the software real (base/real80.h); here the same game built with
 # it natively (brunok_soft_real) must give the native real's checksums both ways: every golden
 # replay, recorded by the native build, checks out with it; and the match typed again from the
-# golden's key script writes the very replay the native build wrote (all but its date line).
+# golden's key script writes the very replay the native build wrote (all but its date line and the digests).
 #   soft_real_replay_test.sh GAME_DIR GOLDEN_DIR
 set -uo pipefail
 game_dir=$(cd "$1" && pwd)
@@ -28,7 +28,10 @@ for bgr in "$golden_dir"/*.bgr; do
   if [ ! -f "$work/game/replays/last.bgr" ]; then
     echo "FAIL $name: the software real's match wrote no replay"; status=1; continue
   fi
-  if diff <(grep -v '^started ' "$bgr") <(grep -v '^started ' "$work/game/replays/last.bgr") > "$work/diff"; then
+  # The digests at the ends of the checksum and end lines cover the date line too.
+  strip='/^started /d; s/^\(c [0-9]* [0-9]* [0-9]* [0-9a-f]\{16\}\) [0-9a-f]\{16\}$/\1/;
+    s/^\(e [0-9]* [0-9]* [0-9]*\) [0-9a-f]\{16\}$/\1/'
+  if diff <(sed "$strip" "$bgr") <(sed "$strip" "$work/game/replays/last.bgr") > "$work/diff"; then
     echo "$name: recorded with the software real: the native build's replay"
   else
     echo "FAIL $name: the software real recorded another replay:"; head -n 20 "$work/diff"; status=1

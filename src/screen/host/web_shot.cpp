@@ -11,6 +11,7 @@
 #include "screen/framebuffer.h"
 #include "screen/keyscript.h"
 #include "screen/overlay.h"
+#include "screen/safe_file.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ bool WriteScreenPng(const std::string& file) {
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
 
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  return std::fclose(f) == 0 && ok;
+  std::string reason;
+  return WriteFileSafely(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                         reason);
 }
