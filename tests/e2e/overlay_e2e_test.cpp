@@ -33,8 +33,10 @@ TextContrast Measure(const IndexedImage& image, int x, int y, const std::string&
                      colour);
 }
 
-// Ann against the computer (a Gunner). Ann aims, fires, and the computer answers; the switch is
-// thrown while Ann aims, while her shell flies and while the computer has the keys.
+// Ann against the computer (a Gunner), one round. Ann aims, fires, and the computer answers; the
+// switch is thrown while Ann aims, while her shell flies and while the computer has the keys. The
+// last keys end the match either way: at Ann's turn Esc, Up, Enter is the pause menu's End game;
+// if the computer has won the round they go through the statistics and the winner screen.
 std::string MatchKeys(bool toggles) {
   const std::string f2 = toggles ? "F2 " : "";
   return "Enter Enter \"Ann\" Enter Tab Tab Enter \"x\" " + f2 + "shot:aim.png Left " + f2 +
@@ -45,7 +47,7 @@ std::string MatchKeys(bool toggles) {
 TEST(OverlayProgram, ThrownMidRoundItChangesNothingTheReplayHolds) {
   GameFolder plain, toggled;
   for (const GameFolder* g : {&plain, &toggled})
-    g->Write("brunok.cfg", e2e::SettingsText({{"Players", "2"}, {"Rounds", "2"}}));
+    g->Write("brunok.cfg", e2e::SettingsText({{"Players", "2"}, {"Rounds", "1"}}));
   const RunResult a = plain.Run(MatchKeys(false), {}, "BRUNOK_SEED=5");
   const RunResult b = toggled.Run(MatchKeys(true), {}, "BRUNOK_SEED=5");
   EXPECT_EQ(a.status, 3) << a.err;
