@@ -18,9 +18,10 @@ for m in host join; do
   sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
     "$game/brunok.cfg" >"$work/$m/brunok.cfg"
 done
-# The joiner's last wait outlasts the host's slowest way to the end (on a busy machine the
-# window's keys come late); the joiner ends with the host's match, not with its script.
-printf '%s' '"Bo" Enter Space wait:20000 Space wait:80000' >"$work/join.keys"
+# The joiner's last wait outlasts the host's slowest way to the end: a wait is the joiner's game
+# time, which runs on while it waits for the host, so on a busy machine, where the window's keys
+# come late, any short wait ran out first. The joiner ends with the host's match, not its script.
+printf '%s' '"Bo" Enter Space wait:20000 Space wait:100000000' >"$work/join.keys"
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
