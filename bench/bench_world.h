@@ -8,7 +8,6 @@
 
 #include "base/game_state.h"
 #include "data/list_files.h"
-
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 

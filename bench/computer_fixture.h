@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
+#include "bench_world.h"
 #include "data/list_files.h"
 #include "match/game_setup.h"
 #include "match/round_setup.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/random.h"
-#include "base/game_state.h"
-#include "base/seats.h"
-#include "bench_world.h"
 
 namespace bench_computer {
 

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <memory>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/explosions.h"
 #include "shot/flight.h"
 #include "shot/projectile.h"
@@ -105,6 +105,8 @@ void BM_Flight2000StepsWindowOpen(benchmark::State& state) { Flights(state, true
 
 BENCHMARK(BM_Flight2000Steps)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Flight2000StepsWindowOpen)
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

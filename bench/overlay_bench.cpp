@@ -21,7 +21,8 @@ void BM_LayOverlay(benchmark::State& state) {
     state.SkipWithError("no such mode");
     return;
   }
-  const char* names[] = {"Ann", "Bob Steel", "Marla Quint", "Dee", "Osric Vell", "Fay", "Gus", "Hal"};
+  const char* names[] = {"Ann",        "Bob Steel", "Marla Quint", "Dee",
+                         "Osric Vell", "Fay",       "Gus",         "Hal"};
   Players = 8;
   Rounds = 5;
   CurrentRound = 2;
@@ -56,7 +57,12 @@ void BM_LayOverlay(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LayOverlay)
-    ->Args({2, 0})->Args({2, 1})->Args({2, 2})->Args({6, 0})->Args({6, 1})->Args({6, 2})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({6, 2})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

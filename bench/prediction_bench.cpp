@@ -11,8 +11,10 @@
 #include <numbers>
 #include <string>
 
+#include "base/game_state.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
+#include "bench_world.h"
 #include "data/list_files.h"
 #include "match/game_setup.h"
 #include "match/round_setup.h"
@@ -21,9 +23,7 @@
 #include "screen/host/host.h"
 #include "screen/random.h"
 #include "screen/rehearsal.h"
-#include "base/game_state.h"
 #include "shot/prediction.h"
-#include "bench_world.h"
 
 namespace {
 
@@ -86,9 +86,9 @@ void Predict(benchmark::State& state, int weapon) {
   SetHost(nullptr);
 }
 
-void BM_PredictMissile(benchmark::State& state) { Predict(state, 1); }      // Pebbler
-void BM_PredictMultishot(benchmark::State& state) { Predict(state, 5); }    // Twinkle Pair
-void BM_PredictRoller(benchmark::State& state) { Predict(state, 2); }       // Rollick
+void BM_PredictMissile(benchmark::State& state) { Predict(state, 1); }    // Pebbler
+void BM_PredictMultishot(benchmark::State& state) { Predict(state, 5); }  // Twinkle Pair
+void BM_PredictRoller(benchmark::State& state) { Predict(state, 2); }     // Rollick
 
 // What every prediction pays before its shot flies: the screen into the canvas and back out.
 void BM_RehearsalOnly(benchmark::State& state) {

@@ -2,14 +2,13 @@
 // 3 800x600, 4 1024x768, 6 1280x1024): the index-to-colour conversion alone, and a whole
 // present through the SDL host (conversion, texture upload, scaled copy, present), which needs
 // a display (run under xvfb-run). The aim at 1280x1024: a whole frame in 0.7 ms of CPU.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,11 +33,13 @@ std::string SizeLabel(int width, int height) {
 void BM_ConvertFrame(benchmark::State& state) {
   int width = 0, height = 0;
   if (!SizeOf(state, width, height)) return;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
   std::mt19937 random(7);
   for (auto& i : indices) i = static_cast<std::uint8_t>(random());
   std::uint32_t palette[256];
-  for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) * 0x010101u;
+  for (int i = 0; i < 256; ++i)
+    palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) * 0x010101u;
   std::vector<std::uint32_t> out(indices.size());
   for (auto _ : state) {
     ConvertFrame(indices.data(), width, height, palette, out.data(), width);
@@ -57,7 +58,7 @@ std::string RendererLabel() {
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     SDL_RendererInfo info{};
     // No renderer: the host writes the window's own pixels.
-    const std::string how = renderer == nullptr                      ? "window pixels"
+    const std::string how = renderer == nullptr                         ? "window pixels"
                             : SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
                                                                         : "renderer";
     int w = 0, h = 0;
@@ -129,7 +130,8 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = cpu / runs * 1000.0;
     // The median frame: a machine that others share delays the X server now and then, and a
     // few such frames move the mean.
-    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2),
+                     times.end());
     state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
   }
 }
@@ -161,9 +163,12 @@ void BM_PresentStages(benchmark::State& state) {
     std::mt19937 random(7);
     for (auto& i : indices) i = static_cast<std::uint8_t>(random());
     std::uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) * 0x010101u;
+    for (int i = 0; i < 256; ++i)
+      palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) * 0x010101u;
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto ms = [](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count();
+    };
     double convert = 0.0, copy = 0.0, present = 0.0;
     int runs = 0;
     for (auto _ : state) {
@@ -218,9 +223,15 @@ void ModesWholeAndSmall(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_PresentFrame)->Apply(ModesWholeAndSmall)->Iterations(300)->UseManualTime()
+BENCHMARK(BM_PresentFrame)
+    ->Apply(ModesWholeAndSmall)
+    ->Iterations(300)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PresentStages)->Apply(Modes)->Iterations(300)->UseManualTime()
+BENCHMARK(BM_PresentStages)
+    ->Apply(Modes)
+    ->Iterations(300)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

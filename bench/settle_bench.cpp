@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/game_state.h"
 #include "battlefield/land.h"
+#include "bench_world.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
-#include "base/game_state.h"
 #include "shot/explosions.h"
-#include "bench_world.h"
 
 namespace {
 

@@ -25,9 +25,9 @@ void RemoveScratch() {
 
 // The flags of libFuzzer that name a file or a folder (a prefix, for artifact_prefix).
 constexpr std::string_view PathFlags[] = {
-    "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=",
-    "-features_dir=", "-stop_file=", "-mutation_graph_file=", "-data_flow_trace=",
-    "-seed_inputs="};
+    "-artifact_prefix=",     "-exact_artifact_path=", "-dict=",
+    "-merge_control_file=",  "-features_dir=",        "-stop_file=",
+    "-mutation_graph_file=", "-data_flow_trace=",     "-seed_inputs="};
 
 std::string Absolute(std::string_view path) {
   if (path.empty() || path.front() == '@') return std::string(path);  // @file lists stay as given
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         for (std::string_view flag : PathFlags) {
           if (arg.rfind(flag, 0) != 0) continue;
           const std::string_view value = std::string_view(arg).substr(flag.size());
-          arg = std::string(flag) +
-                (flag == "-seed_inputs=" ? AbsoluteList(value) : Absolute(value));
+          arg =
+              std::string(flag) + (flag == "-seed_inputs=" ? AbsoluteList(value) : Absolute(value));
           break;
         }
       }

@@ -14,16 +14,11 @@ namespace {
 
 std::string Spell(const ScriptToken& t) {
   switch (t.kind) {
-    case ScriptToken::Wait:
-      return "wait:" + std::to_string(t.ms);
-    case ScriptToken::Shot:
-      return "shot:" + t.file;
-    case ScriptToken::State:
-      return "state:" + t.file;
-    case ScriptToken::Overlay:
-      return "F2";
-    case ScriptToken::Key:
-      break;
+    case ScriptToken::Wait: return "wait:" + std::to_string(t.ms);
+    case ScriptToken::Shot: return "shot:" + t.file;
+    case ScriptToken::State: return "state:" + t.file;
+    case ScriptToken::Overlay: return "F2";
+    case ScriptToken::Key: break;
   }
   if (!t.extended) return "#" + std::to_string(t.code);
   switch (t.code) {
@@ -35,12 +30,14 @@ std::string Spell(const ScriptToken& t) {
     case 'O': return "End";
     case 'I': return "PgUp";
     case 'Q': return "PgDn";
-    default: FuzzFail("an extended key with scan code " + std::to_string(t.code) + " that no token names");
+    default:
+      FuzzFail("an extended key with scan code " + std::to_string(t.code) + " that no token names");
   }
 }
 
 bool Same(const ScriptToken& a, const ScriptToken& b) {
-  return a.kind == b.kind && a.code == b.code && a.extended == b.extended && a.ms == b.ms && a.file == b.file;
+  return a.kind == b.kind && a.code == b.code && a.extended == b.extended && a.ms == b.ms &&
+         a.file == b.file;
 }
 
 }  // namespace
@@ -62,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again += Spell(t) + " ";
   }
   std::vector<ScriptToken> reparsed;
-  if (!ParseKeyScript(again, reparsed, error)) FuzzFail("the tokens written out do not parse: " + error);
+  if (!ParseKeyScript(again, reparsed, error))
+    FuzzFail("the tokens written out do not parse: " + error);
   if (reparsed.size() != tokens.size()) FuzzFail("the tokens written out parse to another count");
   for (std::size_t i = 0; i < tokens.size(); ++i)
-    if (!Same(tokens[i], reparsed[i])) FuzzFail("token " + std::to_string(i) + " changed when written out: " + Spell(tokens[i]));
+    if (!Same(tokens[i], reparsed[i]))
+      FuzzFail("token " + std::to_string(i) + " changed when written out: " + Spell(tokens[i]));
   return 0;
 }

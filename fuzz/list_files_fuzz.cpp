@@ -18,7 +18,8 @@ void Clear(Record (&table)[N]) {
 
 void Check(const ListOutcome& outcome, const char* list) {
   if (outcome.failedLine < 0) FuzzFail(std::string(list) + ": negative failed line");
-  if (!outcome.ok() && outcome.reason.empty()) FuzzFail(std::string(list) + ": refused without a reason");
+  if (!outcome.ok() && outcome.reason.empty())
+    FuzzFail(std::string(list) + ": refused without a reason");
 }
 
 WeaponRecord weapons[MaxWeapons + 1];

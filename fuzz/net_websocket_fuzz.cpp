@@ -23,7 +23,8 @@ void CheckRequestAlone(const std::string& bytes) {
   std::string reply, error;
   switch (net::ParseUpgrade(bytes, used, reply, error)) {
     case net::Upgrade::Done:
-      if (used > bytes.size() || used > net::MaxUpgradeBytes || bytes.compare(used - 4, 4, "\r\n\r\n") != 0) {
+      if (used > bytes.size() || used > net::MaxUpgradeBytes ||
+          bytes.compare(used - 4, 4, "\r\n\r\n") != 0) {
         FuzzFail("a request taken up to the wrong end");
       }
       if (reply.find("\r\nSec-WebSocket-Protocol: binary\r\n") == std::string::npos) {
@@ -31,10 +32,12 @@ void CheckRequestAlone(const std::string& bytes) {
       }
       break;
     case net::Upgrade::NeedMore:
-      if (bytes.size() >= net::MaxUpgradeBytes) FuzzFail("waiting for more past the request's limit");
+      if (bytes.size() >= net::MaxUpgradeBytes)
+        FuzzFail("waiting for more past the request's limit");
       break;
     case net::Upgrade::Bad:
-      if (error.empty() || error.find('\n') != std::string::npos) FuzzFail("a refusal must be one line: " + error);
+      if (error.empty() || error.find('\n') != std::string::npos)
+        FuzzFail("a refusal must be one line: " + error);
       if (reply.rfind("HTTP/1.1 400 ", 0) != 0) FuzzFail("a refusal without its 400 answer");
       break;
   }
@@ -70,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!fine && !over) {
       over = true;
-      if (!peer.PeerClosed() && (peer.Error().empty() || peer.Error().find('\n') != std::string::npos)) {
+      if (!peer.PeerClosed() &&
+          (peer.Error().empty() || peer.Error().find('\n') != std::string::npos)) {
         FuzzFail("a refusal must be one line: " + peer.Error());
       }
     }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadPalette("fuzz.pal");
   } catch (const FuzzProgramEnded& end) {
     if (size >= Needed) FuzzFail("a complete palette file was refused");
-    if (end.code != 1) FuzzFail("a short palette ended the program with code " + std::to_string(end.code));
+    if (end.code != 1)
+      FuzzFail("a short palette ended the program with code " + std::to_string(end.code));
     return 0;
   }
   if (size < Needed) FuzzFail("a short palette file was taken");
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t rgb[3];
     GetDacEntry(i, rgb[0], rgb[1], rgb[2]);
     for (int c = 0; c < 3; ++c)
-      if (rgb[c] != data[24 + 4 * i + c] >> 2) FuzzFail("entry " + std::to_string(i) + " is not the file's colour");
+      if (rgb[c] != data[24 + 4 * i + c] >> 2)
+        FuzzFail("entry " + std::to_string(i) + " is not the file's colour");
   }
   return 0;
 }

@@ -14,8 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetUp();
   if (size < 2) return 0;
-  const int lastColumn = data[0] < 192 ? data[0] - 1 : (data[0] - 192) * 70;   // -1 ... 190, 0 ... 4410
-  const int lastRow = data[1] < 192 ? data[1] - 1 : 300 + (data[1] - 192) * 4;  // -1 ... 190, 300 ... 552
+  const int lastColumn =
+      data[0] < 192 ? data[0] - 1 : (data[0] - 192) * 70;  // -1 ... 190, 0 ... 4410
+  const int lastRow =
+      data[1] < 192 ? data[1] - 1 : 300 + (data[1] - 192) * 4;  // -1 ... 190, 300 ... 552
   FuzzWriteFile("fuzz.pcx", data + 2, size - 2);
 
   // A failed picture goes back to text mode, so the screen is opened again when it is closed.
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     DrawPicture("fuzz.pcx", 0, 0, lastColumn, lastRow);
   } catch (const FuzzProgramEnded& end) {
-    if (end.code != 1) FuzzFail("a bad picture ended the program with code " + std::to_string(end.code));
+    if (end.code != 1)
+      FuzzFail("a bad picture ended the program with code " + std::to_string(end.code));
   }
   return 0;
 }

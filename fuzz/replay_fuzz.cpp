@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (replay.events.size() > size / 2) FuzzFail("more events than the text has lines");
   const std::string written = Write(replay);
   Replay again;
-  if (!ParseReplay(written, again, error)) FuzzFail("the written replay does not read back: " + error);
+  if (!ParseReplay(written, again, error))
+    FuzzFail("the written replay does not read back: " + error);
   if (Write(again) != written) FuzzFail("the written replay reads back differently:\n" + written);
   return 0;
 }

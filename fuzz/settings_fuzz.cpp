@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/game_state.h"
 #include "data/settings_file.h"
 #include "fuzz_support.h"
-#include "base/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetUp();
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ResetGameState();
     Int again = 0;
-    if (!ParseSettingsText(saved, again)) FuzzFail("the saved settings do not read back:\n" + saved);
+    if (!ParseSettingsText(saved, again))
+      FuzzFail("the saved settings do not read back:\n" + saved);
     Resolution = again;
     if (SettingsText() != saved) FuzzFail("the saved settings read back differently:\n" + saved);
   }

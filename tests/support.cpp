@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/game_state.h"
 #include "screen/console.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
@@ -13,7 +14,6 @@
 #include "screen/overlay.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 
 void GameTest::SetUp() {
   ResetGameState();

@@ -7,7 +7,7 @@
 // Round to the nearest integer, exact halves to the even neighbour (2.5 is 2, 3.5 is 4). The
 // value is rounded in its own type, so a long double is not cut to a double first.
 template <class T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 inline int RoundHalfEven(T value) {
   // rint rounds in the current mode, which the game never changes from the default: to nearest,
   // ties to even, at the value's own precision (for the game's reals the x87's frndint).

@@ -1,8 +1,8 @@
 #include "base/game_state.h"
 
-#include "base/seats.h"
-
 #include <cstring>
+
+#include "base/seats.h"
 
 Flag NoWind, FastShot, Tracers, TraceColAsTank, SoundOn;
 Int Players, Rounds, LandComplex, LandSmooth, Resolution, CommentDelay, StartOrder;

@@ -110,27 +110,27 @@ enum PointCriterion : Int {
 // cube on 0 ... 215, index 36r + 6g + b). Drawing a tank, cannon or marker in colour 0 erases it
 // (draws in Sky).
 namespace Colour {
-constexpr int Black = 0;       // box interiors
-constexpr int Erase = 0;       // given to the tank, cannon and marker drawing: erase, in Sky
-constexpr int Sky = 1;         // the sky, and what erasing draws
-constexpr int DarkBlue = 2;    // header bars
-constexpr int Blue = 5;        // player 1
-constexpr int Cyan = 28;       // player 5; the status bars' outer frame
-constexpr int Green = 30;      // player 2; "Unknown" in the shop
-constexpr int Label = 43;      // grey: labels, trails, text shadows, frames
-constexpr int LandEdge = 48;   // the land's second green (LandEdgeColor)
-constexpr int Selection = 72;  // dark red: the selected row
-constexpr int Dark = 86;       // grey: the dark bevel edge, unaffordable entries
-constexpr int Land = 90;       // the land's green (LandColor)
-constexpr int PlainFill = 129;  // grey: plain fill where a texture picture is missing; player 8
-constexpr int Caption = 172;   // light grey: captions
-constexpr int Red = 180;       // player 3
-constexpr int Magenta = 185;   // player 6
-constexpr int Yellow = 210;    // player 4
+constexpr int Black = 0;            // box interiors
+constexpr int Erase = 0;            // given to the tank, cannon and marker drawing: erase, in Sky
+constexpr int Sky = 1;              // the sky, and what erasing draws
+constexpr int DarkBlue = 2;         // header bars
+constexpr int Blue = 5;             // player 1
+constexpr int Cyan = 28;            // player 5; the status bars' outer frame
+constexpr int Green = 30;           // player 2; "Unknown" in the shop
+constexpr int Label = 43;           // grey: labels, trails, text shadows, frames
+constexpr int LandEdge = 48;        // the land's second green (LandEdgeColor)
+constexpr int Selection = 72;       // dark red: the selected row
+constexpr int Dark = 86;            // grey: the dark bevel edge, unaffordable entries
+constexpr int Land = 90;            // the land's green (LandColor)
+constexpr int PlainFill = 129;      // grey: plain fill where a texture picture is missing; player 8
+constexpr int Caption = 172;        // light grey: captions
+constexpr int Red = 180;            // player 3
+constexpr int Magenta = 185;        // player 6
+constexpr int Yellow = 210;         // player 4
 constexpr int Projectile = Yellow;  // the shells in flight
-constexpr int White = 215;     // player 7
-constexpr int Light = White;   // light texts, the light bevel edge, the cannon
-constexpr int Cannon = Light;  // the barrel as the tank drawing takes it
+constexpr int White = 215;          // player 7
+constexpr int Light = White;        // light texts, the light bevel edge, the cannon
+constexpr int Cannon = Light;       // the barrel as the tank drawing takes it
 
 // The dark colours a name can be written in (tank and shade colours): their shadow is not the
 // usual Dark, which would not show under them.
@@ -153,9 +153,9 @@ extern Int Resolution;  // a ResolutionCode
 extern Int CommentDelay;
 extern Int StartOrder;  // a StartOrderCode
 extern Flag FStartOrder;
-extern Int Economy;     // an EconomyCode
-extern Int WinCondit;   // a PointCriterion
-extern Flag PBut;  // 0 when the "Pass turn" option is "On" (P passes the turn), 1 when "Off"
+extern Int Economy;    // an EconomyCode
+extern Int WinCondit;  // a PointCriterion
+extern Flag PBut;      // 0 when the "Pass turn" option is "On" (P passes the turn), 1 when "Off"
 extern Flag Fading;
 
 // ---- Records ----
@@ -205,10 +205,10 @@ struct WeaponRecord {
   Int weight;
   Text<16> img;
   Int dam;
-  Byte qua;     // shots one purchase adds (see SlotLimit)
+  Byte qua;  // shots one purchase adds (see SlotLimit)
   Int shots;
   Int leaps;
-  Byte class_;  // "class" in the list file
+  Byte class_;    // "class" in the list file
   Flag exponimp;  // set: bursts on the first ground pixel; clear: burrows, slowing by 0.7 a
                   // step inside the ground, and bursts once both speeds are below 0.08
 };
@@ -243,7 +243,7 @@ extern Byte TanksAlive;
 extern Flag MatchOver;
 extern Byte LastKey;
 extern float Version;
-constexpr float GameVersion = 1.0f;  // what Version is at start-up; a recording names it
+constexpr float GameVersion = 1.0f;       // what Version is at start-up; a recording names it
 extern Int LandHeight[MaxColumns];        // x counted from 0
 extern Flag SettleFlags[MaxColumns + 1];  // columns 2 ... 1280 are used
 extern Int LandColor;

@@ -25,9 +25,17 @@ struct NamedKey {
   bool extended;
 };
 constexpr NamedKey NamedKeys[] = {
-    {"Up", ScanUp, true},        {"Down", ScanDown, true}, {"Left", ScanLeft, true},
-    {"Right", ScanRight, true},  {"Home", ScanHome, true}, {"End", ScanEnd, true},
-    {"PgUp", ScanPgUp, true},    {"PgDn", ScanPgDn, true}, {"Enter", KeyEnter, false},
-    {"Esc", KeyEsc, false},      {"Tab", KeyTab, false},   {"Space", KeySpace, false},
+    {"Up", ScanUp, true},
+    {"Down", ScanDown, true},
+    {"Left", ScanLeft, true},
+    {"Right", ScanRight, true},
+    {"Home", ScanHome, true},
+    {"End", ScanEnd, true},
+    {"PgUp", ScanPgUp, true},
+    {"PgDn", ScanPgDn, true},
+    {"Enter", KeyEnter, false},
+    {"Esc", KeyEsc, false},
+    {"Tab", KeyTab, false},
+    {"Space", KeySpace, false},
     {"Backspace", KeyBackspace, false},
 };

@@ -47,8 +47,10 @@ constexpr R Parse() {
     const char c = *p;
     if (c == '\'') continue;
     if (inExponent) {
-      if (c == '-') expSign = -1;
-      else if (c != '+') exponent = exponent * 10 + (c - '0');
+      if (c == '-')
+        expSign = -1;
+      else if (c != '+')
+        exponent = exponent * 10 + (c - '0');
     } else if (c == '.') {
       fraction = true;
     } else if (c == 'e' || c == 'E') {

@@ -202,11 +202,13 @@ class Real80 {
     if (e > 1023) return __builtin_bit_cast(double, sign | (std::uint64_t{0x7FF} << 52));
     if (e < -1022) return neg_ ? -0.0 : 0.0;  // the double's subnormals: not the game's
     return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) |
-                                 (sig & ((std::uint64_t{1} << 52) - 1)));
+                                          (sig & ((std::uint64_t{1} << 52) - 1)));
   }
   // To long double: exact where it has at least 64 bits.
 #if LDBL_MANT_DIG == 113
-  constexpr explicit operator long double() const { return __builtin_bit_cast(long double, ToQuadBits()); }
+  constexpr explicit operator long double() const {
+    return __builtin_bit_cast(long double, ToQuadBits());
+  }
 #elif LDBL_MANT_DIG == 64
   explicit operator long double() const {
     long double v = 0;
@@ -283,7 +285,8 @@ class Real80 {
     const U128 y = ShiftRightJam(static_cast<U128>(b.m_) << 63, a.e_ - b.e_);
     const U128 s = x - y;
     const auto hi = static_cast<std::uint64_t>(s >> 64);
-    const int z = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(s));
+    const int z =
+        hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(s));
     return Round(a.neg_, a.e_ + 1 - z, s << z);
   }
   // -1, 0 or 1 as a is below, equal to or above b.
@@ -306,7 +309,9 @@ class Real80 {
   bool neg_ = false;
 };
 
-inline constexpr int RoundHalfEven(Real80 value) { return static_cast<int>(value.RoundToInteger()); }
+inline constexpr int RoundHalfEven(Real80 value) {
+  return static_cast<int>(value.RoundToInteger());
+}
 
 // pi at the real's precision, as the native compiler has it for long double.
 template <>

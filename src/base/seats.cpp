@@ -16,8 +16,8 @@ constexpr std::array<std::string_view, SeatKinds> Labels = {
 
 // Names of our own, every one a valid typed name (letters, blanks, at most 18 characters).
 constexpr std::array<std::string_view, 16> Names = {
-    "Marla Quint",  "Osric Vell",  "Tamsin Hode", "Berengar",   "Ilse Karrow", "Dovo Pratt",
-    "Wenna Stroud", "Fennick",     "Agathe Lumb", "Corvin Ashe", "Pell Maddox", "Rhoswen",
+    "Marla Quint",  "Osric Vell",  "Tamsin Hode",  "Berengar",    "Ilse Karrow", "Dovo Pratt",
+    "Wenna Stroud", "Fennick",     "Agathe Lumb",  "Corvin Ashe", "Pell Maddox", "Rhoswen",
     "Ulric Tamber", "Yselde Morn", "Gaspard Finn", "Nessa Brill"};
 
 }  // namespace

@@ -9,9 +9,15 @@
 #include "base/game_state.h"
 
 // The tank colours that belong to each player number, 1 ... 8.
-constexpr Int TankColors[MaxPlayers + 1] = {
-    0, Colour::Blue, Colour::Green, Colour::Red, Colour::Yellow, Colour::Cyan, Colour::Magenta,
-    Colour::White, Colour::PlainFill};
+constexpr Int TankColors[MaxPlayers + 1] = {0,
+                                            Colour::Blue,
+                                            Colour::Green,
+                                            Colour::Red,
+                                            Colour::Yellow,
+                                            Colour::Cyan,
+                                            Colour::Magenta,
+                                            Colour::White,
+                                            Colour::PlainFill};
 constexpr Int TankShadeColors[MaxPlayers + 1] = {0, 2, 12, 108, 84, 14, 81, 129, 86};
 
 enum class SeatKind { Human = 0, Novice = 1, Gunner = 2, Marksman = 3, Sharpshooter = 4 };

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "base/game_state.h"
 
 namespace {
 
-constexpr int TopLimit = 75;     // the surface never rises above this row
-constexpr int BottomMargin = 18; // ... nor sinks below H - 18, the frame row
-constexpr int MinStep = 10;      // every step but the last moves right at least this far
+constexpr int TopLimit = 75;      // the surface never rises above this row
+constexpr int BottomMargin = 18;  // ... nor sinks below H - 18, the frame row
+constexpr int MinStep = 10;       // every step but the last moves right at least this far
 
 // Every step moves at least MinStep columns, so the widest screen needs W div 10 + 2 points
 // at most (129 at 1280 columns); numbered from 1.
@@ -105,7 +105,8 @@ void DrawLand() {
     for (int c = 0; c < columns; ++c) {
       const int surface = LandHeight[x0 + c];
       int y = surface + 1;
-      for (; y < 0 && y <= bottom; ++y) Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]);
+      for (; y < 0 && y <= bottom; ++y)
+        Random(odds[static_cast<std::size_t>(std::min(y - surface, h))]);
       firstRow[c] = y;
       top = std::min(top, y);
       std::uint8_t* out = strip.data() + static_cast<std::size_t>(c) * height;

@@ -6,24 +6,24 @@
 #include <string>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 
 namespace {
 
 constexpr const char* BarPicture = "Gfx\\bar.pcx";
 constexpr const char* GuideBarPicture = "Gfx\\guibar.pcx";
 
-using Colour::Sky;  // erasing draws in the sky colour
 using Colour::Black;
-using Colour::Light;
 using Colour::Dark;
 using Colour::Label;
+using Colour::Light;
 using Colour::PlainFill;
+using Colour::Sky;  // erasing draws in the sky colour
 constexpr int OuterFrame = Colour::Cyan;
 constexpr int InnerFrame = 14;
 constexpr int WindFill = 5, WindDark = 4, WindLight = 89;

@@ -9,22 +9,22 @@
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
+#include "base/rect.h"
+#include "base/seats.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "base/game_state.h"
-#include "base/seats.h"
-#include "base/rect.h"
 
 namespace {
 
 constexpr const char* ListPicture = "Gfx\\weplist.pcx";
 using Colour::Black;
-using Colour::Light;
 using Colour::Dark;
 using Colour::Label;
+using Colour::Light;
 using Colour::PlainFill;
 constexpr int Highlight = Colour::Selection;
 constexpr int MaxRows = 5;
@@ -73,7 +73,7 @@ void Background(int x1, int y1, int x2, int y2) {
 struct ListState {
   Rect list;  // the list window
   Rect info;  // the description window below it
-  int n;  // visible rows
+  int n;      // visible rows
   int first, last;
   bool described;
 };

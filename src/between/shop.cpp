@@ -10,18 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/game_state.h"
+#include "base/keys.h"
+#include "base/seats.h"
 #include "between/shop_description.h"
 #include "between/shop_rules.h"
-#include "base/seats.h"
 #include "between/shop_state.h"
-#include "screen/reading_seat.h"
-#include "base/keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "base/game_state.h"
+#include "screen/reading_seat.h"
 
 ShopGeometry ShopRects;
 
@@ -38,7 +38,6 @@ constexpr int Unaffordable = Colour::Dark;
 constexpr int Selected = Colour::Selection;
 constexpr int ScrollMark = Colour::PlainFill;
 constexpr int HeaderStripe = Colour::DarkBlue;
-
 
 std::string Mark(char c) { return std::string(1, c); }
 
@@ -94,12 +93,8 @@ bool MoveCursor(std::uint8_t key, int player) {
       if (cursor <= 1) return true;
       --cursor;
       break;
-    case ScanHome:
-      cursor = 1;
-      break;
-    case ScanEnd:
-      cursor = last;
-      break;
+    case ScanHome: cursor = 1; break;
+    case ScanEnd: cursor = last; break;
     case ScanPgDn:
       Beep(450, 2);
       cursor = static_cast<Int>(std::min<int>(cursor + page, last));
@@ -108,8 +103,7 @@ bool MoveCursor(std::uint8_t key, int player) {
       Beep(450, 2);
       cursor = static_cast<Int>(std::max(cursor - page, 1));
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (s.SaleActive) {
     DrawSaleList(player);
@@ -127,13 +121,15 @@ struct BoxText {
 BoxText BoxOf(ShopBox box) {
   switch (box) {
     case ShopBox::NoRoom:
-      return {300, 40,
+      return {300,
+              40,
               {"There is no more room for this", "particular item.",
                "Don't you think you have enough? :)"}};
     case ShopBox::Shield:
       return {260, 30, {"You need to either sell your", "mag.shield or buy some armour."}};
     case ShopBox::BetterArmour:
-      return {420, 40,
+      return {420,
+              40,
               {"You already have a better armour than that.",
                "If its broken then try to buy a Armour Repair Kit.",
                "Or you could just sell the old one."}};
@@ -175,16 +171,11 @@ auto ShowBox(const BoxText& text, Wait wait) {
 // The box that tells the player why nothing happened; none for what passes in silence.
 std::optional<ShopBox> BoxFor(ShopOutcome outcome) {
   switch (outcome) {
-    case ShopOutcome::NoRoom:
-      return ShopBox::NoRoom;
-    case ShopOutcome::BetterArmourWorn:
-      return ShopBox::BetterArmour;
-    case ShopOutcome::NeedArmour:
-      return ShopBox::NeedArmour;
-    case ShopOutcome::ShieldWithoutArmour:
-      return ShopBox::Shield;
-    default:
-      return std::nullopt;
+    case ShopOutcome::NoRoom: return ShopBox::NoRoom;
+    case ShopOutcome::BetterArmourWorn: return ShopBox::BetterArmour;
+    case ShopOutcome::NeedArmour: return ShopBox::NeedArmour;
+    case ShopOutcome::ShieldWithoutArmour: return ShopBox::Shield;
+    default: return std::nullopt;
   }
 }
 
@@ -270,9 +261,7 @@ void ServeTurn(int player) {
         DrawInventoryList(player);
         DrawSaleList(player);
         break;
-      case KeyEnter:
-        TradeAtCursor(player);
-        break;
+      case KeyEnter: TradeAtCursor(player); break;
       case KeySpace:
         if (!MayLeaveTurn(player)) LastKey = 0;
         break;
@@ -283,8 +272,7 @@ void ServeTurn(int player) {
           LastKey = 0;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   } while (LastKey != KeySpace && !s.ShopDone);
 }
@@ -313,7 +301,6 @@ void ComputeShopRects() {
   g.Hint.x2 = g.W + 250;
   g.Hint.y2 = g.Info.y2 + 21;
 }
-
 
 void TradeAtCursor(int player) {
   if (ShopState.SaleActive) {
@@ -344,7 +331,6 @@ bool AskAllFinished() {
   });
 }
 
-
 void DrawShopFrame() {
   const ShopGeometry& g = ShopRects;
   const int t = TextWidth(ShopTitle) / 2;
@@ -355,7 +341,7 @@ void DrawShopFrame() {
   DrawPanel(g.Lists.x1, g.Lists.y1, g.Lists.x2, g.Lists.y2);
   DrawPanel(g.Info.x1, g.Info.y1, g.Info.x2, g.Info.y2);
   SunkenBox(g.Lists.x1 + 270, g.Lists.y1 + 120, g.Lists.x1 + 290, g.Lists.y1 + 140);  // the arrow
-  SunkenBox(g.W - 109, g.Lists.y1 + 14, g.W + 109, g.Lists.y1 + 24);        // the player strip
+  SunkenBox(g.W - 109, g.Lists.y1 + 14, g.W + 109, g.Lists.y1 + 24);  // the player strip
 
   DrawPanel(g.Hint.x1, g.Hint.y1, g.Hint.x2, g.Hint.y2);
   SetColor(Label);
@@ -368,9 +354,9 @@ void DrawShopFrame() {
   OutTextXY(g.Lists.x1 + 12, g.Lists.y1 + 246, "Press enter to buy item.");
   OutTextXY(g.Lists.x2 - 257, g.Lists.y1 + 246, "Press enter to sell item.");
 
-  SunkenBox(g.Lists.x1 + 10, g.Lists.y1 + 40, g.Lists.x1 + 260, g.Lists.y1 + 242);    // for sale
-  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 40, g.Lists.x2 - 10, g.Lists.y1 + 222);    // inventory
-  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 230, g.Lists.x2 - 10, g.Lists.y1 + 242);   // armour line
+  SunkenBox(g.Lists.x1 + 10, g.Lists.y1 + 40, g.Lists.x1 + 260, g.Lists.y1 + 242);   // for sale
+  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 40, g.Lists.x2 - 10, g.Lists.y1 + 222);   // inventory
+  SunkenBox(g.Lists.x2 - 260, g.Lists.y1 + 230, g.Lists.x2 - 10, g.Lists.y1 + 242);  // armour line
 
   SolidBar(g.Lists.x1 + 11, g.Lists.y1 + 41, g.Lists.x1 + 259, g.Lists.y1 + 50, HeaderStripe);
   SolidBar(g.Lists.x2 - 259, g.Lists.y1 + 41, g.Lists.x2 - 11, g.Lists.y1 + 50, HeaderStripe);
@@ -402,8 +388,8 @@ void DrawPlayerStrip(int player) {
 void DrawListArrow() {
   if (!FileExists(LeftArrow) || !FileExists(RightArrow)) return;
   const ShopGeometry& g = ShopRects;
-  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lists.x1 + 271, g.Lists.y1 + 121,
-              18, 18);
+  DrawPicture(ShopState.SaleActive ? RightArrow : LeftArrow, g.Lists.x1 + 271, g.Lists.y1 + 121, 18,
+              18);
 }
 
 void DrawSaleList(int player) {
@@ -475,10 +461,10 @@ void DrawInventoryList(int player) {
     } else {
       const int item = s.InventoryExtras[r - p.SlotCount];
       OutTextXY(g.Lists.x2 - 257, y, ItemTable[item].name.view());
-      OutTextXY(g.Lists.x2 - 89, y, PadLeft(item == ParachuteItem ? IntToText(p.Parachutes) : "1",
-                                            2));
-      const int value = item <= LastArmourItem ? ArmourSaleValue(player,
-                                                                 item) : ItemTable[item].cost / 2;
+      OutTextXY(g.Lists.x2 - 89, y,
+                PadLeft(item == ParachuteItem ? IntToText(p.Parachutes) : "1", 2));
+      const int value =
+          item <= LastArmourItem ? ArmourSaleValue(player, item) : ItemTable[item].cost / 2;
       OutTextXY(g.Lists.x2 - 93, y, PadLeft(IntToText(value), 9));
     }
     if (active) {

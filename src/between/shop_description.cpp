@@ -10,8 +10,8 @@
 namespace {
 
 constexpr int LineLength = 48;
-using Colour::Light;
 using Colour::Caption;
+using Colour::Light;
 constexpr int FrameColor = Colour::Label;
 constexpr int UnknownColor = Colour::Green;
 
@@ -132,8 +132,10 @@ std::pair<std::string, std::string> DamageWording(int dam) {
 void DrawDescription(int kind, int index) {
   const ShopGeometry& g = ShopRects;
   const bool weapon = kind == KindWeapon;
-  const std::string_view info = weapon ? WeaponTable[index].info1.view() : ItemTable[index].info1.view();
-  const std::string_view lname = weapon ? WeaponTable[index].lname.view() : ItemTable[index].lname.view();
+  const std::string_view info =
+      weapon ? WeaponTable[index].info1.view() : ItemTable[index].info1.view();
+  const std::string_view lname =
+      weapon ? WeaponTable[index].lname.view() : ItemTable[index].lname.view();
 
   const std::vector<std::string> lines = WrapText(info);
   ClearDescriptionBox();

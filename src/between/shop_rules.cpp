@@ -4,8 +4,8 @@
 #include "between/shop_rules.h"
 
 #include "base/arithmetic.h"
-#include "between/shop_state.h"
 #include "base/game_state.h"
+#include "between/shop_state.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ ShopOutcome BuyItem(int player, int n) {
       p.Armour = static_cast<Int>(p.Armour + (arm - p.Armour) / 2);
       return ShopOutcome::Bought;
     }
-    default:
-      return ShopOutcome::NotOffered;
+    default: return ShopOutcome::NotOffered;
   }
 }
 
@@ -95,7 +94,6 @@ void RebuildInventoryExtras(int player) {
   if (p.MagShield) s.InventoryExtras[++s.ExtraCount] = ShieldItem;
   if (p.Parachutes > 0) s.InventoryExtras[++s.ExtraCount] = ParachuteItem;
 }
-
 
 void BeginShopTurn(int player) {
   RebuildInventoryExtras(player);

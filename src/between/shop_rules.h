@@ -5,24 +5,24 @@
 // inventory's extra rows, and say what happened; they draw nothing and read no key. The shop
 // screen shows the message box of the outcome and redraws; a player with no screen (the
 // computer) shops through them alone.
-#include "between/shop_state.h"
 #include "base/game_state.h"
+#include "between/shop_state.h"
 
 enum class ShopOutcome {
   // Buying an entry of the for-sale list.
-  Bought,             // paid for and carried, worn or fitted
-  CannotAfford,       // dearer than the balance: silently ignored
-  NoRoom,             // the no-room box: a weapon's slot would reach 100, or a tenth parachute
-  BetterArmourWorn,   // the better-armour box: a lower armour, or the same one undamaged
-  NeedArmour,         // the need-armour box: the shield or the repair kit without armour
-  ShieldAlreadyOn,    // a second shield: nothing happens, nothing is said
-  ArmourWhole,        // the repair kit with the armour at full points: nothing happens
-  NoFreeSlot,         // every weapon slot taken (cannot happen with 40 weapons): nothing
-  NotOffered,         // no such row in the for-sale list
+  Bought,            // paid for and carried, worn or fitted
+  CannotAfford,      // dearer than the balance: silently ignored
+  NoRoom,            // the no-room box: a weapon's slot would reach 100, or a tenth parachute
+  BetterArmourWorn,  // the better-armour box: a lower armour, or the same one undamaged
+  NeedArmour,        // the need-armour box: the shield or the repair kit without armour
+  ShieldAlreadyOn,   // a second shield: nothing happens, nothing is said
+  ArmourWhole,       // the repair kit with the armour at full points: nothing happens
+  NoFreeSlot,        // every weapon slot taken (cannot happen with 40 weapons): nothing
+  NotOffered,        // no such row in the for-sale list
   // Selling a row of the inventory.
-  Sold,               // one unit (or the extra) gone and its value paid
-  SoldForNothing,     // gone, but worth less than 1: nothing paid
-  NothingToSell,      // no such row in the inventory
+  Sold,            // one unit (or the extra) gone and its value paid
+  SoldForNothing,  // gone, but worth less than 1: nothing paid
+  NothingToSell,   // no such row in the inventory
   // Leaving the turn (Space or Esc).
   MayLeave,
   ShieldWithoutArmour,  // the shield box: the shield needs armour to cling to

@@ -2,8 +2,8 @@
 // What the shop keeps while it runs: the catalogue of what is offered, the served player, both
 // lists' cursors and windows, and the screen rectangles. Shared by the shop screen, its purchase
 // rules and its description panel.
-#include "base/rect.h"
 #include "base/game_state.h"
+#include "base/rect.h"
 
 constexpr Int KindWeapon = 0;
 constexpr Int KindItem = 1;
@@ -37,11 +37,11 @@ extern ShopStateRecord ShopState;
 
 // The screen rectangles, worked out from the mode (by the shop screen).
 struct ShopGeometry {
-  int W, H;          // GetMaxX div 2, GetMaxY div 2
-  Rect Lists;        // the lists' panel
-  Rect Info;         // the description panel
-  Rect Title;        // the title panel
-  Rect Hint;         // the hint panel
+  int W, H;    // GetMaxX div 2, GetMaxY div 2
+  Rect Lists;  // the lists' panel
+  Rect Info;   // the description panel
+  Rect Title;  // the title panel
+  Rect Hint;   // the hint panel
 };
 extern ShopGeometry ShopRects;
 void ComputeShopRects();

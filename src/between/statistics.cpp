@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "base/rect.h"
-#include "base/keys.h"
 #include "base/arithmetic.h"
+#include "base/keys.h"
+#include "base/rect.h"
 #include "between/scoring.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -205,8 +205,8 @@ std::string StatisticsRowText(const StatsRecord& s) {
     hits = Percent(static_cast<Real>(s.Shots - s.Misses) / s.Shots);
     misses = Percent(static_cast<Real>(s.Misses) / s.Shots);
   }
-  return PadLeft(IntToText(s.RankPoints), 3) + "  " + PadLeft("$" + IntToText(s.Money), 9) +
-         "  " + PadLeft(IntToText(s.Shots), 5) + "  " + PadLeft(IntToText(hits), 4) + "% " +
+  return PadLeft(IntToText(s.RankPoints), 3) + "  " + PadLeft("$" + IntToText(s.Money), 9) + "  " +
+         PadLeft(IntToText(s.Shots), 5) + "  " + PadLeft(IntToText(hits), 4) + "% " +
          PadLeft(IntToText(misses), 5) + "% " + PadLeft(IntToText(s.Frags), 5);
 }
 
@@ -223,8 +223,8 @@ int DamageBarLength(Long damage, Long greatest) {
 int SharePercent(int k, Long greatest, Long total) {
   if (greatest == 0 || total == 0) return 0;
   // k x greatest in the game's 32-bit longs, the rest in reals.
-  const Long product = static_cast<Long>(static_cast<std::uint32_t>(
-      static_cast<std::int64_t>(k) * greatest));
+  const Long product =
+      static_cast<Long>(static_cast<std::uint32_t>(static_cast<std::int64_t>(k) * greatest));
   return RoundHalfEven(product / 1.26_r / total);
 }
 

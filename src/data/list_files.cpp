@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "screen/console.h"
 #include "screen/system.h"
-#include "base/game_state.h"
 
 namespace {
 
@@ -67,7 +67,9 @@ ListOutcome ReadRecordList(ListReader& reader, Record (&table)[N], StoreField st
 
     const std::string_view key = LineKey(line);
     if (key.empty()) return {lineNumber, "the line has no key=value"};
-    if (record <= 0) return {lineNumber, "a field outside a record (no record number since the last closing field)"};
+    if (record <= 0)
+      return {lineNumber,
+              "a field outside a record (no record number since the last closing field)"};
     const std::string_view value = std::string_view(line).substr(key.size() + 1);
     if (storeField(table[record], key, value) == FieldEffect::Closes) record = -1;
   }
@@ -298,13 +300,16 @@ bool ReadDataFile(std::string_view dosName, std::size_t limit, std::string& byte
 }
 
 void LoadWeaponList() {
-  LoadListFile("wep.etx", [](ListReader& r, auto& t) { return ReadWeaponList(r, t); }, WeaponTable);
+  LoadListFile(
+      "wep.etx", [](ListReader& r, auto& t) { return ReadWeaponList(r, t); }, WeaponTable);
 }
 
 void LoadTypeList() {
-  LoadListFile("type.etx", [](ListReader& r, auto& t) { return ReadTypeList(r, t); }, TypeTable);
+  LoadListFile(
+      "type.etx", [](ListReader& r, auto& t) { return ReadTypeList(r, t); }, TypeTable);
 }
 
 void LoadItemList() {
-  LoadListFile("item.etx", [](ListReader& r, auto& t) { return ReadItemList(r, t); }, ItemTable);
+  LoadListFile(
+      "item.etx", [](ListReader& r, auto& t) { return ReadItemList(r, t); }, ItemTable);
 }

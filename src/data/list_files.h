@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/list_cipher.h"
 #include "base/game_state.h"
+#include "data/list_cipher.h"
 
 // ---- Start-up loaders ----
 // Each reads its file from the current directory into its table while the percentage read so far
@@ -24,10 +24,10 @@ void LoadItemList();
 
 // The reading position in one encoded list file, kept across ReadListLine calls.
 struct ListReader {
-  std::string_view bytes;        // the whole file as it is stored
-  std::size_t count = 0;         // bytes read so far
-  std::uint8_t key = KeyStart;   // key for the next byte
-  bool showProgress = false;     // write the percentage at (progressX, progressY) per byte
+  std::string_view bytes;       // the whole file as it is stored
+  std::size_t count = 0;        // bytes read so far
+  std::uint8_t key = KeyStart;  // key for the next byte
+  bool showProgress = false;    // write the percentage at (progressX, progressY) per byte
   int progressX = 1;
   int progressY = 1;
 

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "battlefield/field_overlay.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
@@ -19,14 +21,12 @@
 #include "match/stand_off.h"
 #include "match/winner_screen.h"
 #include "replay/replay_session.h"
-#include "screen/reading_seat.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "base/game_state.h"
-#include "base/seats.h"
+#include "screen/reading_seat.h"
 #include "shot/pause_menu.h"
 #include "shot/shot_sequence.h"
 
@@ -84,7 +84,8 @@ void ChangeWeapon(bool previous) {
   if (previous) {
     p.SelectedSlot = p.SelectedSlot - 1 >= 1 ? static_cast<Int>(p.SelectedSlot - 1) : p.SlotCount;
   } else {
-    p.SelectedSlot = p.SelectedSlot + 1 <= p.SlotCount ? static_cast<Int>(p.SelectedSlot + 1) : Int{1};
+    p.SelectedSlot =
+        p.SelectedSlot + 1 <= p.SlotCount ? static_cast<Int>(p.SelectedSlot + 1) : Int{1};
   }
   UpdateCurrentWeapon();
   c.drawStatusBar("Weapon");

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "battlefield/field_overlay.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
@@ -16,7 +17,6 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "base/game_state.h"
 
 namespace {
 

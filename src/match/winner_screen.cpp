@@ -7,9 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "base/rect.h"
 #include "base/arithmetic.h"
-#include "screen/reading_seat.h"
+#include "base/rect.h"
 #include "match/game_setup.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
@@ -17,13 +16,14 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
+#include "screen/reading_seat.h"
 #include "screen/timer.h"
 
 namespace {
 
 // The setup screen's tank colours (TankColors) have their copies in the award palette at 71 ... 78.
-constexpr int TitleColor = 79;   // the game's Colour::Label, copied
-constexpr int ValueColor = 77;   // the game's Colour::Light (player 7's copy)
+constexpr int TitleColor = 79;  // the game's Colour::Label, copied
+constexpr int ValueColor = 77;  // the game's Colour::Light (player 7's copy)
 constexpr int Background = 80;  // black, for erasing sparks
 constexpr int RampShades = 10;
 constexpr int Hues = 7;

@@ -41,7 +41,8 @@ class Reader {
   bool Unsigned(T& v) {
     if (pos_ + sizeof(T) > size_) return false;
     v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>(v | (T{data_[pos_ + i]} << (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      v = static_cast<T>(v | (T{data_[pos_ + i]} << (8 * i)));
     pos_ += sizeof(T);
     return true;
   }
@@ -89,8 +90,16 @@ bool KeyboardGives(Keystroke key) {
   }
   if (c >= 32 && c <= 126) return true;
   switch (c) {
-    case 8: case 9: case 13: case 27:
-    case 134: case 143: case 145: case 146: case 155: case 157: return true;
+    case 8:
+    case 9:
+    case 13:
+    case 27:
+    case 134:
+    case 143:
+    case 145:
+    case 146:
+    case 155:
+    case 157: return true;
     default: return false;
   }
 }
@@ -241,12 +250,16 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
     case static_cast<std::uint8_t>(Type::Dropped):
     case static_cast<std::uint8_t>(Type::Computer):
       ok = r.U8(out.machine) && r.Unsigned(out.at);
-      if (ok && r.AtEnd() && !KnownMachine(out.machine)) return fail("a machine number out of range");
+      if (ok && r.AtEnd() && !KnownMachine(out.machine))
+        return fail("a machine number out of range");
       break;
-    case static_cast<std::uint8_t>(Type::Seed): ok = r.Unsigned(out.index) && r.Unsigned(out.seed); break;
+    case static_cast<std::uint8_t>(Type::Seed):
+      ok = r.Unsigned(out.index) && r.Unsigned(out.seed);
+      break;
     case static_cast<std::uint8_t>(Type::Check):
       ok = r.U8(out.machine) && r.Unsigned(out.shot) && r.Unsigned(out.hash);
-      if (ok && r.AtEnd() && !KnownMachine(out.machine)) return fail("a machine number out of range");
+      if (ok && r.AtEnd() && !KnownMachine(out.machine))
+        return fail("a machine number out of range");
       break;
     case static_cast<std::uint8_t>(Type::Verdict):
       ok = r.U8(out.machine) && r.Unsigned(out.shot);
@@ -291,7 +304,8 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
     }
     default: return fail("an unknown message type " + std::to_string(type));
   }
-  if (!ok || !r.AtEnd()) return fail("a message of type " + std::to_string(type) + " of the wrong size");
+  if (!ok || !r.AtEnd())
+    return fail("a message of type " + std::to_string(type) + " of the wrong size");
   out.type = static_cast<Type>(type);
   return true;
 }

@@ -38,9 +38,9 @@ enum class Type : std::uint8_t {
   Bye = 9,      // leaving, with a reason
   Ping = 10,
   Pong = 11,
-  Lobby = 12,   // host: a machine of the lobby, its round-trip time and whether its build agrees
-                // (machine NoMachine, agrees 0: a machine the host refused)
-  Dropped = 13, // host: `machine` is gone; the match halts at read `at` (its last mark)
+  Lobby = 12,     // host: a machine of the lobby, its round-trip time and whether its build agrees
+                  // (machine NoMachine, agrees 0: a machine the host refused)
+  Dropped = 13,   // host: `machine` is gone; the match halts at read `at` (its last mark)
   Computer = 14,  // host: from read `at` on, the host's computer player types `machine`'s seats
   Token = 15,     // host to one joiner before Start: its seat token, to come back with
   Rejoin = 16,    // a joiner coming back, after its Hello: the seat token it was given
@@ -57,14 +57,14 @@ enum class ByeReason : std::uint8_t { Quit = 1, Ended = 2, Differs = 3, Hostile 
 
 struct Message {
   Type type = Type::Ping;
-  std::uint8_t version = 0;      // Hello
-  std::uint64_t dataHash = 0;    // Hello
-  std::string buildId;           // Hello: printable ASCII
-  std::string name;              // Hello, Lobby: as the name entry takes names
-  std::uint8_t reason = 0;       // Refuse, Bye
-  std::uint8_t machine = 0;      // Start (yours), Key, Mark, Check, Verdict, Lobby, Dropped, Computer
-  std::uint8_t machines = 0;     // Start: how many machines play
-  std::uint8_t seats[MaxSeats] = {};  // Start: seat i+1's machine, or ComputerSeat
+  std::uint8_t version = 0;    // Hello
+  std::uint64_t dataHash = 0;  // Hello
+  std::string buildId;         // Hello: printable ASCII
+  std::string name;            // Hello, Lobby: as the name entry takes names
+  std::uint8_t reason = 0;     // Refuse, Bye
+  std::uint8_t machine = 0;    // Start (yours), Key, Mark, Check, Verdict, Lobby, Dropped, Computer
+  std::uint8_t machines = 0;   // Start: how many machines play
+  std::uint8_t seats[MaxSeats] = {};         // Start: seat i+1's machine, or ComputerSeat
   std::int16_t settings[SettingCount] = {};  // Start
   std::uint64_t started = 0;     // Start: the host's clock (seconds since 1970) at the start
   std::uint64_t at = 0;          // Key, Mark, Dropped, Computer: a keyboard read index

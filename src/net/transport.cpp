@@ -67,7 +67,9 @@ bool OpenedInTime(int fd, int connectError) {
 }  // namespace
 
 Connection::Connection(int fd, Side side)
-    : fd_(fd), speaks_(side == Side::Accepted ? Speaks::NotYet : Speaks::Frames), lastHeard_(WallMs()) {}
+    : fd_(fd),
+      speaks_(side == Side::Accepted ? Speaks::NotYet : Speaks::Frames),
+      lastHeard_(WallMs()) {}
 Connection::~Connection() { Close(); }
 
 void Connection::Close() {
@@ -187,7 +189,8 @@ bool Connection::Take(const std::uint8_t* data, std::size_t size, std::deque<Mes
     if (!guard_.Admit(Type::Ping, lastHeard_)) return Fail("it sent too much in one second");
   }
   const std::string stream = ws_->TakeStream();
-  if (!TakeFrames(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size(), inbox)) return false;
+  if (!TakeFrames(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size(), inbox))
+    return false;
   if (!fine) {
     if (ws_->PeerClosed()) return Fail("the connection was closed");
     return Fail("it sent " + ws_->Error());
@@ -195,7 +198,8 @@ bool Connection::Take(const std::uint8_t* data, std::size_t size, std::deque<Mes
   return true;
 }
 
-bool Connection::TakeFrames(const std::uint8_t* data, std::size_t size, std::deque<Message>& inbox) {
+bool Connection::TakeFrames(const std::uint8_t* data, std::size_t size,
+                            std::deque<Message>& inbox) {
   reader_.Feed(data, size);
   Message m;
   for (;;) {

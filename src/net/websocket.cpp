@@ -19,7 +19,8 @@ std::uint32_t Rotl(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); 
 void Sha1Block(std::uint32_t h[5], const std::uint8_t* p) {
   std::uint32_t w[80];
   for (int i = 0; i < 16; ++i) {
-    w[i] = static_cast<std::uint32_t>(p[4 * i]) << 24 | static_cast<std::uint32_t>(p[4 * i + 1]) << 16 |
+    w[i] = static_cast<std::uint32_t>(p[4 * i]) << 24 |
+           static_cast<std::uint32_t>(p[4 * i + 1]) << 16 |
            static_cast<std::uint32_t>(p[4 * i + 2]) << 8 | static_cast<std::uint32_t>(p[4 * i + 3]);
   }
   for (int i = 16; i < 80; ++i) w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
@@ -69,7 +70,8 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   tail[rest] = 0x80;
   const std::size_t blocks = rest < 56 ? 1 : 2;
   const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[blocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
   for (std::size_t b = 0; b < blocks; ++b) Sha1Block(h, tail + 64 * b);
   std::array<std::uint8_t, 20> out{};
   for (int i = 0; i < 20; ++i) out[i] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));
@@ -77,7 +79,8 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
 }
 
 std::string Base64(const std::uint8_t* data, std::size_t size) {
-  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char Digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((size + 2) / 3 * 4);
   for (std::size_t at = 0; at < size; at += 3) {
@@ -159,11 +162,13 @@ bool KeyShaped(std::string_view key) {
 
 }  // namespace
 
-Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& reply, std::string& error) {
+Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& reply,
+                     std::string& error) {
   const auto bad = [&](const std::string& why) {
     error = why;
-    reply = "HTTP/1.1 400 Bad Request\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
-            "Content-Length: 0\r\n\r\n";
+    reply =
+        "HTTP/1.1 400 Bad Request\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
+        "Content-Length: 0\r\n\r\n";
     return Upgrade::Bad;
   };
   const std::string_view seen = bytes.substr(0, MaxUpgradeBytes);
@@ -197,7 +202,8 @@ Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& rep
   const std::string_view first = lines[0];
   const std::size_t space1 = first.find(' '), space2 = first.rfind(' ');
   if (first.substr(0, 4) != "GET " || space1 == space2 || first.substr(space2 + 1) != "HTTP/1.1" ||
-      first[space1 + 1] != '/' || first.substr(space1 + 1, space2 - space1 - 1).find(' ') != std::string_view::npos) {
+      first[space1 + 1] != '/' ||
+      first.substr(space1 + 1, space2 - space1 - 1).find(' ') != std::string_view::npos) {
     return bad("an upgrade request whose first line is not GET /PATH HTTP/1.1");
   }
   if (lines.size() - 1 > MaxUpgradeHeaders) {
@@ -234,12 +240,15 @@ Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& rep
   if (upgrades != 1 || !websocket) return bad("an upgrade request not for websocket");
   if (connections != 1 || !upgrade) return bad("an upgrade request without Connection: Upgrade");
   if (versions != 1 || !version13) return bad("an upgrade request not of WebSocket version 13");
-  if (keys != 1 || !KeyShaped(key)) return bad("an upgrade request without one proper Sec-WebSocket-Key");
+  if (keys != 1 || !KeyShaped(key))
+    return bad("an upgrade request without one proper Sec-WebSocket-Key");
   if (!binary) return bad("an upgrade request that does not offer the binary subprotocol");
   used = end + 4;
   error.clear();
-  reply = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-          "Sec-WebSocket-Accept: " + WebSocketAccept(key) + "\r\nSec-WebSocket-Protocol: binary\r\n\r\n";
+  reply =
+      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Accept: " +
+      WebSocketAccept(key) + "\r\nSec-WebSocket-Protocol: binary\r\n\r\n";
   return Upgrade::Done;
 }
 
@@ -256,7 +265,8 @@ struct WebSocketCallbacks {
     p.closeCode_ = code;
   }
 
-  static ssize_t Read(wslay_event_context_ptr ctx, std::uint8_t* buf, std::size_t len, int, void* self) {
+  static ssize_t Read(wslay_event_context_ptr ctx, std::uint8_t* buf, std::size_t len, int,
+                      void* self) {
     WebSocketPeer& p = Peer(self);
     const std::size_t left = p.in_.size() - p.inAt_;
     if (p.closeCode_ != 0 || left == 0) {
@@ -269,14 +279,17 @@ struct WebSocketCallbacks {
     return static_cast<ssize_t>(n);
   }
 
-  static ssize_t Write(wslay_event_context_ptr, const std::uint8_t* data, std::size_t len, int, void* self) {
+  static ssize_t Write(wslay_event_context_ptr, const std::uint8_t* data, std::size_t len, int,
+                       void* self) {
     Peer(self).wire_.append(reinterpret_cast<const char*>(data), len);
     return static_cast<ssize_t>(len);
   }
 
-  static void FrameStart(wslay_event_context_ptr, const wslay_event_on_frame_recv_start_arg* arg, void* self) {
+  static void FrameStart(wslay_event_context_ptr, const wslay_event_on_frame_recv_start_arg* arg,
+                         void* self) {
     WebSocketPeer& p = Peer(self);
-    const std::string tooLong = "a message over " + std::to_string(MaxWebSocketMessageBytes) + " bytes";
+    const std::string tooLong =
+        "a message over " + std::to_string(MaxWebSocketMessageBytes) + " bytes";
     switch (arg->opcode) {
       case WSLAY_BINARY_FRAME:
         p.messageBytes_ = 0;
@@ -294,7 +307,8 @@ struct WebSocketCallbacks {
       case WSLAY_PONG: ++p.controlFrames_; break;
       case WSLAY_CONNECTION_CLOSE: break;
       default:
-        Refuse(p, "a WebSocket frame of opcode " + std::to_string(arg->opcode), WSLAY_CODE_PROTOCOL_ERROR);
+        Refuse(p, "a WebSocket frame of opcode " + std::to_string(arg->opcode),
+               WSLAY_CODE_PROTOCOL_ERROR);
     }
   }
 
@@ -349,13 +363,18 @@ bool WebSocketPeer::Feed(const std::uint8_t* data, std::size_t size) {
   // What came after the request is WebSocket already (and whatever was cut off above).
   in_.assign(request_, used, std::string::npos);
   if (size > MaxUpgradeBytes + 1) {
-    in_.append(reinterpret_cast<const char*>(data) + MaxUpgradeBytes + 1, size - MaxUpgradeBytes - 1);
+    in_.append(reinterpret_cast<const char*>(data) + MaxUpgradeBytes + 1,
+               size - MaxUpgradeBytes - 1);
   }
   request_.clear();
   request_.shrink_to_fit();
-  static constexpr wslay_event_callbacks Calls = {
-      WebSocketCallbacks::Read, WebSocketCallbacks::Write, nullptr, WebSocketCallbacks::FrameStart,
-      nullptr, nullptr, WebSocketCallbacks::Message};
+  static constexpr wslay_event_callbacks Calls = {WebSocketCallbacks::Read,
+                                                  WebSocketCallbacks::Write,
+                                                  nullptr,
+                                                  WebSocketCallbacks::FrameStart,
+                                                  nullptr,
+                                                  nullptr,
+                                                  WebSocketCallbacks::Message};
   wslay_event_context_ptr ctx = nullptr;
   if (wslay_event_context_server_init(&ctx, &Calls, this) != 0) {
     phase_ = Phase::Over;
@@ -388,8 +407,9 @@ bool WebSocketPeer::RunFraming() {
     wslay_event_send(ctx);
     const bool tooLong = wslay_event_get_close_sent(ctx) &&
                          wslay_event_get_status_code_sent(ctx) == WSLAY_CODE_MESSAGE_TOO_BIG;
-    const std::string why = tooLong ? "a message over " + std::to_string(MaxWebSocketMessageBytes) + " bytes"
-                                    : "a WebSocket frame the protocol does not allow";
+    const std::string why =
+        tooLong ? "a message over " + std::to_string(MaxWebSocketMessageBytes) + " bytes"
+                : "a WebSocket frame the protocol does not allow";
     if (wslay_event_get_close_sent(ctx)) phase_ = Phase::Over;
     return Fail(why, WSLAY_CODE_PROTOCOL_ERROR);
   }
@@ -441,7 +461,9 @@ bool WebSocketPeer::Fail(const std::string& why, std::uint16_t) {
   phase_ = Phase::Over;
   return false;
 }
-bool WebSocketPeer::Feed(const std::uint8_t*, std::size_t) { return Fail("a browser build does not host", 0); }
+bool WebSocketPeer::Feed(const std::uint8_t*, std::size_t) {
+  return Fail("a browser build does not host", 0);
+}
 bool WebSocketPeer::RunFraming() { return false; }
 std::string WebSocketPeer::TakeStream() { return {}; }
 int WebSocketPeer::TakeControlFrames() { return 0; }

@@ -39,7 +39,8 @@ constexpr std::size_t MaxWebSocketMessageBytes = 4096;
 // line has not come yet (and the request is still under MaxUpgradeBytes). Bad: `error` says why
 // in one line, and `reply` is a 400 answer.
 enum class Upgrade { Done, NeedMore, Bad };
-Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& reply, std::string& error);
+Upgrade ParseUpgrade(std::string_view bytes, std::size_t& used, std::string& reply,
+                     std::string& error);
 
 // The host's end of one browser: bytes in from the socket, the frame stream out; our frame
 // stream in, bytes for the socket out. Text messages, messages over MaxWebSocketMessageBytes,

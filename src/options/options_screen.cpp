@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/rect.h"
 #include "base/arithmetic.h"
+#include "base/rect.h"
 #include "data/settings_file.h"
 #include "options/video_mode.h"
 #include "screen/graphics.h"
@@ -99,7 +99,8 @@ void DrawScreen(const Layout& l) {
     const char* title;
     int dy;
   };
-  for (Header h : {Header{"Gameplay", 24}, Header{"Land generator", 204}, Header{"Audio/Video", 264}}) {
+  for (Header h :
+       {Header{"Gameplay", 24}, Header{"Land generator", 204}, Header{"Audio/Video", 264}}) {
     const int y = l.y1 + h.dy;
     SetFillStyle(SolidFill, Colour::DarkBlue);
     Bar(l.x1 + 12, y, l.x2 - 12, y + 12);

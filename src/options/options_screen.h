@@ -19,9 +19,9 @@ extern OptionRow OptionTable[OptionRows + 1];  // rows 1 ... 13
 void RunOptions();
 
 // The row logic, apart from the drawing.
-void BuildOptionTable();            // from the settings, each value clamped into its row's range
-bool SecondRowFollowsFirst();       // row 1 is "Random" or "By Playernumber"
-void FollowFirstRow();              // row 2 takes row 1's value - 3 while it follows it
+void BuildOptionTable();       // from the settings, each value clamped into its row's range
+bool SecondRowFollowsFirst();  // row 1 is "Random" or "By Playernumber"
+void FollowFirstRow();         // row 2 takes row 1's value - 3 while it follows it
 int MoveSelection(int row, bool up);
 void StepValue(int row, bool right);
-void ApplyOptions();                // the settings from the rows, the video mode, then the file
+void ApplyOptions();  // the settings from the rows, the video mode, then the file

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/graphics.h"
 #include "base/game_state.h"
+#include "screen/graphics.h"
 
 std::uint64_t BattlefieldChecksum() {
   Fnv1a64 h;

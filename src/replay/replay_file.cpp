@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "base/keys.h"
 #include "base/game_state.h"
+#include "base/keys.h"
 
 namespace {
 
@@ -16,14 +16,22 @@ struct SettingRef {
 
 // The seventeen settings in the order of brunok.cfg.
 const SettingRef Settings[ReplaySettingCount] = {
-    {"NoWind", &NoWind, nullptr},         {"FastShot", &FastShot, nullptr},
-    {"Tracers", &Tracers, nullptr},       {"TraceColAsTank", &TraceColAsTank, nullptr},
-    {"SoundOn", &SoundOn, nullptr},       {"Players", nullptr, &Players},
-    {"Rounds", nullptr, &Rounds},         {"LandComplex", nullptr, &LandComplex},
-    {"LandSmooth", nullptr, &LandSmooth}, {"Resolution", nullptr, &Resolution},
-    {"CommentDelay", nullptr, &CommentDelay}, {"StartOrder", nullptr, &StartOrder},
-    {"FStartOrder", &FStartOrder, nullptr},   {"Economy", nullptr, &Economy},
-    {"WinCondit", nullptr, &WinCondit},   {"PBut", &PBut, nullptr},
+    {"NoWind", &NoWind, nullptr},
+    {"FastShot", &FastShot, nullptr},
+    {"Tracers", &Tracers, nullptr},
+    {"TraceColAsTank", &TraceColAsTank, nullptr},
+    {"SoundOn", &SoundOn, nullptr},
+    {"Players", nullptr, &Players},
+    {"Rounds", nullptr, &Rounds},
+    {"LandComplex", nullptr, &LandComplex},
+    {"LandSmooth", nullptr, &LandSmooth},
+    {"Resolution", nullptr, &Resolution},
+    {"CommentDelay", nullptr, &CommentDelay},
+    {"StartOrder", nullptr, &StartOrder},
+    {"FStartOrder", &FStartOrder, nullptr},
+    {"Economy", nullptr, &Economy},
+    {"WinCondit", nullptr, &WinCondit},
+    {"PBut", &PBut, nullptr},
     {"Fading", &Fading, nullptr},
 };
 
@@ -162,8 +170,8 @@ bool ReplaySettingIsFlag(int i) { return Settings[i].flag != nullptr; }
 
 void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]) {
   for (int i = 0; i < ReplaySettingCount; ++i) {
-    settings[i] = Settings[i].flag ? static_cast<std::int16_t>(*Settings[i].flag != 0)
-                                   : *Settings[i].integer;
+    settings[i] =
+        Settings[i].flag ? static_cast<std::int16_t>(*Settings[i].flag != 0) : *Settings[i].integer;
   }
 }
 
@@ -181,7 +189,8 @@ std::string KeyToken(Keystroke key) {
   for (const NamedKey& k : NamedKeys) {
     if (k.code == key.code && k.extended == key.extended) return std::string(k.name);
   }
-  if (!key.extended && key.code > 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
+  if (!key.extended && key.code > 32 && key.code < 127)
+    return std::string(1, static_cast<char>(key.code));
   return (key.extended ? "ext#" : "#") + std::to_string(key.code);
 }
 
@@ -246,8 +255,8 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
       return "c " + delta + " " + std::to_string(e.round) + " " + std::to_string(e.shot) + " " +
              Hex16(e.hash) + digest + "\n";
     case ReplayEvent::End:
-      return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) + digest +
-             "\n";
+      return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) +
+             digest + "\n";
     case ReplayEvent::Seat:
       return "p " + delta + " " + std::to_string(e.seat) + " " + SeatKindToken(e.level) + "\n";
   }
@@ -276,8 +285,8 @@ std::string GameVersionText() {
 
 bool ReplayGameFits(const Replay& replay, std::string& error) {
   if (replay.game == GameVersionText()) return true;
-  error = "a match of version " + replay.game + " of the game; this is version " + GameVersionText() +
-          ", which cannot play it";
+  error = "a match of version " + replay.game + " of the game; this is version " +
+          GameVersionText() + ", which cannot play it";
   return false;
 }
 
@@ -320,8 +329,8 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   if (w.size() != 2) return fail("bad game version");
   r.game = std::string(w[1]);
   if (!need("started", w)) return false;
-  r.started = std::string(line.substr(line.find(' ') == std::string_view::npos ? line.size()
-                                                                              : line.find(' ') + 1));
+  r.started = std::string(
+      line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' ') + 1));
   if (!need("screen", w)) return false;
   if (w.size() != 3 || !Number(w[1], r.width) || !Number(w[2], r.height)) {
     return fail("bad screen size");
@@ -411,9 +420,10 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
         // "k D KEY *N": the key N times, each D reads after the one before. At one read there
         // are never more keys than the key buffer holds.
         std::uint64_t count = 1;
-        if (w.size() == 4 && (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) ||
-                              count < 2 || count > MaxRun || (delta == 0 && count > MostKeysAtOneRead) ||
-                              delta * (count - 1) > MaxStamp - at)) {
+        if (w.size() == 4 &&
+            (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) || count < 2 ||
+             count > MaxRun || (delta == 0 && count > MostKeysAtOneRead) ||
+             delta * (count - 1) > MaxStamp - at)) {
           return fail("bad repeat " + std::string(w[3]));
         }
         e.count = static_cast<std::uint32_t>(count);
@@ -428,7 +438,8 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
       case 'c':
         e.kind = ReplayEvent::Check;
         if (w.size() < 5 || w.size() > 6 || !Number(w[2], e.round) || !Number(w[3], e.shot) ||
-            e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MaxShots || w[4].size() != 16) {
+            e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MaxShots ||
+            w[4].size() != 16) {
           return fail("bad checksum line");
         }
         if (!ParseHex16(w[4], e.hash)) return fail("bad checksum " + std::string(w[4]));

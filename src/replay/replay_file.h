@@ -28,15 +28,15 @@ struct ReplayEvent {
   // Seat: from this read on the computer at `level` types for player number `seat` (its machine
   // left a match shared across machines), "p D SEAT KIND".
   enum Kind { Seed, Key, Check, End, Seat } kind = Key;
-  std::uint64_t at = 0;     // keyboard reads completed when it happened (a row: its first key)
-  std::uint32_t seed = 0;   // Seed: the clock value Randomize took
-  Keystroke key;            // Key: the keystroke that entered the buffer
+  std::uint64_t at = 0;    // keyboard reads completed when it happened (a row: its first key)
+  std::uint32_t seed = 0;  // Seed: the clock value Randomize took
+  Keystroke key;           // Key: the keystroke that entered the buffer
   // Key: a row of `count` presses, each `every` reads after the one before ("k D KEY *N"), kept
   // as one event so that a short line never costs more memory than a few of its own bytes.
   std::uint32_t count = 1;
   std::uint64_t every = 0;
-  int round = 0, shot = 0;  // Check: the shot's round and its number in the round
-  std::uint64_t hash = 0;   // Check
+  int round = 0, shot = 0;    // Check: the shot's round and its number in the round
+  std::uint64_t hash = 0;     // Check
   int rounds = 0, shots = 0;  // End: rounds played, shots in all
   int seat = 0, level = 0;    // Seat: player number 1 ... 8, the computer's level 1 ... 4
   // Check and End: the digest the line ends with (files from before it have none).

@@ -14,7 +14,7 @@
 namespace {
 
 struct ConsoleState {
-  std::string line;        // the current, unfinished line
+  std::string line;         // the current, unfinished line
   std::size_t written = 0;  // characters of it already written (not on a terminal)
   std::string drawn;        // what the terminal shows of it
   int column = 1;

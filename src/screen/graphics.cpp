@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -108,7 +108,8 @@ void Framebuffer::Resize(int w, int h) {
   pixels.assign(static_cast<std::size_t>(w) * h, 0);
   ++changes;
   tilesAcross = (w + Tile - 1) / Tile;
-  tiles.assign(static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + Tile - 1) / Tile), 0);
+  tiles.assign(
+      static_cast<std::size_t>(tilesAcross) * static_cast<std::size_t>((h + Tile - 1) / Tile), 0);
   dirty = {};
   TouchAll();
 }
@@ -156,8 +157,8 @@ void InitGraph(int& driver, int& mode, std::string_view path) {
   file += DriverFile;
   std::vector<ModeEntry> modes;
   lastResult = ReadDriverFile(file, modes);
-  if (lastResult == grOk &&
-      std::none_of(modes.begin(), modes.end(), [&](const ModeEntry& m) { return m.mode == mode; })) {
+  if (lastResult == grOk && std::none_of(modes.begin(), modes.end(),
+                                         [&](const ModeEntry& m) { return m.mode == mode; })) {
     lastResult = grInvalidMode;
   }
   if (lastResult == grOk) lastResult = OpenGraphics(mode);
@@ -170,9 +171,7 @@ int GraphResult() {
   return r;
 }
 
-void SetGraphMode(int mode) {
-  lastResult = OpenGraphics(mode);
-}
+void SetGraphMode(int mode) { lastResult = OpenGraphics(mode); }
 
 void CloseGraph() {
   if (!active) return;
@@ -210,7 +209,8 @@ void PutRow(int x, int y, const std::uint8_t* colours, int count) {
   if (y < 0 || y >= target->height || count <= 0) return;
   // Columns of the run that fall on the screen: first ... last - 1.
   const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(x), 0, count));
-  const auto last = static_cast<int>(std::clamp<long long>(target->width - static_cast<long long>(x), 0, count));
+  const auto last =
+      static_cast<int>(std::clamp<long long>(target->width - static_cast<long long>(x), 0, count));
   if (first >= last) return;
   std::memcpy(target->Row(y) + x + first, colours + first, static_cast<std::size_t>(last - first));
   target->Touch(x + first, y, x + last - 1, y);
@@ -220,7 +220,8 @@ void PutColumn(int x, int y, const std::uint8_t* colours, int count) {
   ++target->changes;
   if (x < 0 || x >= target->width || count <= 0) return;
   const auto first = static_cast<int>(std::clamp<long long>(-static_cast<long long>(y), 0, count));
-  const auto last = static_cast<int>(std::clamp<long long>(target->height - static_cast<long long>(y), 0, count));
+  const auto last =
+      static_cast<int>(std::clamp<long long>(target->height - static_cast<long long>(y), 0, count));
   if (first >= last) return;
   const auto stride = static_cast<std::size_t>(target->width);
   std::uint8_t* p = target->pixels.data() + static_cast<std::size_t>(y + first) * stride + x;
@@ -314,7 +315,8 @@ void EllipsePoints(int a, int b, F&& quad) {
 
 bool AngleInArc(int dx, int dy, int start, int end) {
   if (end - start >= 360) return true;
-  double deg = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
+  double deg =
+      std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
   if (deg < 0) deg += 360.0;
   int s = ((start % 360) + 360) % 360, e = ((end % 360) + 360) % 360;
   return s <= e ? (deg >= s && deg <= e) : (deg >= s || deg <= e);
@@ -326,7 +328,7 @@ void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
   ++target->changes;
   // The whole ellipse's box, whatever part of it the arc draws.
   target->Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
-               y + std::abs(yRadius));
+                y + std::abs(yRadius));
   int color = drawColor;
   EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
     // Screen y grows downwards; angles count anticlockwise as on a drawing.
@@ -340,12 +342,10 @@ void Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
   ++target->changes;
   target->Touch(x - std::abs(xRadius), y - std::abs(yRadius), x + std::abs(xRadius),
-               y + std::abs(yRadius));
+                y + std::abs(yRadius));
   // Fill row by row with the fill colour, then the outline in the drawing colour.
   std::vector<int> half(static_cast<std::size_t>(std::abs(yRadius)) + 1, -1);
-  EllipsePoints(xRadius, yRadius, [&](int dx, int dy) {
-    half[dy] = std::max(half[dy], dx);
-  });
+  EllipsePoints(xRadius, yRadius, [&](int dx, int dy) { half[dy] = std::max(half[dy], dx); });
   for (int dy = 0; dy <= std::abs(yRadius); ++dy) {
     if (half[dy] < 0) continue;
     Span(x - half[dy], x + half[dy], y + dy, fillColor);

@@ -7,15 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "base/keys.h"
 #include "screen/host/host.h"
-#include "screen/overlay.h"
 #include "screen/keyboard.h"
+#include "screen/overlay.h"
 #include "screen/safe_file.h"
 #include "screen/system.h"
 #include "screen/timer.h"
@@ -25,7 +25,7 @@ namespace {
 struct ScriptState {
   std::vector<ScriptToken> tokens;
   std::size_t next = 0;
-  bool started = false;     // a script was installed (an empty one counts)
+  bool started = false;  // a script was installed (an empty one counts)
   bool waiting = false;
   std::uint32_t waitUntil = 0;
 } script;
@@ -238,9 +238,7 @@ std::uint32_t PumpKeyScript() {
     }
     const ScriptToken& t = script.tokens[script.next++];
     switch (t.kind) {
-      case ScriptToken::Key:
-        PushKeystroke({t.code, t.extended});
-        break;
+      case ScriptToken::Key: PushKeystroke({t.code, t.extended}); break;
       case ScriptToken::Wait:
         script.waiting = true;
         script.waitUntil = Milliseconds() + t.ms;
@@ -250,12 +248,8 @@ std::uint32_t PumpKeyScript() {
           std::fprintf(stderr, "key script: cannot write %s\n", t.file.c_str());
         }
         break;
-      case ScriptToken::State:
-        WriteState(t.file);
-        break;
-      case ScriptToken::Overlay:
-        ToggleOverlay();
-        break;
+      case ScriptToken::State: WriteState(t.file); break;
+      case ScriptToken::Overlay: ToggleOverlay(); break;
     }
   }
   return 0;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/game_state.h"
 #include "screen/dac.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 
 namespace {
 constexpr long RiffHeaderSize = 24;  // RIFF header, form type, data chunk header, version, count

@@ -6,13 +6,13 @@
 #include <string>
 #include <system_error>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/pcx.h"
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 
 namespace {
 constexpr const char* TextureTop = "Gfx\\backtop.pcx";
@@ -22,8 +22,8 @@ constexpr std::size_t MaxNumberText = 11;
 
 constexpr int LightEdge = Colour::Light;
 constexpr int DarkEdge = Colour::Dark;
-using Colour::PlainFill;
 using Colour::Black;
+using Colour::PlainFill;
 }  // namespace
 
 void DrawPanel(int x1, int y1, int x2, int y2) {

@@ -14,7 +14,7 @@ bool WriteScreenPng(const std::string& file) {
   Framebuffer& fb = Screen();
   if (fb.width <= 0 || fb.height <= 0) return false;
   const OverlayStamp overlay(fb);  // the picture as the window shows it
-  std::string bytes;  // the picture is made in memory and written as one file
+  std::string bytes;               // the picture is made in memory and written as one file
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -24,7 +24,8 @@ bool WriteScreenPng(const std::string& file) {
   png_set_write_fn(
       png, &bytes,
       [](png_structp p, png_bytep data, png_size_t n) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+        static_cast<std::string*>(png_get_io_ptr(p))
+            ->append(reinterpret_cast<const char*>(data), n);
       },
       [](png_structp) {});
   png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),

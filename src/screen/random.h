@@ -5,7 +5,8 @@
 #include <cstdint>
 
 inline int Random(int n);  // uniform 0 ... n-1, one draw or more; 0 and no draw when n < 1
-void Randomize();   // new seed: the host clock's milliseconds (a rehearsal's own seed while one lasts)
+void Randomize();  // new seed: the host clock's milliseconds (a rehearsal's own seed while one
+                   // lasts)
 void SeedRandom(std::uint64_t seed);
 std::uint64_t ClockSeed();  // the seed Randomize takes from the clock now
 
@@ -32,7 +33,8 @@ inline int Random(int n) {
   if (n < 1) return 0;
   const auto range = static_cast<std::uint32_t>(n);
   const std::uint64_t m = (random_generator::NextDraw() >> 32) * range;
-  if (static_cast<std::uint32_t>(m) < range) [[unlikely]] return random_generator::Rejecting(range, m);
+  if (static_cast<std::uint32_t>(m) < range) [[unlikely]]
+    return random_generator::Rejecting(range, m);
   return static_cast<int>(m >> 32);
 }
 

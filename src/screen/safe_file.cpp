@@ -99,7 +99,8 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   Target target;
   if (!FindTarget(path, how, target, reason)) return false;
   std::string fresh;
-  const int fd = OpenFresh(target.path, target.exists ? 0600 : static_cast<mode_t>(how.newMode), fresh);
+  const int fd =
+      OpenFresh(target.path, target.exists ? 0600 : static_cast<mode_t>(how.newMode), fresh);
   if (fd < 0) return Fail(reason, errno);
   const auto abandon = [&](int err) {
     ::close(fd);

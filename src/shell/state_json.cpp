@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/game_state.h"
+#include "base/seats.h"
 #include "computer/computer_seats.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
-#include "base/game_state.h"
-#include "base/seats.h"
 
 namespace {
 
@@ -210,9 +210,9 @@ std::string GameStateJson() {
   j.Field("ComputerTurns", ComputerTurnsDecided());
   j.Field("LongestComputerTurnMs", LongestComputerTurnMs());
   // Of the last match: every computer turn, [round, seat, level, target, weapon (0 a pass),
-  // its how-manieth shot at that target this round, its strength and armour, the target's strength, its armour, lost by
-  // the target, by itself, most by another, target killed, itself killed], and by seat the
-  // weapons bought (a bit per weapon number).
+  // its how-manieth shot at that target this round, its strength and armour, the target's strength,
+  // its armour, lost by the target, by itself, most by another, target killed, itself killed], and
+  // by seat the weapons bought (a bit per weapon number).
   j.Key("ComputerShots");
   j.Open('[');
   for (const ComputerShotLine& l : ComputerShotLog()) {

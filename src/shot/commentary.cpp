@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "base/game_state.h"
 
 namespace {
 

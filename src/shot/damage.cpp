@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/commentary.h"
 #include "shot/explosions.h"
 #include "shot/projectile.h"

@@ -6,18 +6,18 @@
 #include <array>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/panels.h"
 #include "screen/random.h"
 #include "screen/sound.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/flight.h"
 #include "shot/projectile.h"
 
-const int ExplosionColors[21] = {0,   210, 245, 174, 244, 138, 243, 102, 242, 66, 241,
-                                 30,  240, 24,  239, 18,  238, 12,  237, 6,   236};
+const int ExplosionColors[21] = {0,  210, 245, 174, 244, 138, 243, 102, 242, 66, 241,
+                                 30, 240, 24,  239, 18,  238, 12,  237, 6,   236};
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/keys.h"
 #include "base/arithmetic.h"
+#include "base/game_state.h"
+#include "base/keys.h"
 #include "battlefield/tanks.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/projectile.h"
 
 namespace {

@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/keys.h"
 #include "base/rect.h"
 #include "battlefield/tanks.h"
-#include "base/keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "base/game_state.h"
 #include "shot/damage.h"
 
 namespace {
 
-using Colour::Light;
-using Colour::Dark;
-using Colour::Label;
-using Colour::PlainFill;
 using Colour::Black;
+using Colour::Dark;
 using Colour::Erase;
+using Colour::Label;
+using Colour::Light;
+using Colour::PlainFill;
 constexpr int Selected = Colour::Selection;
 
 constexpr const char* MenuPicture = "Gfx\\weplist.pcx";
@@ -164,7 +164,7 @@ void DrawControlsLines(int first) {
   for (int i = first; i < first + VisibleLines; ++i) {
     const int r = i - first;
     SolidBar(b.x1 + 9, b.y1 + 19 + 10 * r, b.x2 - 9, b.y1 + 29 + 10 * r,
-            i % 2 != 0 ? Label : Black);
+             i % 2 != 0 ? Label : Black);
     SetColor(Light);
     OutTextXY(b.x1 + 10, b.y1 + 20 + 10 * r, ControlsLine(i));
   }

@@ -35,11 +35,10 @@ Region Of(T& value) {
 // Everything of the game state a shot writes.
 const std::vector<Region>& ShotWrites() {
   static const std::vector<Region> regions = {
-      Of(PlayerTable),     Of(LandHeight),  Of(SettleFlags),     Of(ProjectileTable),
-      Of(FirstLeap),       Of(CurrentPlayer), Of(CurrentWeapon), Of(Wind),
-      Of(TanksAlive),      Of(MatchOver),   Of(LastKey),         Of(ShotProjectiles),
-      Of(ShotLeaps),       Of(ShotImpacts), Of(Gravity),         Of(WindAccel),
-      Of(GuideFuel),       Of(GuideRate),   Of(SplitDone),       Of(PastApex),
+      Of(PlayerTable),   Of(LandHeight),      Of(SettleFlags), Of(ProjectileTable), Of(FirstLeap),
+      Of(CurrentPlayer), Of(CurrentWeapon),   Of(Wind),        Of(TanksAlive),      Of(MatchOver),
+      Of(LastKey),       Of(ShotProjectiles), Of(ShotLeaps),   Of(ShotImpacts),     Of(Gravity),
+      Of(WindAccel),     Of(GuideFuel),       Of(GuideRate),   Of(SplitDone),       Of(PastApex),
   };
   return regions;
 }

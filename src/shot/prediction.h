@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "screen/keyboard.h"
 #include "base/game_state.h"
+#include "screen/keyboard.h"
 
 // One shot of the current player.
 struct ShotPlan {
@@ -36,11 +36,11 @@ struct ProjectileEnd {
 
 // What the shot did to one tank.
 struct TankOutcome {
-  bool inPlay = false;    // alive when the shot was fired
-  int armourLost = 0;     // Armour before less after
-  int strengthLost = 0;   // MaxPower before less after (it may end below 0)
+  bool inPlay = false;   // alive when the shot was fired
+  int armourLost = 0;    // Armour before less after
+  int strengthLost = 0;  // MaxPower before less after (it may end below 0)
   bool destroyed = false;
-  int x = 0;              // where it stands afterwards: a fall moves it
+  int x = 0;  // where it stands afterwards: a fall moves it
   int y = 0;
   int Damage() const { return armourLost + strengthLost; }
 };
@@ -49,8 +49,8 @@ struct ShotPrediction {
   // False when there would be no shot: the slot is empty or out of range, or the current player
   // has no tank. Nothing else is then filled in.
   bool fired = false;
-  std::uint64_t seed = 0;  // the seed the shot took
-  int shooter = 0;         // the current player
+  std::uint64_t seed = 0;           // the seed the shot took
+  int shooter = 0;                  // the current player
   std::vector<ProjectileEnd> ends;  // leap by leap, projectile by projectile, as they were flown
   std::array<TankOutcome, MaxPlayers + 1> tanks{};  // by player; element 0 is not used
   int tanksAliveAfter = 0;

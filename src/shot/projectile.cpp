@@ -1,6 +1,5 @@
 #include "shot/projectile.h"
 
-
 Projectile ProjectileTable[MaxProjectiles + 1][MaxLeaps + 1];
 Int ShotProjectiles;
 Int ShotLeaps;

@@ -31,8 +31,8 @@ ShotSteps ShotPieces;
 
 namespace {
 
-using Colour::Sky;
 using Colour::Erase;
+using Colour::Sky;
 constexpr int Barrel = Colour::Cannon;
 
 const WeaponRecord& Weapon() { return WeaponTable[CurrentWeapon]; }

@@ -5,7 +5,7 @@
 #include "base/game_state.h"
 #include "shot/projectile.h"
 
-void FireShot();       // for CurrentPlayer with CurrentWeapon; ends with NextPlayer
+void FireShot();  // for CurrentPlayer with CurrentWeapon; ends with NextPlayer
 // The shot itself, the whole of FireShot before its closing redraw and the turn's end: the
 // launch, every leap, the settling and the damage to every tank.
 void FlyShot();

@@ -1,12 +1,12 @@
 // Rounding as the game rounds: to the nearest integer, exact halves to the even neighbour, in the
 // value's own precision.
+#include "base/arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
 #include <string>
-
-#include "base/arithmetic.h"
 
 namespace {
 

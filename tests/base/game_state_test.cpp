@@ -1,7 +1,8 @@
 // The game state: texts keep their first characters, and the state dump names every field.
+#include "base/game_state.h"
+
 #include <gtest/gtest.h>
 
-#include "base/game_state.h"
 #include "shell/state_json.h"
 #include "support.h"
 

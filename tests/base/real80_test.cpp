@@ -94,8 +94,7 @@ const std::vector<OperandKind>& Kinds() {
       {"significands of few bits, where halves are exact",
        [](std::mt19937_64& r) {
          const auto few = [&] {
-           return (std::uint64_t{1} << 63) | ((r() & 0xF) << 59) | (r() & 3) |
-                  ((r() & 1) << 10);
+           return (std::uint64_t{1} << 63) | ((r() & 0xF) << 59) | (r() & 3) | ((r() & 1) << 10);
          };
          return std::pair{Bits{SignExp(r, -3, 3), few()}, Bits{SignExp(r, -3, 3), few()}};
        }},
@@ -128,10 +127,8 @@ TEST_P(Real80Arithmetic, GivesTheX87sBitsForEveryOperation) {
       const char* op;
       Bits native, soft;
     } results[] = {
-        {"+", BitsOf(x + y), BitsOf(p + q)},
-        {"-", BitsOf(x - y), BitsOf(p - q)},
-        {"*", BitsOf(x * y), BitsOf(p * q)},
-        {"/", BitsOf(x / y), BitsOf(p / q)},
+        {"+", BitsOf(x + y), BitsOf(p + q)},          {"-", BitsOf(x - y), BitsOf(p - q)},
+        {"*", BitsOf(x * y), BitsOf(p * q)},          {"/", BitsOf(x / y), BitsOf(p / q)},
         {"/ reversed", BitsOf(y / x), BitsOf(q / p)},
     };
     for (const auto& r : results) {
@@ -161,8 +158,9 @@ TEST(Real80Conversions, IntegersDoublesAndRoundingAreTheX87s) {
     const auto small = static_cast<std::int16_t>(rng());
     ASSERT_EQ(BitsOf(static_cast<long double>(small)), BitsOf(Real80(small))) << small;
     // Doubles in, exact; reals out to doubles, rounded once.
-    const double d = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150) *
-                     ((rng() & 1) ? -1 : 1);
+    const double d =
+        std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150) *
+        ((rng() & 1) ? -1 : 1);
     ASSERT_EQ(BitsOf(static_cast<long double>(d)), BitsOf(Real80(d))) << d;
     const Bits a{SignExp(rng, -100, 100), Significand(rng)};
     const long double x = LongDouble(a);
@@ -185,8 +183,8 @@ TEST(Real80Conversions, HalvesRoundToTheEvenInteger) {
   const struct {
     Real80 value;
     std::int64_t rounded;
-  } cases[] = {{Real80(0.5), 0},  {Real80(1.5), 2},   {Real80(2.5), 2},    {Real80(-2.5), -2},
-               {Real80(-0.5), 0}, {Real80(0.49), 0},  {Real80(70.5), 70},  {Real80(71.5), 72},
+  } cases[] = {{Real80(0.5), 0},  {Real80(1.5), 2},   {Real80(2.5), 2},   {Real80(-2.5), -2},
+               {Real80(-0.5), 0}, {Real80(0.49), 0},  {Real80(70.5), 70}, {Real80(71.5), 72},
                {Real80(0.0), 0},  {Real80(-0.51), -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.rounded, c.value.RoundToInteger()) << static_cast<double>(c.value);
@@ -201,7 +199,8 @@ TEST(Real80Conversions, QuadsAreRoundedOnceAsTheX87RoundsThem) {
     const int e = 16383 + static_cast<int>(rng() % 200) - 100;
     bits = (bits & ~(static_cast<Real80::U128>(0x7FFF) << 112)) |
            (static_cast<Real80::U128>(e) << 112);
-    if (rng() % 4 == 0) bits &= ~((static_cast<Real80::U128>(1) << 49) - 1) | (static_cast<Real80::U128>(1) << 48);
+    if (rng() % 4 == 0)
+      bits &= ~((static_cast<Real80::U128>(1) << 49) - 1) | (static_cast<Real80::U128>(1) << 48);
     __float128 quad;
     std::memcpy(&quad, &bits, sizeof quad);
     const auto native = static_cast<long double>(quad);
@@ -229,19 +228,31 @@ TEST(Real80Constants, AreTheNumbersTheCompilerMakesOfTheDecimals) {
     Real80 soft;
     Real game;
   } cases[] = {
-      {"0.001", 0.001L, 0.001_soft, 0.001_r},       {"0.01", 0.01L, 0.01_soft, 0.01_r},
-      {"0.02", 0.02L, 0.02_soft, 0.02_r},           {"0.025", 0.025L, 0.025_soft, 0.025_r},
-      {"0.08", 0.08L, 0.08_soft, 0.08_r},           {"0.2", 0.2L, 0.2_soft, 0.2_r},
-      {"0.45", 0.45L, 0.45_soft, 0.45_r},           {"0.7", 0.7L, 0.7_soft, 0.7_r},
-      {"0.85", 0.85L, 0.85_soft, 0.85_r},           {"0.9", 0.9L, 0.9_soft, 0.9_r},
-      {"1.26", 1.26L, 1.26_soft, 1.26_r},           {"1.5", 1.5L, 1.5_soft, 1.5_r},
-      {"6.3", 6.3L, 6.3_soft, 6.3_r},               {"20.0", 20.0L, 20.0_soft, 20.0_r},
-      {"25.0", 25.0L, 25.0_soft, 25.0_r},           {"100.0", 100.0L, 100.0_soft, 100.0_r},
-      {"200.0", 200.0L, 200.0_soft, 200.0_r},       {"650.0", 650.0L, 650.0_soft, 650.0_r},
-      {"1000.0", 1000.0L, 1000.0_soft, 1000.0_r},   {"2000.0", 2000.0L, 2000.0_soft, 2000.0_r},
-      {"10000.0", 10000.0L, 10000.0_soft, 10000.0_r}, {"100000.0", 100000.0L, 100000.0_soft, 100000.0_r},
-      {"1e-9", 1e-9L, 1e-9_soft, 1e-9_r},           {"0.1234567890123456789", 0.1234567890123456789L,
-                                                    0.1234567890123456789_soft, 0.1234567890123456789_r},
+      {"0.001", 0.001L, 0.001_soft, 0.001_r},
+      {"0.01", 0.01L, 0.01_soft, 0.01_r},
+      {"0.02", 0.02L, 0.02_soft, 0.02_r},
+      {"0.025", 0.025L, 0.025_soft, 0.025_r},
+      {"0.08", 0.08L, 0.08_soft, 0.08_r},
+      {"0.2", 0.2L, 0.2_soft, 0.2_r},
+      {"0.45", 0.45L, 0.45_soft, 0.45_r},
+      {"0.7", 0.7L, 0.7_soft, 0.7_r},
+      {"0.85", 0.85L, 0.85_soft, 0.85_r},
+      {"0.9", 0.9L, 0.9_soft, 0.9_r},
+      {"1.26", 1.26L, 1.26_soft, 1.26_r},
+      {"1.5", 1.5L, 1.5_soft, 1.5_r},
+      {"6.3", 6.3L, 6.3_soft, 6.3_r},
+      {"20.0", 20.0L, 20.0_soft, 20.0_r},
+      {"25.0", 25.0L, 25.0_soft, 25.0_r},
+      {"100.0", 100.0L, 100.0_soft, 100.0_r},
+      {"200.0", 200.0L, 200.0_soft, 200.0_r},
+      {"650.0", 650.0L, 650.0_soft, 650.0_r},
+      {"1000.0", 1000.0L, 1000.0_soft, 1000.0_r},
+      {"2000.0", 2000.0L, 2000.0_soft, 2000.0_r},
+      {"10000.0", 10000.0L, 10000.0_soft, 10000.0_r},
+      {"100000.0", 100000.0L, 100000.0_soft, 100000.0_r},
+      {"1e-9", 1e-9L, 1e-9_soft, 1e-9_r},
+      {"0.1234567890123456789", 0.1234567890123456789L, 0.1234567890123456789_soft,
+       0.1234567890123456789_r},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BitsOf(c.native), BitsOf(c.soft)) << c.text;
@@ -273,7 +284,8 @@ TEST(RealSine, IsTheSameInBothRealsAndCloseToTheLibrarys) {
   EXPECT_EQ(1.0L, real_sine::Cos(0.0L));
   EXPECT_EQ(1.0L, real_sine::Sin(std::numbers::pi_v<long double> / 2));
   RecordProperty("DifferentFromLibrary", differentFromLibrary);
-  std::printf("sine or cosine other than the library's in %d of %d angles\n", differentFromLibrary, N);
+  std::printf("sine or cosine other than the library's in %d of %d angles\n", differentFromLibrary,
+              N);
 }
 
 }  // namespace

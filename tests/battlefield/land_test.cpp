@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
-#include "shot/projectile.h"
 #include "scripted_random.h"
+#include "shot/projectile.h"
 #include "support.h"
 
 namespace {
@@ -88,8 +88,7 @@ TEST_P(LandShapeTest, PolylineSpansTheScreenWithinItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LandShapeTest,
                          ::testing::Values(Setting{2, 5, 4}, Setting{2, 50, 16}, Setting{3, 25, 8},
-                                           Setting{4, 50, 12}, Setting{6, 50, 4},
-                                           Setting{6, 5, 16},
+                                           Setting{4, 50, 12}, Setting{6, 50, 4}, Setting{6, 5, 16},
                                            // Beyond the offered range: every step is 10 pixels.
                                            Setting{6, 5000, 4}),
                          SettingName);
@@ -274,10 +273,9 @@ TEST_F(LandGeneratorTest, FirstHeightIsAThirdDownPlusADrawOfHalfTheScreenPlusTen
     int mode, draw, height;
   };
   const Case cases[] = {
-      {2, 0, 159 + 10},         // H = 479: 479 div 3 = 159, Random(239)
-      {2, 238, 159 + 238 + 10},
-      {2, 100, 159 + 100 + 10},
-      {6, 0, 341 + 10},         // H = 1023: 1023 div 3 = 341, Random(511)
+      {2, 0, 159 + 10},  // H = 479: 479 div 3 = 159, Random(239)
+      {2, 238, 159 + 238 + 10}, {2, 100, 159 + 100 + 10},
+      {6, 0, 341 + 10},  // H = 1023: 1023 div 3 = 341, Random(511)
       {6, 510, 341 + 510 + 10},
   };
   for (const Case& c : cases) {

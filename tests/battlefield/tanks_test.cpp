@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
 #include "battlefield/screen_text.h"
 #include "screen/framebuffer.h"
 #include "screen/graphics.h"
@@ -15,7 +16,6 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(TankDisplayTest, ShieldSignOnlyWithTheShield) {
   EXPECT_EQ(GetPixel(100, 288), 129);  // outer arc
   EXPECT_EQ(GetPixel(95, 290), 129);
   EXPECT_EQ(GetPixel(105, 290), 129);
-  EXPECT_EQ(GetPixel(100, 290), 86);   // inner arc
+  EXPECT_EQ(GetPixel(100, 290), 86);  // inner arc
   EXPECT_EQ(GetPixel(96, 291), 86);
   EXPECT_EQ(GetPixel(104, 291), 86);
 }
@@ -109,7 +109,8 @@ TEST_F(TankDisplayTest, ErasingATankLeavesOnlySky) {
     DrawCannon(1, 0);
     DrawMarker(1, 0);
     for (int y = 0; y <= H; ++y) {
-      for (int x = 0; x <= W; ++x) ASSERT_EQ(GetPixel(x, y), Sky) << angle << " at " << x << "," << y;
+      for (int x = 0; x <= W; ++x)
+        ASSERT_EQ(GetPixel(x, y), Sky) << angle << " at " << x << "," << y;
     }
   }
 }
@@ -375,7 +376,7 @@ TEST_P(WindGaugeTest, BarGrowsTwoPixelsPerUnitFromTheCentre) {
   }
   for (int y = b + 1; y <= b + 6; ++y) EXPECT_EQ(GetPixel(a + 41, y), 215);
   if (c.wind != 0) {
-    const int inner = a + 41 + c.wind;  // halfway along the bar
+    const int inner = a + 41 + c.wind;      // halfway along the bar
     EXPECT_EQ(GetPixel(inner, b + 2), 89);  // light top edge
     EXPECT_EQ(GetPixel(inner, b + 5), 4);   // dark bottom edge
     EXPECT_EQ(GetPixel(inner, b + 1), 0);
@@ -427,7 +428,9 @@ TEST_F(TankDisplayTest, FuelGaugeShrinksToAnEmptyBox) {
 class StatusBarPictureTest : public TankDisplayTest {
  protected:
   // Pictures in one colour each, so the screen shows which was drawn.
-  void WriteBar() { dir.Write("Gfx/bar.pcx", image_bytes::PcxOf(1280, 17, [](int, int) { return 200; })); }
+  void WriteBar() {
+    dir.Write("Gfx/bar.pcx", image_bytes::PcxOf(1280, 17, [](int, int) { return 200; }));
+  }
   void WriteGuideBar() {
     dir.Write("Gfx/guibar.pcx", image_bytes::PcxOf(142, 13, [](int, int) { return 201; }));
   }
@@ -439,7 +442,7 @@ TEST_F(StatusBarPictureTest, BarPictureFillsBothBars) {
   EXPECT_EQ(GetPixel(4, 1), 200);
   EXPECT_EQ(GetPixel(W - 3, 15), 200);
   EXPECT_EQ(GetPixel(4, H - 1), 200);
-  EXPECT_EQ(GetPixel(W / 2, 0), 215);   // the bevel goes over the picture
+  EXPECT_EQ(GetPixel(W / 2, 0), 215);  // the bevel goes over the picture
   EXPECT_EQ(GetPixel(W / 2, H), 86);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
 #include "battlefield/screen_text.h"
 #include "battlefield/tanks.h"
 #include "e2e/png_read.h"
@@ -17,7 +18,6 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "support.h"
 
@@ -75,7 +75,8 @@ class BattlefieldPopupTest : public GameTest {
     return image;
   }
 
-  static bool ImageShows(const IndexedImage& image, int x, int y, std::string_view text, int colour) {
+  static bool ImageShows(const IndexedImage& image, int x, int y, std::string_view text,
+                         int colour) {
     return ShowsTextIn([&](int px, int py) { return image.At(px, py); }, x, y, text, colour);
   }
 
@@ -91,8 +92,8 @@ TEST_F(BattlefieldPopupTest, BannerTextIsAlwaysThirteenCharacters) {
     int round;
     const char* text;
   };
-  for (const Case c : {Case{1, "R O U N D   1"}, Case{9, "R O U N D   9"}, Case{10, "R O U N D  10"},
-                       Case{99, "R O U N D  99"}}) {
+  for (const Case c : {Case{1, "R O U N D   1"}, Case{9, "R O U N D   9"},
+                       Case{10, "R O U N D  10"}, Case{99, "R O U N D  99"}}) {
     CurrentRound = static_cast<Int>(c.round);
     const std::vector<std::uint8_t> before = Screen().pixels;
     RunWithKeys("shot:banner.png \"k\"", [] { ShowRoundBanner(); });
@@ -133,8 +134,12 @@ class InventoryListTest : public BattlefieldPopupTest {
   void Run(const std::string& script) {
     RunWithKeys(script, [] { ShowWeaponList(); });
   }
-  bool UpMark(const IndexedImage& s) const { return ImageShows(s, lx2 - 18, ly1 + 20, "\x1e", 129); }
-  bool DownMark(const IndexedImage& s) const { return ImageShows(s, lx2 - 18, ly1 + 60, "\x1f", 129); }
+  bool UpMark(const IndexedImage& s) const {
+    return ImageShows(s, lx2 - 18, ly1 + 20, "\x1e", 129);
+  }
+  bool DownMark(const IndexedImage& s) const {
+    return ImageShows(s, lx2 - 18, ly1 + 60, "\x1f", 129);
+  }
   // Slot shown on row r, with its highlight, judged from the picture.
   void ExpectRow(const IndexedImage& s, int r, int slot, bool highlighted) const {
     const std::string name = "Weapon " + std::to_string(slot);
@@ -143,7 +148,9 @@ class InventoryListTest : public BattlefieldPopupTest {
     EXPECT_TRUE(ImageShows(s, lx2 - 35, RowY(r), count, 215)) << "row " << r << " slot " << slot;
     EXPECT_EQ(s.At(lx2 - 40, RowY(r) - 1), highlighted ? 72 : 0) << "row " << r;
   }
-  static std::string PadCount(int n) { return n < 10 ? " " + std::to_string(n) : std::to_string(n); }
+  static std::string PadCount(int n) {
+    return n < 10 ? " " + std::to_string(n) : std::to_string(n);
+  }
 };
 
 TEST_F(InventoryListTest, ThreeSlotsShowThreeRowsWithoutMarks) {
@@ -212,7 +219,8 @@ struct KeyCase {
   int selected;  // SelectedSlot afterwards; the list starts on slot 3 of 12
 };
 
-class InventoryListKeyTest : public InventoryListTest, public ::testing::WithParamInterface<KeyCase> {};
+class InventoryListKeyTest : public InventoryListTest,
+                             public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(InventoryListKeyTest, ChoosesTheHighlightedSlotOnlyWhenConfirmed) {
   GiveSlots(12, 3);
@@ -340,15 +348,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A space at the 35th character ends the line there; an empty last line follows.
         SplitCase{"SpaceAtTheThirtyFifth", A34 + " ", {A34 + " ", ""}},
         // A run without a space is cut after 35 characters.
-        SplitCase{"FortyWithoutASpace", std::string(40, 'z'),
+        SplitCase{"FortyWithoutASpace",
+                  std::string(40, 'z'),
                   {std::string(35, 'z'), std::string(5, 'z')}},
-        SplitCase{"ShortWordThenFifty", "ab " + std::string(50, 'z'),
+        SplitCase{"ShortWordThenFifty",
+                  "ab " + std::string(50, 'z'),
                   {"ab ", std::string(35, 'z'), std::string(15, 'z')}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(SplitDescriptionTest, LinesRebuildTheTextWithinTheLimits) {
   std::string text;
-  for (int i = 0; text.size() < 250; ++i) text += std::string(static_cast<std::size_t>(1 + (i * 5) % 8), static_cast<char>('a' + i % 26)) + " ";
+  for (int i = 0; text.size() < 250; ++i)
+    text +=
+        std::string(static_cast<std::size_t>(1 + (i * 5) % 8), static_cast<char>('a' + i % 26)) +
+        " ";
   text.resize(255);
   const std::vector<std::string> lines = SplitDescription(text);
   EXPECT_LE(lines.size(), 10u);

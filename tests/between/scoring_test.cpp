@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/random.h"
 #include "base/game_state.h"
+#include "screen/random.h"
 #include "support.h"
 
 namespace {
@@ -191,16 +191,16 @@ TEST_P(IncomeTest, PaysTheBaseScaledByTheEconomy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IncomeTest,
-    ::testing::Values(
-        IncomeCase{"four players, place 1, Normal", 4, 2, 3, 2, 1, 1000, 4225},
-        IncomeCase{"the same under Poor", 4, 1, 3, 2, 1, 1000, 2112},
-        IncomeCase{"the same under Rich", 4, 3, 3, 2, 1, 1000, 8450},
-        IncomeCase{"the same under Wealth", 4, 4, 3, 2, 1, 1000, 16900},
-        IncomeCase{"Poor, a base of 301", 2, 1, 0, 0, -5, 1204, 150},
-        IncomeCase{"Poor, a base of -301 rounds toward zero", 2, 1, 0, 0, -6, 796, -150},
-        IncomeCase{"damage share 2.5 rounds to 2", 4, 2, 0, 0, 0, 20, 1750 + 2},
-        IncomeCase{"damage share 3.5 rounds to 4", 4, 2, 0, 0, 0, 28, 1750 + 4},
-        IncomeCase{"eighth place", 8, 2, 0, 0, 0, 0, 800}),
+    ::testing::Values(IncomeCase{"four players, place 1, Normal", 4, 2, 3, 2, 1, 1000, 4225},
+                      IncomeCase{"the same under Poor", 4, 1, 3, 2, 1, 1000, 2112},
+                      IncomeCase{"the same under Rich", 4, 3, 3, 2, 1, 1000, 8450},
+                      IncomeCase{"the same under Wealth", 4, 4, 3, 2, 1, 1000, 16900},
+                      IncomeCase{"Poor, a base of 301", 2, 1, 0, 0, -5, 1204, 150},
+                      IncomeCase{"Poor, a base of -301 rounds toward zero", 2, 1, 0, 0, -6, 796,
+                                 -150},
+                      IncomeCase{"damage share 2.5 rounds to 2", 4, 2, 0, 0, 0, 20, 1750 + 2},
+                      IncomeCase{"damage share 3.5 rounds to 4", 4, 2, 0, 0, 0, 28, 1750 + 4},
+                      IncomeCase{"eighth place", 8, 2, 0, 0, 0, 0, 800}),
     [](const auto& i) { return CamelName(i.param.what); });
 
 class StartOrderTest : public ScoringTest {

@@ -1,7 +1,8 @@
 // The shop's description panel: wrapping, damage words, type numbers and what the boxes show.
+#include "between/shop_description.h"
+
 #include <gtest/gtest.h>
 
-#include "between/shop_description.h"
 #include "shop_test_support.h"
 
 namespace shoptest {
@@ -84,9 +85,9 @@ TEST_F(EntryTypeTest, SpecialKindsOfWeaponsAndItems) {
     int cls, shots, dam, type;
   };
   const Case cases[] = {
-      {0, 1, 59, 1},  {0, 1, 60, 14}, {0, 1, 200, 14}, {0, 3, 10, 12}, {0, 3, 80, 12},
-      {1, 1, 80, 2},  {2, 1, 20, 3},  {2, 4, 20, 13},  {3, 1, 70, 4},  {3, 5, 20, 15},
-      {4, 3, 20, 5},  {5, 1, 90, 6},  {6, 5, 30, 7},
+      {0, 1, 59, 1}, {0, 1, 60, 14}, {0, 1, 200, 14}, {0, 3, 10, 12}, {0, 3, 80, 12},
+      {1, 1, 80, 2}, {2, 1, 20, 3},  {2, 4, 20, 13},  {3, 1, 70, 4},  {3, 5, 20, 15},
+      {4, 3, 20, 5}, {5, 1, 90, 6},  {6, 5, 30, 7},
   };
   for (const Case& c : cases) {
     WeaponTable[9].class_ = static_cast<Byte>(c.cls);
@@ -108,10 +109,12 @@ class ShopDescriptionTest : public ShopFixture {
   }
   const ShopGeometry& g = ShopRects;
 
-  int InDescription(int color) { return CountColor(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161,
-                                                   g.Info.y2 - 7, color); }
-  int InTechnical(int color) { return CountColor(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11,
-                                                 g.Info.y2 - 7, color); }
+  int InDescription(int color) {
+    return CountColor(g.Info.x1 + 11, g.Info.y1 + 21, g.Info.x2 - 161, g.Info.y2 - 7, color);
+  }
+  int InTechnical(int color) {
+    return CountColor(g.Info.x2 - 149, g.Info.y1 + 21, g.Info.x2 - 11, g.Info.y2 - 7, color);
+  }
   int Painted(int x1, int y1, int x2, int y2) {
     return (x2 - x1 + 1) * (y2 - y1 + 1) - CountColor(x1, y1, x2, y2, 0);
   }
@@ -160,14 +163,14 @@ TEST_F(ShopDescriptionTest, WeaponShowsPictureDataAndTexts) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 22, w.lname.view(), 172));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_TRUE(ShowsText(g.Info.x1 + 20, g.Info.y1 + 32 + 10 * static_cast<int>(i), lines[i],
-                          215)) << i;
+    EXPECT_TRUE(ShowsText(g.Info.x1 + 20, g.Info.y1 + 32 + 10 * static_cast<int>(i), lines[i], 215))
+        << i;
   }
   const int n = static_cast<int>(lines.size());
   const TypeRecord& t = TypeTable[EntryTypeNumber(KindWeapon, 14)];
   EXPECT_TRUE(ShowsText(g.Info.x1 + 12, g.Info.y1 + 41 + 10 * n, t.Title.view(), 172));
-  EXPECT_TRUE(ShowsText(g.Info.x1 + 20, g.Info.y1 + 51 + 10 * n, WrapText(t.Description.view())[0],
-                        215));
+  EXPECT_TRUE(
+      ShowsText(g.Info.x1 + 20, g.Info.y1 + 51 + 10 * n, WrapText(t.Description.view())[0], 215));
 }
 
 TEST_F(ShopDescriptionTest, WeaponWithoutPictureStillShowsItsData) {

@@ -1,12 +1,13 @@
 // Buying and selling by the shop's rules alone, with no screen: limits, the armour, shield and
 // repair kit rules, prices and sale values, and the outcome of every purchase and sale. What the
 // shop screen shows for each outcome is tested in shop_screen_test.cpp.
+#include "between/shop_rules.h"
+
 #include <gtest/gtest.h>
 
-#include "between/shop_rules.h"
+#include "base/game_state.h"
 #include "between/shop_state.h"
 #include "screen/graphics.h"
-#include "base/game_state.h"
 #include "shop_test_support.h"
 #include "support.h"
 

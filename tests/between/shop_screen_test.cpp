@@ -101,8 +101,8 @@ TEST_F(ShopScreenTest, CursorKeysOfTheInventory) {
     int cursor, top, page;
   };
   const Case cases[] = {
-      {3, "PgDn", 3, 1, 3},      {3, "Down Down Down", 3, 1, 3}, {3, "End Up", 2, 1, 3},
-      {20, "PgDn", 18, 2, 17},   {20, "End", 20, 4, 17},          {20, "End PgUp", 3, 3, 17},
+      {3, "PgDn", 3, 1, 3},       {3, "Down Down Down", 3, 1, 3}, {3, "End Up", 2, 1, 3},
+      {20, "PgDn", 18, 2, 17},    {20, "End", 20, 4, 17},         {20, "End PgUp", 3, 3, 17},
       {20, "End Home", 1, 1, 17},
   };
   for (const Case& c : cases) {
@@ -137,8 +137,8 @@ TEST_F(ShopScreenTest, ForSaleListShowsWhatThePlayerCanAfford) {
   EXPECT_EQ(GetPixel(g.Lists.x1 + 257, SaleRowY(1) + 7), 72);
   EXPECT_EQ(GetPixel(g.Lists.x1 + 13, SaleRowY(2) - 1), 0);
   EXPECT_TRUE(TextDrawn(g.Lists.x1 + 13, SaleRowY(1), WeaponTable[2].name.view(), 215));
-  EXPECT_TRUE(TextDrawn(g.Lists.x1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3),
-                        215));
+  EXPECT_TRUE(
+      TextDrawn(g.Lists.x1 + 174, SaleRowY(1), PadLeft(IntToText(WeaponTable[2].qua), 3), 215));
   EXPECT_TRUE(TextDrawn(g.Lists.x1 + 184, SaleRowY(1), PadLeft("450", 8), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(5), WeaponTable[6].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x1 + 13, SaleRowY(6), WeaponTable[7].name.view(), 86));
@@ -190,14 +190,14 @@ TEST_F(ShopScreenTest, InventoryRowsTheirCountsAndValues) {
   // The extras: armour, shield, parachutes.
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(4), ItemTable[2].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(4), " 1", 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9),
-                        215));
+  EXPECT_TRUE(
+      ShowsText(g.Lists.x2 - 93, InvRowY(4), PadLeft(IntToText(ArmourSaleValue(1, 2)), 9), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, InvRowY(5), ItemTable[5].name.view(), 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9),
-                        215));
+  EXPECT_TRUE(
+      ShowsText(g.Lists.x2 - 93, InvRowY(5), PadLeft(IntToText(ItemTable[5].cost / 2), 9), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, InvRowY(6), " 3", 215));
-  EXPECT_TRUE(ShowsText(g.Lists.x2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9),
-                        215));
+  EXPECT_TRUE(
+      ShowsText(g.Lists.x2 - 93, InvRowY(6), PadLeft(IntToText(ItemTable[6].cost / 2), 9), 215));
   // The armour line.
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 257, g.Lists.y1 + 233, ItemTable[2].name.view(), 215));
   EXPECT_TRUE(ShowsText(g.Lists.x2 - 89, g.Lists.y1 + 233, "  350/400", 215));
@@ -294,8 +294,7 @@ TEST_F(ShopScreenTest, Screenshots) {
   // inventory row 5 the dear weapon owned.
   RunWith(shot("shop_sale.png") + "PgDn Down Down Down Down Down Down" + shot("shop_unknown.png") +
           "End Up Up Up Up Up Up Enter" + shot("shop_box.png") + "\"x\" Right End Up Up" +
-          shot("shop_owned.png") +
-          "Esc" + shot("shop_finish.png") + "\"y\"");
+          shot("shop_owned.png") + "Esc" + shot("shop_finish.png") + "\"y\"");
   for (const char* name :
        {"shop_sale.png", "shop_unknown.png", "shop_box.png", "shop_owned.png", "shop_finish.png"}) {
     IndexedImage image;
@@ -316,13 +315,15 @@ struct BoxShape {
 BoxShape ShapeOf(ShopBox box) {
   switch (box) {
     case ShopBox::NoRoom:
-      return {300, 40,
+      return {300,
+              40,
               {"There is no more room for this", "particular item.",
                "Don't you think you have enough? :)"}};
     case ShopBox::Shield:
       return {260, 30, {"You need to either sell your", "mag.shield or buy some armour."}};
     case ShopBox::BetterArmour:
-      return {420, 40,
+      return {420,
+              40,
               {"You already have a better armour than that.",
                "If its broken then try to buy a Armour Repair Kit.",
                "Or you could just sell the old one."}};
@@ -415,8 +416,7 @@ TEST_F(ShopTradeTest, EachRefusalShowsItsBoxOrNothing) {
   const Case cases[] = {
       {"a weapon slot that would reach 100", [](PlayerRecord& r) { r.Inventory[2].Count = 95; },
        WeaponRow(2), ShopBox::NoRoom},
-      {"a tenth parachute", [](PlayerRecord& r) { r.Parachutes = 9; }, ItemRow(6),
-       ShopBox::NoRoom},
+      {"a tenth parachute", [](PlayerRecord& r) { r.Parachutes = 9; }, ItemRow(6), ShopBox::NoRoom},
       {"a lower armour", [](PlayerRecord& r) { r.ArmourItem = 3, r.Armour = 10; }, ItemRow(2),
        ShopBox::BetterArmour},
       {"the shield without armour", [](PlayerRecord&) {}, ItemRow(5), ShopBox::NeedArmour},

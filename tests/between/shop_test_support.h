@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/game_state.h"
 #include "between/shop.h"
 #include "between/shop_rules.h"
 #include "between/shop_state.h"
@@ -21,7 +22,6 @@
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/panels.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace shoptest {

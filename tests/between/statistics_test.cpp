@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/game_state.h"
 #include "between/scoring.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/palette.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -62,8 +62,8 @@ TEST(StatisticsTexts, BarsAndShares) {
   EXPECT_EQ(DamageBarLength(0, 0), 0);
   EXPECT_EQ(DamageBarLength(300, 300), 126);
   EXPECT_EQ(DamageBarLength(150, 300), 63);
-  EXPECT_EQ(DamageBarLength(1, 252), 0);   // 0.5 pixels: halves to even
-  EXPECT_EQ(DamageBarLength(3, 252), 2);   // 1.5 pixels
+  EXPECT_EQ(DamageBarLength(1, 252), 0);  // 0.5 pixels: halves to even
+  EXPECT_EQ(DamageBarLength(3, 252), 2);  // 1.5 pixels
   EXPECT_EQ(SharePercent(0, 0, 0), 0);
   EXPECT_EQ(SharePercent(126, 100, 150), 67);
   EXPECT_EQ(SharePercent(63, 100, 150), 33);
@@ -99,8 +99,8 @@ std::vector<std::pair<int, int>> Glyphs(int x, int y, const std::string& text) {
       if (GetPixel(px, py) == color) ++count;
   for (auto [px, py] : lit)
     if (GetPixel(px, py) != color)
-      return ::testing::AssertionFailure() << "\"" << text << "\" not drawn at (" << px << ", "
-                                           << py << ")";
+      return ::testing::AssertionFailure()
+             << "\"" << text << "\" not drawn at (" << px << ", " << py << ")";
   if (count != static_cast<int>(lit.size()))
     return ::testing::AssertionFailure() << "more than \"" << text << "\" in its box";
   return ::testing::AssertionSuccess();

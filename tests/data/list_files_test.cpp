@@ -45,7 +45,8 @@ TEST(ListCipher, EveryByteValueSurvivesEncodingAtEveryKey) {
 TEST(ReadListLine, SplitsAtCrLfWithTheKeyRunningOnAcrossLines) {
   // Many lines, so the key passes its top value several times, at different places in a line.
   std::vector<std::string> lines;
-  for (int i = 0; i < 50; ++i) lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
+  for (int i = 0; i < 50; ++i)
+    lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
   const std::string encoded = EncodeListText(Lines(lines) + "last without end");
   ListReader r;
   r.bytes = encoded;
@@ -94,15 +95,14 @@ TEST_P(LineKeyTest, IsTheTextBeforeTheFirstEqualsSign) {
   EXPECT_EQ(LineKey(GetParam().line), GetParam().key) << "line \"" << GetParam().line << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LineKeyTest,
-    ::testing::Values(KeyCase{"name=Pebbler", "name"}, KeyCase{"a=b=c", "a"},
-                      KeyCase{"a==", "a"},    // the value is "="
-                      KeyCase{"ab=", ""},     // "=" only as the last character
-                      KeyCase{"=ab", ""},     // "=" as the first character
-                      KeyCase{"==", ""}, KeyCase{"=", ""}, KeyCase{"", ""},
-                      KeyCase{"no equals", ""}, KeyCase{" x=1", " x"}),
-    [](const auto& i) { return SpelledName(i.param.line); });
+INSTANTIATE_TEST_SUITE_P(Lines, LineKeyTest,
+                         ::testing::Values(KeyCase{"name=Pebbler", "name"}, KeyCase{"a=b=c", "a"},
+                                           KeyCase{"a==", "a"},  // the value is "="
+                                           KeyCase{"ab=", ""},   // "=" only as the last character
+                                           KeyCase{"=ab", ""},   // "=" as the first character
+                                           KeyCase{"==", ""}, KeyCase{"=", ""}, KeyCase{"", ""},
+                                           KeyCase{"no equals", ""}, KeyCase{" x=1", " x"}),
+                         [](const auto& i) { return SpelledName(i.param.line); });
 
 struct NumberCase {
   const char* text;
@@ -121,22 +121,18 @@ TEST_P(ParseListIntegerTest, ConvertsLikeTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseListIntegerTest,
-    ::testing::Values(NumberCase{"12", true, 12}, NumberCase{"   12", true, 12},
-                      NumberCase{"\t7", true, 7}, NumberCase{"+7", true, 7},
-                      NumberCase{"-5", true, -5}, NumberCase{"007", true, 7},
-                      NumberCase{"32767", true, 32767}, NumberCase{"-32768", true, -32768},
-                      NumberCase{"$1F", true, 31}, NumberCase{"$ff", true, 255},
-                      NumberCase{"$7FFF", true, 32767}, NumberCase{"$FFFF", true, -1},
-                      NumberCase{"-$10", true, -16}, NumberCase{"300", true, 300},
-                      NumberCase{"", false, 0}, NumberCase{"   ", false, 0},
-                      NumberCase{"12a", false, 0}, NumberCase{"12 ", false, 0},
-                      NumberCase{"+", false, 0}, NumberCase{"-", false, 0},
-                      NumberCase{"$", false, 0}, NumberCase{"$G1", false, 0},
-                      NumberCase{"32768", false, 0}, NumberCase{"-32769", false, 0},
-                      NumberCase{"99999999999999999999", false, 0},
-                      NumberCase{"$10000", false, 0}, NumberCase{"1.5", false, 0},
-                      NumberCase{"0x10", false, 0}, NumberCase{"1 2", false, 0},
-                      NumberCase{"--1", false, 0}),
+    ::testing::Values(
+        NumberCase{"12", true, 12}, NumberCase{"   12", true, 12}, NumberCase{"\t7", true, 7},
+        NumberCase{"+7", true, 7}, NumberCase{"-5", true, -5}, NumberCase{"007", true, 7},
+        NumberCase{"32767", true, 32767}, NumberCase{"-32768", true, -32768},
+        NumberCase{"$1F", true, 31}, NumberCase{"$ff", true, 255}, NumberCase{"$7FFF", true, 32767},
+        NumberCase{"$FFFF", true, -1}, NumberCase{"-$10", true, -16}, NumberCase{"300", true, 300},
+        NumberCase{"", false, 0}, NumberCase{"   ", false, 0}, NumberCase{"12a", false, 0},
+        NumberCase{"12 ", false, 0}, NumberCase{"+", false, 0}, NumberCase{"-", false, 0},
+        NumberCase{"$", false, 0}, NumberCase{"$G1", false, 0}, NumberCase{"32768", false, 0},
+        NumberCase{"-32769", false, 0}, NumberCase{"99999999999999999999", false, 0},
+        NumberCase{"$10000", false, 0}, NumberCase{"1.5", false, 0}, NumberCase{"0x10", false, 0},
+        NumberCase{"1 2", false, 0}, NumberCase{"--1", false, 0}),
     [](const auto& i) { return SpelledName(i.param.text); });
 
 // ---- The weapon list ----
@@ -150,11 +146,11 @@ class WeaponListTest : public ::testing::Test {
 };
 
 TEST_F(WeaponListTest, AWholeRecordFillsEveryField) {
-  ASSERT_TRUE(Parse({"3", "cost=1500", "name=Thumper", "lname=Thumper Heavy Shell",
-                     "info1=Big and round.", "height=420", "diameter=120", "weight=18",
-                     "img=w03.pcx", "dam=32", "qua=2", "shots=4", "leaps=5", "class=leap",
-                     "exponimp=true"})
-                  .ok());
+  ASSERT_TRUE(
+      Parse({"3", "cost=1500", "name=Thumper", "lname=Thumper Heavy Shell", "info1=Big and round.",
+             "height=420", "diameter=120", "weight=18", "img=w03.pcx", "dam=32", "qua=2", "shots=4",
+             "leaps=5", "class=leap", "exponimp=true"})
+          .ok());
   const WeaponRecord& w = table[3];
   EXPECT_EQ(w.cost, 1500);
   EXPECT_EQ(w.name, "Thumper");
@@ -186,8 +182,8 @@ TEST_F(WeaponListTest, NameAlsoSetsTheLongNameSoAnEarlierLnameIsLost) {
 }
 
 TEST_F(WeaponListTest, ClassWordsAreComparedWithCase) {
-  ASSERT_TRUE(Parse({"1", "class=Missile", "exponimp=true", "2", "class=guiding",
-                     "class=Roller", "class=nitro ", "exponimp=true"})
+  ASSERT_TRUE(Parse({"1", "class=Missile", "exponimp=true", "2", "class=guiding", "class=Roller",
+                     "class=nitro ", "exponimp=true"})
                   .ok());
   EXPECT_EQ(table[1].class_, 0);
   EXPECT_EQ(table[2].class_, 6);  // unknown words leave it as the last good one set it
@@ -225,19 +221,18 @@ TEST_F(WeaponListTest, ALoneRecordNumberStartsThatRecordWhateverCameBefore) {
 }
 
 TEST_F(WeaponListTest, ARecordNumberGivenAgainAddsToTheRecord) {
-  ASSERT_TRUE(Parse({"5", "name=Five", "dam=10", "exponimp=true", "$5", "dam=20",
-                     "exponimp=junk"})
-                  .ok());
+  ASSERT_TRUE(
+      Parse({"5", "name=Five", "dam=10", "exponimp=true", "$5", "dam=20", "exponimp=junk"}).ok());
   EXPECT_EQ(table[5].name, "Five");
   EXPECT_EQ(table[5].dam, 20);
   EXPECT_NE(table[5].exponimp, 0);  // "junk" leaves the flag as it was
 }
 
 TEST_F(WeaponListTest, TextsKeepTheirFirstCharactersAndValuesMayHoldEqualsSigns) {
-  ASSERT_TRUE(Parse({"1", "name=" + std::string(25, 'n'), "info1=a=b", "img=abcdefghijklmnop.pcx",
-                     "exponimp=true", "2", "name=x", "lname=" + std::string(45, 'l'),
-                     "exponimp=true"})
-                  .ok());
+  ASSERT_TRUE(
+      Parse({"1", "name=" + std::string(25, 'n'), "info1=a=b", "img=abcdefghijklmnop.pcx",
+             "exponimp=true", "2", "name=x", "lname=" + std::string(45, 'l'), "exponimp=true"})
+          .ok());
   EXPECT_EQ(table[1].name, std::string(20, 'n'));
   EXPECT_EQ(table[1].lname, std::string(25, 'n'));
   EXPECT_EQ(table[1].info1, "a=b");
@@ -272,18 +267,17 @@ TEST_P(RefusedWeaponListTest, StopsAtTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, RefusedWeaponListTest,
-    ::testing::Values(
-        RefusedCase{"an empty line", {"1", "name=A", "", "exponimp=true"}, 3},
-        RefusedCase{"a field before any record number", {"name=A", "1"}, 1},
-        RefusedCase{"a field after exponimp", {"1", "exponimp=true", "name=A"}, 3},
-        RefusedCase{"a field after record 0", {"0", "name=A"}, 2},
-        RefusedCase{"a field after a negative record", {"-3", "name=A"}, 2},
-        RefusedCase{"a line without =", {"1", "name A"}, 2},
-        RefusedCase{"= as the last character", {"1", "name="}, 2},
-        RefusedCase{"= as the first character", {"1", "=A"}, 2},
-        RefusedCase{"a record number above 42", {"43", "name=A", "exponimp=true"}, 1},
-        RefusedCase{"a number with a trailing blank", {"1 ", "name=A"}, 1},
-        RefusedCase{"the first error stops the list", {"1", "", "", "name="}, 2}),
+    ::testing::Values(RefusedCase{"an empty line", {"1", "name=A", "", "exponimp=true"}, 3},
+                      RefusedCase{"a field before any record number", {"name=A", "1"}, 1},
+                      RefusedCase{"a field after exponimp", {"1", "exponimp=true", "name=A"}, 3},
+                      RefusedCase{"a field after record 0", {"0", "name=A"}, 2},
+                      RefusedCase{"a field after a negative record", {"-3", "name=A"}, 2},
+                      RefusedCase{"a line without =", {"1", "name A"}, 2},
+                      RefusedCase{"= as the last character", {"1", "name="}, 2},
+                      RefusedCase{"= as the first character", {"1", "=A"}, 2},
+                      RefusedCase{"a record number above 42", {"43", "name=A", "exponimp=true"}, 1},
+                      RefusedCase{"a number with a trailing blank", {"1 ", "name=A"}, 1},
+                      RefusedCase{"the first error stops the list", {"1", "", "", "name="}, 2}),
     [](const auto& i) { return CamelName(i.param.what); });
 
 TEST_F(WeaponListTest, RecordNumbersUpToTheCapacityAndBelowOneAreAccepted) {
@@ -295,10 +289,10 @@ TEST_F(WeaponListTest, RecordNumbersUpToTheCapacityAndBelowOneAreAccepted) {
 
 TEST(ItemList, FieldsAndInfo1ClosesTheRecord) {
   ItemRecord table[MaxItems + 1] = {};
-  const std::string text = Lines({"7", "name=Patch", "lname=" + std::string(40, 'p'), "cost=$10",
-                                  "arm=250", "img=i07.pcx", "class=repair", "info1=Mends.",
-                                  "6", "class=Parachute", "class=parachute", "exponimp=true",
-                                  "info1=Drifts."});
+  const std::string text =
+      Lines({"7", "name=Patch", "lname=" + std::string(40, 'p'), "cost=$10", "arm=250",
+             "img=i07.pcx", "class=repair", "info1=Mends.", "6", "class=Parachute",
+             "class=parachute", "exponimp=true", "info1=Drifts."});
   ASSERT_TRUE(ParseItemText(text, table).ok());
   EXPECT_EQ(table[7].name, "Patch");
   EXPECT_EQ(table[7].lname, std::string(32, 'p'));
@@ -331,8 +325,8 @@ TEST(ItemList, EveryClassWordHasItsNumber) {
 
 TEST(TypeList, GroupsOfThreeLines) {
   TypeRecord table[MaxTypes + 1] = {};
-  ASSERT_TRUE(ParseTypeText(Lines({"Shell", "Flies.", "", "Roller", "Rolls.", "anything"}), table)
-                  .ok());
+  ASSERT_TRUE(
+      ParseTypeText(Lines({"Shell", "Flies.", "", "Roller", "Rolls.", "anything"}), table).ok());
   EXPECT_EQ(table[1].Title, "Shell");
   EXPECT_EQ(table[1].Description, "Flies.");
   EXPECT_EQ(table[2].Title, "Roller");
@@ -439,19 +433,18 @@ std::string SixteenTypes() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ListLoaderErrorTest,
-    ::testing::Values(
-        LoaderErrorCase{"WeaponsWithAnEmptyLine", "wep.etx", LoadWeaponList, "- weaponslist...",
-                        "1\r\n\r\nname=A\r\n"},
-        LoaderErrorCase{"WeaponFieldBeforeANumber", "wep.etx", LoadWeaponList,
-                        "- weaponslist...", "name=A\r\n"},
-        LoaderErrorCase{"WeaponNumberPastTheTable", "wep.etx", LoadWeaponList, "- weaponslist...",
-                        "99\r\nname=A\r\n"},
-        LoaderErrorCase{"ItemFieldAfterInfo1", "item.etx", LoadItemList, "- itemlist...",
-                        "1\r\ninfo1=A\r\ncost=1\r\n"},
-        LoaderErrorCase{"ItemNumberPastTheTable", "item.etx", LoadItemList, "- itemlist...",
-                        "8\r\n"},
-        LoaderErrorCase{"SixteenTypes", "type.etx", LoadTypeList, "- typelist...",
-                        SixteenTypes()}),
+    ::testing::Values(LoaderErrorCase{"WeaponsWithAnEmptyLine", "wep.etx", LoadWeaponList,
+                                      "- weaponslist...", "1\r\n\r\nname=A\r\n"},
+                      LoaderErrorCase{"WeaponFieldBeforeANumber", "wep.etx", LoadWeaponList,
+                                      "- weaponslist...", "name=A\r\n"},
+                      LoaderErrorCase{"WeaponNumberPastTheTable", "wep.etx", LoadWeaponList,
+                                      "- weaponslist...", "99\r\nname=A\r\n"},
+                      LoaderErrorCase{"ItemFieldAfterInfo1", "item.etx", LoadItemList,
+                                      "- itemlist...", "1\r\ninfo1=A\r\ncost=1\r\n"},
+                      LoaderErrorCase{"ItemNumberPastTheTable", "item.etx", LoadItemList,
+                                      "- itemlist...", "8\r\n"},
+                      LoaderErrorCase{"SixteenTypes", "type.etx", LoadTypeList, "- typelist...",
+                                      SixteenTypes()}),
     [](const auto& i) { return std::string(i.param.what); });
 
 TEST_F(ListLoaderTest, AnEnormousFileIsRefused) {

@@ -74,7 +74,7 @@ TEST_F(ListFixtureTest, TheLoaderFillsTheRecordsTheTextGives) {
   EXPECT_EQ(hop.lname, "Hopscotch");  // the name is the long name too
   EXPECT_EQ(hop.cost, 500);           // $1F4
   EXPECT_EQ(hop.dam, 30);
-  EXPECT_EQ(hop.qua, 44);             // 300 keeps its low 8 bits
+  EXPECT_EQ(hop.qua, 44);  // 300 keeps its low 8 bits
   EXPECT_EQ(hop.shots, 2);
   EXPECT_EQ(hop.leaps, 4);
   EXPECT_EQ(hop.class_, 2);  // leap

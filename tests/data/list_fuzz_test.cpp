@@ -33,7 +33,8 @@ class Mutator {
   std::string RandomListText(int maxLength) {
     static const std::string alphabet = "0123456789$-+ =\r\n\r\naxFnameclassinfo1exponimptrue";
     std::string s(static_cast<std::size_t>(Below(maxLength + 1)), ' ');
-    for (char& c : s) c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
+    for (char& c : s)
+      c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
     return s;
   }
 
@@ -42,7 +43,8 @@ class Mutator {
     const int edits = 1 + Below(6);
     for (int e = 0; e < edits; ++e) {
       const std::size_t size = s.size();
-      const std::size_t at = size == 0 ? 0 : static_cast<std::size_t>(Below(static_cast<int>(size)));
+      const std::size_t at =
+          size == 0 ? 0 : static_cast<std::size_t>(Below(static_cast<int>(size)));
       switch (Below(5)) {
         case 0:
           if (size > 0) s[at] = static_cast<char>(Below(256));
@@ -78,7 +80,8 @@ class ListFuzzTest : public GameTest {
       ASSERT_TRUE(output.ends_with("done.\n")) << file << " case " << caseNumber << ": " << output;
     } catch (const ProgramEnded& e) {
       ASSERT_EQ(e.code, 1) << file << " case " << caseNumber;
-      ASSERT_TRUE(output.ends_with(error + "\n")) << file << " case " << caseNumber << ": " << output;
+      ASSERT_TRUE(output.ends_with(error + "\n"))
+          << file << " case " << caseNumber << ": " << output;
     }
   }
 };

@@ -91,7 +91,8 @@ TEST_P(SettingsTextTest, JudgesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsTextTest,
     ::testing::Values(SettingsCase{"an empty file", "", true},
-                      SettingsCase{"keys of others are ignored", "Colour=red\r\nplayers=x\r\n", true},
+                      SettingsCase{"keys of others are ignored", "Colour=red\r\nplayers=x\r\n",
+                                   true},
                       SettingsCase{"an empty line", "Players=2\r\n\r\nRounds=3\r\n", false},
                       SettingsCase{"no =", "Players 2\r\n", false},
                       SettingsCase{"= last", "Players=\r\n", false},
@@ -118,9 +119,10 @@ TEST_F(SettingsFileTest, FlagsTakeTrueAndFalseAndKeepTheirValueOtherwise) {
   SoundOn = 1;
   NoWind = 0;
   Int resolution = 0;
-  ASSERT_TRUE(ParseSettingsText("Fading=True\r\nSoundOn=false\r\nNoWind=true\r\nNoWind=true \r\n"
-                                "FastShot=false\r\nFastShot=1\r\n",
-                                resolution));
+  ASSERT_TRUE(
+      ParseSettingsText("Fading=True\r\nSoundOn=false\r\nNoWind=true\r\nNoWind=true \r\n"
+                        "FastShot=false\r\nFastShot=1\r\n",
+                        resolution));
   EXPECT_NE(Fading, 0);
   EXPECT_EQ(SoundOn, 0);
   EXPECT_NE(NoWind, 0);

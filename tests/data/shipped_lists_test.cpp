@@ -63,7 +63,8 @@ std::map<int, RawRecord> RawRecords(const std::string& text) {
       continue;
     }
     const std::string key(LineKey(line));
-    EXPECT_EQ(records[current].count(key), 0u) << "record " << current << " gives " << key << " twice";
+    EXPECT_EQ(records[current].count(key), 0u)
+        << "record " << current << " gives " << key << " twice";
     records[current][key] = line.substr(key.size() + 1);
   }
   return records;
@@ -130,8 +131,8 @@ TEST_F(ShippedListsTest, AreCleanCrLfText) {
 
 TEST_F(ShippedListsTest, EveryWeaponIsCompleteAndWithinTheGamesLimits) {
   const std::map<int, RawRecord> raw = RawRecords(wepText);
-  const char* const keys[] = {"name", "lname", "info1", "cost",  "qua",   "height",  "diameter",
-                              "weight", "img", "dam",   "shots", "leaps", "class", "exponimp"};
+  const char* const keys[] = {"name",   "lname", "info1", "cost",  "qua",   "height", "diameter",
+                              "weight", "img",   "dam",   "shots", "leaps", "class",  "exponimp"};
   const std::set<std::string> classWords = {"missile",   "roller",   "leap",   "nitro",
                                             "multishot", "piercing", "guiding"};
   std::set<std::string> names, images;

@@ -57,7 +57,8 @@ TEST_P(ComputersOnly, PlaysItselfToTheWinnerScreen) {
     EXPECT_GT(p["MatchStats"]["Shots"].Int(), 0) << p["Name"].text << " never fired";
     names.insert(p["Name"].text);
   }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(s.seats)) << "every computer has a name of its own";
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(s.seats))
+      << "every computer has a name of its own";
 }
 
 // Every resolution, and every number of seats from two to eight.
@@ -80,10 +81,9 @@ TEST(ComputersOnly, EveryLevelEndsItsRoundsWithinABoundOfTurns) {
   for (int level = 1; level <= 4; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameFolder game;
-    game.Write("brunok.cfg", e2e::SettingsText({{"Players", "4"},
-                                                {"Rounds", "3"},
-                                                {"NoWind", "false"},
-                                                {"Resolution", "6"}}));
+    game.Write("brunok.cfg",
+               e2e::SettingsText(
+                   {{"Players", "4"}, {"Rounds", "3"}, {"NoWind", "false"}, {"Resolution", "6"}}));
     const std::string seats = Repeat(Repeat("Tab", level) + " Enter ", 4);
     const RunResult r = game.Run("Enter Enter " + seats + "state:end.json", {},
                                  "BRUNOK_SEED=" + std::to_string(4000 + level));
@@ -130,8 +130,8 @@ TEST(ComputersOnly, TheSameSeedPlaysTheSameMatch) {
 TEST(ComputersOnly, ARecordedMatchChecks) {
   GameFolder game;
   game.Write("brunok.cfg", e2e::SettingsText({{"Players", "3"}, {"Rounds", "2"}}));
-  const RunResult r = game.Run("Enter Enter " + ComputerSeatKeys(3) + "state:end.json", {},
-                               "BRUNOK_SEED=31");
+  const RunResult r =
+      game.Run("Enter Enter " + ComputerSeatKeys(3) + "state:end.json", {}, "BRUNOK_SEED=31");
   ASSERT_EQ(r.status, 3) << r.err;
   const std::string replay = game.Read("replays/last.bgr");
   ASSERT_FALSE(replay.empty());
@@ -183,15 +183,16 @@ TEST(MixedSeats, TheComputerTakesItsTurnBetweenThePersonsKeys) {
 TEST(SeatChoice, TabCyclesBackToAPersonWhoMustTypeAName) {
   GameFolder game;
   game.Write("brunok.cfg", e2e::SettingsText({{"Players", "2"}}));
-  const RunResult r = game.Run(
-      "Enter Enter " + Repeat("Tab", 5) + "Enter \"Bo\" Enter Tab Tab Enter state:names.json");
+  const RunResult r = game.Run("Enter Enter " + Repeat("Tab", 5) +
+                               "Enter \"Bo\" Enter Tab Tab Enter state:names.json");
   ASSERT_EQ(r.status, 3) << r.err;
   Json state;
   ASSERT_TRUE(e2e::ParseJson(game.Read("names.json"), state));
   const Json& bo = e2e::PlayerNamed(state, "Bo", 2);
   ASSERT_FALSE(bo.IsNull());
   EXPECT_EQ(bo["Seat"].text, "human");
-  const Json& other = state["PlayerTable"][static_cast<std::size_t>(1 - e2e::RecordOf(state, "Bo", 2))];
+  const Json& other =
+      state["PlayerTable"][static_cast<std::size_t>(1 - e2e::RecordOf(state, "Bo", 2))];
   EXPECT_EQ(other["Seat"].text, "computer");
   EXPECT_EQ(other["Level"].Int(), 2);
   EXPECT_FALSE(other["Name"].text.empty());

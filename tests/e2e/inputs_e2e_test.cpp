@@ -129,19 +129,20 @@ TEST_P(FifoInPlaceOfAFile, IsAFileThatIsNotThere) {
   // A start-up that waits on the FIFO is cut off after 20 s (status 124).
   RunResult r = game.Run("Esc", {}, "", "timeout 20");
   EXPECT_NE(r.status, 124) << "the start-up waited on the FIFO";
-  EXPECT_EQ(r.out, Banner + "Detecting required files...failed.\n" + "File not found: " +
-                       GetParam().dosName + "\nFatal error encountered.\n");
+  EXPECT_EQ(r.out, Banner + "Detecting required files...failed.\n" +
+                       "File not found: " + GetParam().dosName + "\nFatal error encountered.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FifoInPlaceOfAFile,
-    ::testing::Values(FifoCase{"wep.etx", "wep.etx"}, FifoCase{"brunok.cfg", "brunok.cfg"},
-                      FifoCase{"Gfx/game.pal", "Gfx\\game.pal"}),
-    [](const auto& p) {
-      std::string name;
-      for (const char* c = p.param.file; *c; ++c) name += std::isalnum(*c) ? *c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, FifoInPlaceOfAFile,
+                         ::testing::Values(FifoCase{"wep.etx", "wep.etx"},
+                                           FifoCase{"brunok.cfg", "brunok.cfg"},
+                                           FifoCase{"Gfx/game.pal", "Gfx\\game.pal"}),
+                         [](const auto& p) {
+                           std::string name;
+                           for (const char* c = p.param.file; *c; ++c)
+                             name += std::isalnum(*c) ? *c : '_';
+                           return name;
+                         });
 
 TEST(FifoInPlaceOfAPicture, IsDrawnAsAMissingPicture) {
   GameFolder game;

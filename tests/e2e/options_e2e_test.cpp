@@ -5,11 +5,10 @@
 
 namespace {
 
-const char* const Keys[] = {"NoWind",     "FastShot",     "Tracers",    "TraceColAsTank",
-                            "SoundOn",    "Players",      "Rounds",     "LandComplex",
-                            "LandSmooth", "Resolution",   "CommentDelay", "StartOrder",
-                            "FStartOrder", "Economy",     "WinCondit",  "PBut",
-                            "Fading"};
+const char* const Keys[] = {
+    "NoWind",      "FastShot",    "Tracers",    "TraceColAsTank", "SoundOn",      "Players",
+    "Rounds",      "LandComplex", "LandSmooth", "Resolution",     "CommentDelay", "StartOrder",
+    "FStartOrder", "Economy",     "WinCondit",  "PBut",           "Fading"};
 
 // The seventeen lines in their order; fails the test when the file has another shape.
 std::vector<std::string> SettingsLines(const std::string& file) {
@@ -99,8 +98,9 @@ TEST(OptionsProgram, NoToTheWarningKeepsTheModeButSavesTheRest) {
 
 TEST(OptionsProgram, YesAndYesKeepsTheNewMode) {
   GameFolder game;
-  RunResult r = game.Run(OpenOptions + "Up Right Right Enter shot:warn.png \"y\" shot:keep.png "
-                                       "\"Y\" state:s.json Esc");
+  RunResult r = game.Run(OpenOptions +
+                         "Up Right Right Enter shot:warn.png \"y\" shot:keep.png "
+                         "\"Y\" state:s.json Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Value(SettingsLines(game.Read("brunok.cfg")), "Resolution"), "4");
   std::string state = game.Read("s.json");
@@ -121,7 +121,8 @@ TEST(OptionsProgram, NoAnswerReturnsToTheOldMode) {
 TEST(OptionsProgram, OtherKeysDoNotStopTheCount) {
   GameFolder game;
   // Keys other than y and n are read and ignored; the count still runs out.
-  RunResult r = game.Run(OpenOptions + "Up Left Enter \"y\" \"abc\" Enter wait:6000 state:s.json Esc");
+  RunResult r =
+      game.Run(OpenOptions + "Up Left Enter \"y\" \"abc\" Enter wait:6000 state:s.json Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(game.Read("s.json").find("\"screen\":{\"width\":640,\"height\":480}"),
             std::string::npos);

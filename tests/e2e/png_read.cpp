@@ -16,7 +16,8 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image) {
   }
   png_init_io(png, f);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_bit_depth(png, info) != 8) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return false;
@@ -27,7 +28,8 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image) {
   int count = 0;
   png_get_PLTE(png, info, &colors, &count);
   image.palette.clear();
-  for (int i = 0; i < count; ++i) image.palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   for (int y = 0; y < image.height; ++y) {
     png_read_row(png, image.pixels.data() + static_cast<std::size_t>(y) * image.width, nullptr);

@@ -60,9 +60,8 @@ RunResult GameFolder::Run(const std::string& keys, const std::vector<std::string
     env += "BRUNOK_KEYS=keys.txt ";
   }
   // A run that hangs is cut off (status 124) rather than holding up the whole suite.
-  std::string cmd =
-      "cd " + Quote(dir_.string()) + " && " + wrapper + " timeout 300 env " + env + extraEnv +
-      " ./brunok";
+  std::string cmd = "cd " + Quote(dir_.string()) + " && " + wrapper + " timeout 300 env " + env +
+                    extraEnv + " ./brunok";
   for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += " >stdout.txt 2>stderr.txt";
   RunResult r;
@@ -91,8 +90,8 @@ bool PlayerWrapper(std::string& wrapper, std::string& why) {
     return false;
   }
   const passwd* pw = ::getpwnam(Player);
-  wrapper = "setpriv --reuid=" + std::to_string(pw->pw_uid) + " --regid=" +
-            std::to_string(pw->pw_gid) + " --clear-groups";
+  wrapper = "setpriv --reuid=" + std::to_string(pw->pw_uid) +
+            " --regid=" + std::to_string(pw->pw_gid) + " --clear-groups";
   return true;
 }
 
@@ -112,8 +111,8 @@ void GiveToPlayer(const fs::path& path) {
 
 PlayerFolder::PlayerFolder() {
   std::random_device rd;
-  dir_ = fs::temp_directory_path() /
-         ("brunok-player-" + std::to_string(rd()) + std::to_string(rd()));
+  dir_ =
+      fs::temp_directory_path() / ("brunok-player-" + std::to_string(rd()) + std::to_string(rd()));
   fs::create_directories(dir_);
   GiveToPlayer(dir_);
 }

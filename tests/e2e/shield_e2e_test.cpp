@@ -26,9 +26,8 @@ TEST(ShieldProgram, ShotsStraightUpOverTheirOwnShieldComeBackDown) {
   GameFolder game;
   // No wind, so nothing carries the shot aside; wealth pays 10000 for the shared place of the
   // mass kill, enough for tin plating (1500) and the shield (5000).
-  game.Write("brunok.cfg", e2e::SettingsText({{"NoWind", "true"},
-                                              {"Economy", "4"},
-                                              {"CommentDelay", "300"}}));
+  game.Write("brunok.cfg",
+             e2e::SettingsText({{"NoWind", "true"}, {"Economy", "4"}, {"CommentDelay", "300"}}));
   MatchRun run(game, 3);
   run.Add("Enter Enter \"Ann\" Enter \"Bob\" Enter \"x\" ");
   // Round 1 ends at once; the statistics, then a shop turn each: armour and the shield.

@@ -1,7 +1,7 @@
-// Soak: whole matches driven by random key scripts with random settings. Every run must end the way the program decides (0) or because the script ran out
-// (3); a crash, a hang, a sanitizer report or any other status is a failure; and every recording
-// the run left must check alone. BRUNOK_SOAK_MATCHES sets how many (20 by default);
-// scripts/soak.sh runs the long version.
+// Soak: whole matches driven by random key scripts with random settings. Every run must end the way
+// the program decides (0) or because the script ran out (3); a crash, a hang, a sanitizer report or
+// any other status is a failure; and every recording the run left must check alone.
+// BRUNOK_SOAK_MATCHES sets how many (20 by default); scripts/soak.sh runs the long version.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,17 +68,17 @@ SoakRun MakeRun(int index) {
   // The keys come in phrases a player would type: aiming and firing, the weapon list, the
   // pause menu, the statistics and the shop, and now and then any key at all. Each phrase may
   // land on another screen than the one it suits; that is the point.
-  static const std::vector<std::string> aim = {"Up", "Down", "Left", "Right", "Home", "End",
-                                               "PgUp", "PgDn", "\"4\"", "\"6\"", "\"8\"",
-                                               "\"2\"", "\"P\"", "\"p\""};
+  static const std::vector<std::string> aim = {"Up",    "Down",  "Left",  "Right", "Home",
+                                               "End",   "PgUp",  "PgDn",  "\"4\"", "\"6\"",
+                                               "\"8\"", "\"2\"", "\"P\"", "\"p\""};
   static const std::vector<std::string> anyKey = {
-      "Up",     "Down",  "Left",  "Right", "Home",  "End",  "PgUp", "PgDn",     "Tab",
-      "Space",  "Enter", "Esc",   "\"p\"", "\"P\"", "\"4\"", "\"y\"", "\"n\"", "\"Y\"",
-      "\"q\"", "#134",  "#155",  "Backspace"};
+      "Up",    "Down",  "Left",  "Right", "Home",  "End",      "PgUp",  "PgDn",
+      "Tab",   "Space", "Enter", "Esc",   "\"p\"", "\"P\"",    "\"4\"", "\"y\"",
+      "\"n\"", "\"Y\"", "\"q\"", "#134",  "#155",  "Backspace"};
   static const std::vector<std::string> list = {"Up", "Down", "PgUp", "PgDn", "Home", "End"};
   static const std::vector<std::string> closeList = {"Enter", "Esc", "Tab", "Space"};
-  static const std::vector<std::string> shop = {"Up",   "Down", "PgUp",  "PgDn", "Home",
-                                                "End",  "Left", "Right", "Enter", "Enter"};
+  static const std::vector<std::string> shop = {"Up",  "Down", "PgUp",  "PgDn",  "Home",
+                                                "End", "Left", "Right", "Enter", "Enter"};
   std::ostringstream s;
   auto key = [&](const std::string& k) {
     s << k << "\n";
@@ -151,9 +151,10 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
   GameFolder game;
   game.Write("brunok.cfg", run.settings);
   const RunResult r = game.Run(run.keys, {}, "BRUNOK_SEED=" + std::to_string(run.seed));
-  EXPECT_TRUE(r.status == 0 || r.status == 3)
-      << "status " << r.status << "\nsettings:\n" << run.settings << "\nstderr:\n" << r.err
-      << "\nkeys:\n" << run.keys;
+  EXPECT_TRUE(r.status == 0 || r.status == 3) << "status " << r.status << "\nsettings:\n"
+                                              << run.settings << "\nstderr:\n"
+                                              << r.err << "\nkeys:\n"
+                                              << run.keys;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
   // Every match the run played is its whole match: each recording checks alone, whatever the
@@ -167,8 +168,9 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
     const bool whole = game.Read("replays/" + name).find("\ne ") != std::string::npos;
     const RunResult c = game.Run("", {"--replay", "replays/" + name, "--check"});
     if (whole) {
-      EXPECT_EQ(c.status, 0) << name << ": " << c.err << "\nsettings:\n" << run.settings
-                             << "\nkeys:\n" << run.keys;
+      EXPECT_EQ(c.status, 0) << name << ": " << c.err << "\nsettings:\n"
+                             << run.settings << "\nkeys:\n"
+                             << run.keys;
     } else {
       EXPECT_EQ(c.err.find("differs"), std::string::npos) << name << ": " << c.err;
     }
@@ -179,8 +181,7 @@ TEST_P(Soak, RandomMatchEndsCleanly) {
   const int round = at == std::string::npos ? 0 : std::atoi(state.c_str() + at + 15);
   RecordProperty("keys", run.keyCount);
   std::cout << "[ soak ] match " << GetParam() << ": " << run.keyCount << " keys, status "
-            << r.status << ", round " << round << ", "
-            << recordings << " recordings\n";
+            << r.status << ", round " << round << ", " << recordings << " recordings\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, Soak, ::testing::Range(0, SoakMatches()),

@@ -84,46 +84,77 @@ const std::string Farewell =
     "Official website: https://brunok.example.org\n";
 
 const EndCase EndCases[] = {
-    {"Quit", [](const GameFolder&) {}, {}, 0,
+    {"Quit",
+     [](const GameFolder&) {},
+     {},
+     0,
      "Initializing graphics driver svga256.bgi at 640x480.\n" + Farewell},
-    {"HelpText", [](const GameFolder&) {}, {"-h"}, 0,
+    {"HelpText",
+     [](const GameFolder&) {},
+     {"-h"},
+     0,
      "Official website at: https://brunok.example.org\n\n"},
-    {"Usage", [](const GameFolder&) {}, {"--help"}, 0, "See brunok(6) for the keys and the files.\n"},
+    {"Usage",
+     [](const GameFolder&) {},
+     {"--help"},
+     0,
+     "See brunok(6) for the keys and the files.\n"},
     {"Version", [](const GameFolder&) {}, {"--version"}, 0, "Brunok Gorvex 1.0\n"},
-    {"MissingDataFile", [](const GameFolder& g) { g.Remove("item.etx"); }, {}, 1,
+    {"MissingDataFile",
+     [](const GameFolder& g) { g.Remove("item.etx"); },
+     {},
+     1,
      "Detecting required files...failed.\nFile not found: item.etx\nFatal error encountered.\n"},
     {"BadList",
      [](const GameFolder& g) { g.Write("wep.etx", EncodeListText("name=A\r\n")); },  // no number
-     {}, 1, "Error reading or decrypting file: wep.etx\n"},
-    {"BadSettings", [](const GameFolder& g) { g.Write("brunok.cfg", "Rounds=abc\r\n"); }, {}, 1,
+     {},
+     1,
+     "Error reading or decrypting file: wep.etx\n"},
+    {"BadSettings",
+     [](const GameFolder& g) { g.Write("brunok.cfg", "Rounds=abc\r\n"); },
+     {},
+     1,
      "Loading tank.cfg...failed.\nError reading file: tank.cfg\n"},
     // Two bytes are not even a header: the picture's read fails, and the game's own report of it
     // ends without a line end.
-    {"BrokenPicture", [](const GameFolder& g) { g.Write("Gfx/menutop.pcx", "xx"); }, {}, 1,
+    {"BrokenPicture",
+     [](const GameFolder& g) { g.Write("Gfx/menutop.pcx", "xx"); },
+     {},
+     1,
      "Initializing graphics driver svga256.bgi at 640x480.\n"
      "PCX ERROR: Error reading file - Gfx\\menutop.pcx"},
     // The file check already wants the driver file, so of the driver's own errors only a file
     // that is not ours reaches the graphics start (a missing one is covered by the unit tests).
-    {"DriverThatIsNotOurs", [](const GameFolder& g) { g.Write("svga256.bgi", "MZ not ours\n"); },
-     {}, 1,
+    {"DriverThatIsNotOurs",
+     [](const GameFolder& g) { g.Write("svga256.bgi", "MZ not ours\n"); },
+     {},
+     1,
      "Initializing graphics driver svga256.bgi at 640x480.\n"
      "Your graphics driver (svga256.bgi) is invalid.\n"},
     {"DriverWithoutTheMode",
      [](const GameFolder& g) {
        g.Write("svga256.bgi", "BRUNOK GORVEX SVGA256 GRAPHICS DRIVER 1.0\r\n2 640x480\r\n");
      },
-     {"-m4"}, 1,
+     {"-m4"},
+     1,
      "Initializing graphics driver svga256.bgi at 1280x1024.\n"
      "Your graphics driver (svga256.bgi) has no mode 6.\n"},
-    {"EmptySettings", [](const GameFolder& g) { g.Write("brunok.cfg", ""); }, {}, 1,
+    {"EmptySettings",
+     [](const GameFolder& g) { g.Write("brunok.cfg", ""); },
+     {},
+     1,
      Loaded + "Initializing graphics driver svga256.bgi at unknown mode 0 in brunok.cfg\n"},
     {"ModeFive",
-     [](const GameFolder& g) { g.Write("brunok.cfg", WithResolution(g, "Resolution=5")); }, {}, 1,
+     [](const GameFolder& g) { g.Write("brunok.cfg", WithResolution(g, "Resolution=5")); },
+     {},
+     1,
      Loaded + "Initializing graphics driver svga256.bgi at unknown mode 5 in brunok.cfg\n"},
     // A switch skips the file's Resolution line, so the same file starts well with one.
     {"ModeFiveUnderASwitch",
      [](const GameFolder& g) { g.Write("brunok.cfg", WithResolution(g, "Resolution=5")); },
-     {"-m1"}, 0, "Initializing graphics driver svga256.bgi at 640x480.\n" + Farewell},
+     {"-m1"},
+     0,
+     "Initializing graphics driver svga256.bgi at 640x480.\n" + Farewell},
 };
 
 class ProgramEnd : public ::testing::TestWithParam<EndCase> {};

@@ -14,8 +14,12 @@ TEST(StateProgram, TablesAndSettingsAsLoaded) {
   const std::string s = game.Read("s.json");
   for (const char* expect : {
            "\"screen\":{\"width\":800,\"height\":600}",
-           "\"Players\":5", "\"Rounds\":12", "\"Fading\":false", "\"SoundOn\":true",
-           "\"NoWind\":false", "\"Economy\":0",  // keys the file lacks stay zero
+           "\"Players\":5",
+           "\"Rounds\":12",
+           "\"Fading\":false",
+           "\"SoundOn\":true",
+           "\"NoWind\":false",
+           "\"Economy\":0",  // keys the file lacks stay zero
            "\"MenuChoice\":1",
            "\"WeaponTable\":[{\"cost\":0,\"name\":\"Pebbler\"",
            "\"img\":\"Gfx\\\\w01.pcx\"",
@@ -27,7 +31,8 @@ TEST(StateProgram, TablesAndSettingsAsLoaded) {
   }
   // Eight player records, 800 land columns.
   std::size_t players = 0;
-  for (std::size_t at = s.find("\"Power\":"); at != std::string::npos; at = s.find("\"Power\":", at + 1)) {
+  for (std::size_t at = s.find("\"Power\":"); at != std::string::npos;
+       at = s.find("\"Power\":", at + 1)) {
     ++players;
   }
   EXPECT_EQ(players, 8u);

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/game_state.h"
 #include "match/script_keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -186,7 +186,8 @@ struct NameCase {
   std::string name;
 };
 
-class MatchNameCaseTest : public MatchNameEntryTest, public ::testing::WithParamInterface<NameCase> {};
+class MatchNameCaseTest : public MatchNameEntryTest,
+                          public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(MatchNameCaseTest, TypedName) {
   ScriptKeys keys;
@@ -200,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LettersDigitsSpaceStop", "Az 09.Zy\r", "Az 09.Zy"},
         NameCase{"DosLetters", "\x86\x8f\x91\x92\x9b\x9d\r", "\x86\x8f\x91\x92\x9b\x9d"},
         NameCase{"OtherCharactersRefused",
-                 std::string("a!-_,/:@[`{~\x7f\x80\x87\x9c\xff\t\x1b") + '\0' + "b\r",
-                 "ab"},
+                 std::string("a!-_,/:@[`{~\x7f\x80\x87\x9c\xff\t\x1b") + '\0' + "b\r", "ab"},
         NameCase{"EighteenAtMost", "ABCDEFGHIJKLMNOPQRSTUV\r", "ABCDEFGHIJKLMNOPQR"},
         NameCase{"BackspaceRemovesTheLast", "abc\b\bd\r", "ad"},
         NameCase{"BackspaceOnEmptyDoesNothing", "\b\bq\r", "q"},
@@ -231,8 +231,8 @@ TEST_F(MatchNameEntryTest, EveryPlayerGetsTheColoursOfTheirNumber) {
   for (int i = 1; i <= 8; ++i) keys.Text("P" + std::to_string(i) + "\r");
   keys.Start();
   EnterPlayerNames();
-  const int colours[9][2] = {{0, 0},    {5, 2},   {30, 12}, {180, 108}, {210, 84},
-                             {28, 14},  {185, 81}, {215, 129}, {129, 86}};
+  const int colours[9][2] = {{0, 0},   {5, 2},    {30, 12},   {180, 108}, {210, 84},
+                             {28, 14}, {185, 81}, {215, 129}, {129, 86}};
   for (int i = 1; i <= 8; ++i) {
     EXPECT_EQ(PlayerTable[i].Name, "P" + std::to_string(i));
     EXPECT_EQ(PlayerTable[i].Color, colours[i][0]) << i;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
 #include "match/script_keys.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -110,28 +110,73 @@ TEST_P(MatchAimTest, OneKey) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, MatchAimTest,
     ::testing::Values(
-        AimCase{"Keypad4TurnsLeftOneDegree", 90, 500, 1000, '4', 91, 500, {"beep:100,1", "bar:Angle"}},
-        AimCase{"Keypad6TurnsRightOneDegree", 90, 500, 1000, '6', 89, 500, {"beep:100,1", "bar:Angle"}},
+        AimCase{
+            "Keypad4TurnsLeftOneDegree", 90, 500, 1000, '4', 91, 500, {"beep:100,1", "bar:Angle"}},
+        AimCase{
+            "Keypad6TurnsRightOneDegree", 90, 500, 1000, '6', 89, 500, {"beep:100,1", "bar:Angle"}},
         AimCase{"LeftTurnsFourDegrees", 45, 500, 1000, 'K', 49, 500, {"beep:200,1", "bar:Angle"}},
         AimCase{"RightTurnsFourDegrees", 45, 500, 1000, 'M', 41, 500, {"beep:200,1", "bar:Angle"}},
         // Past 180 degrees the barrel wraps to 0, below 0 to 180.
-        AimCase{"LeftAt178GivesZero", 178, 500, 1000, 'K', 0, 500,
+        AimCase{"LeftAt178GivesZero",
+                178,
+                500,
+                1000,
+                'K',
+                0,
+                500,
                 {"beep:200,1", "bar:Angle", "bar:Angle"}},
-        AimCase{"LeftAt176GivesExactly180", 176, 500, 1000, 'K', 180, 500, {"beep:200,1", "bar:Angle"}},
-        AimCase{"RightAt2Gives180", 2, 500, 1000, 'M', 180, 500,
+        AimCase{
+            "LeftAt176GivesExactly180", 176, 500, 1000, 'K', 180, 500, {"beep:200,1", "bar:Angle"}},
+        AimCase{"RightAt2Gives180",
+                2,
+                500,
+                1000,
+                'M',
+                180,
+                500,
                 {"beep:200,1", "bar:Angle", "bar:Angle"}},
-        AimCase{"Keypad4At180GivesZero", 180, 500, 1000, '4', 0, 500,
+        AimCase{"Keypad4At180GivesZero",
+                180,
+                500,
+                1000,
+                '4',
+                0,
+                500,
                 {"beep:100,1", "bar:Angle", "bar:Angle"}},
-        AimCase{"Keypad6AtZeroGives180", 0, 500, 1000, '6', 180, 500,
+        AimCase{"Keypad6AtZeroGives180",
+                0,
+                500,
+                1000,
+                '6',
+                180,
+                500,
                 {"beep:100,1", "bar:Angle", "bar:Angle"}},
         AimCase{"Keypad8AddsOne", 45, 500, 1000, '8', 45, 501, {"beep:300,1", "bar:Power"}},
         AimCase{"Keypad2TakesOne", 45, 500, 1000, '2', 45, 499, {"beep:300,1", "bar:Power"}},
         AimCase{"UpAdds25", 45, 500, 1000, 'H', 45, 525, {"beep:400,1", "bar:Power"}},
-        AimCase{"UpNearMaxPowerStopsThere", 45, 990, 1000, 'H', 45, 1000,
+        AimCase{"UpNearMaxPowerStopsThere",
+                45,
+                990,
+                1000,
+                'H',
+                45,
+                1000,
                 {"beep:400,1", "bar:Power", "bar:Power"}},
-        AimCase{"Keypad8AtMaxPowerStays", 45, 700, 700, '8', 45, 700,
+        AimCase{"Keypad8AtMaxPowerStays",
+                45,
+                700,
+                700,
+                '8',
+                45,
+                700,
                 {"beep:300,1", "bar:Power", "bar:Power"}},
-        AimCase{"DownAt10StopsAtZero", 45, 10, 1000, 'P', 45, 0,
+        AimCase{"DownAt10StopsAtZero",
+                45,
+                10,
+                1000,
+                'P',
+                45,
+                0,
                 {"beep:400,1", "bar:Power", "bar:Power"}},
         AimCase{"CapitalPIsDown", 45, 500, 1000, 'P', 45, 475, {"beep:400,1", "bar:Power"}},
         AimCase{"HomeGivesMaxPowerSilently", 45, 100, 640, 'G', 45, 640, {"bar:Power"}},
@@ -193,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"PgUpFromTheFirstGoesToTheLast", 3, 1, 'I', 3, {"beep:400,2", "bar:Weapon"}},
         SlotCase{"PgDnFromTheLastGoesToTheFirst", 3, 3, 'Q', 1, {"beep:400,2", "bar:Weapon"}},
         SlotCase{"OntoAGuidedWeapon", 3, 1, 'Q', 2, {"beep:400,2", "bar:Weapon", "bar:Guidiance"}},
-        SlotCase{"OffAGuidedWeapon", 3, 2, 'I', 1, {"beep:400,2", "bar:NotGuidiance", "bar:Weapon"}}),
+        SlotCase{
+            "OffAGuidedWeapon", 3, 2, 'I', 1, {"beep:400,2", "bar:NotGuidiance", "bar:Weapon"}}),
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(MatchKeyTest, TabOpensTheWeaponList) {
@@ -257,8 +303,8 @@ TEST_F(MatchKeyTest, LowerCasePPassesOnlyWithTheButtonOn) {
     CurrentPlayer = 2;
   };
   Press('p');
-  EXPECT_EQ(calls, (Calls{"cannon:1,0", "marker:1,0", "cannon:1,215", "next", "blink:2",
-                          "cannon:2,215"}));
+  EXPECT_EQ(calls,
+            (Calls{"cannon:1,0", "marker:1,0", "cannon:1,215", "next", "blink:2", "cannon:2,215"}));
   EXPECT_EQ(PlayerTable[1].Power, 500);
 }
 
@@ -318,7 +364,8 @@ TEST_F(RunMatchTest, AMatchStartsOnTheLandOfAFreshProgram) {
   ScriptKeys keys;
   keys.Char(13).Text("Ann").Char(13).Text("Bo").Char(13);
   keys.Probe([&] {  // the round banner waits for its key
-    edge = {LandHeight[w - 1], LandHeight[w], LandHeight[w + 1], SettleFlags[w - 1], SettleFlags[w]};
+    edge = {LandHeight[w - 1], LandHeight[w], LandHeight[w + 1], SettleFlags[w - 1],
+            SettleFlags[w]};
   });
   keys.Start();
   EXPECT_EQ(RunToEnd([] { RunMatch(); }), 3);  // the script ran out at the banner

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "scripted_random.h"
 #include "support.h"
 
@@ -92,11 +92,11 @@ TEST_F(TankPlacementTest, DistanceForTwoAndEightPlayers) {
 
 TEST_F(TankPlacementTest, LastPlayerSucceedingOnTheHundredthTryStartsAgain) {
   Players = 2;
-  std::vector<int> draws = {300};                  // player 1 at 310
+  std::vector<int> draws = {300};                     // player 1 at 310
   for (int i = 0; i < 99; ++i) draws.push_back(300);  // 99 failures
-  draws.push_back(0);                              // the hundredth try is far enough: 10
-  draws.push_back(100);                            // again: player 1 at 110
-  draws.push_back(500);                            // player 2 at 510, first try
+  draws.push_back(0);                                 // the hundredth try is far enough: 10
+  draws.push_back(100);                               // again: player 1 at 110
+  draws.push_back(500);                               // player 2 at 510, first try
   ListedRandom random(619, draws);
   PlaceTanksWith(random.Source());
   EXPECT_EQ(random.used(), draws.size());
@@ -202,7 +202,8 @@ class MatchResetTest : public GameTest {
       p.ArmourItem = 3;
       p.SelectedSlot = 5;
       p.SlotCount = 6;
-      for (int s = 1; s <= 6; ++s) p.Inventory[s] = {static_cast<Int>(9 + s), static_cast<Int>(20 + s)};
+      for (int s = 1; s <= 6; ++s)
+        p.Inventory[s] = {static_cast<Int>(9 + s), static_cast<Int>(20 + s)};
       p.RoundStats = {1, 2, 3, 4, 5, 6, 7, 8};
       p.MatchStats = {11, 12, 13, 14, 15, 16, 17, 18};
     }
@@ -288,9 +289,11 @@ TEST_F(MatchResetTest, FirstRoundOrderIsShuffledOnlyWithFStartOrder) {
   for (int run = 0; run < 20 && !moved; ++run) {
     Delay(13);
     ResetMatchState();
-    moved = !(PlayerTable[1].Name == "A" && PlayerTable[2].Name == "B" && PlayerTable[3].Name == "C");
+    moved =
+        !(PlayerTable[1].Name == "A" && PlayerTable[2].Name == "B" && PlayerTable[3].Name == "C");
     // Whatever the order, the records travel whole and the fourth stays.
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(PlayerTable[i].X, 50 * (PlayerTable[i].Name.chars[0] - 'A' + 1));
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(PlayerTable[i].X, 50 * (PlayerTable[i].Name.chars[0] - 'A' + 1));
     EXPECT_EQ(PlayerTable[4].Name, "D");
   }
   EXPECT_TRUE(moved);

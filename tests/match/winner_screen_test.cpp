@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/rect.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
-#include "base/rect.h"
 #include "scripted_random.h"
 #include "support.h"
 
@@ -98,9 +98,7 @@ class WinnerScreenTest : public AwardTest {
     dir.Write("Gfx/game.pal", TestPalette());
     OpenScreen(2);
     //      Shots Hs Miss Damage Frags Place RP Money
-    Give({{10, 2, 6, 800, 2, 1, 9, 0},
-          {10, 1, 2, 300, 0, 1, 9, 0},
-          {5, 0, 1, 200, 1, 1, 4, 0}});
+    Give({{10, 2, 6, 800, 2, 1, 9, 0}, {10, 1, 2, 300, 0, 1, 9, 0}, {5, 0, 1, 200, 1, 1, 4, 0}});
     const char* names[] = {"", "Ann", "Bob", "Cy"};
     const int colors[] = {0, 5, 30, 180};
     for (int p = 1; p <= 3; ++p) {
@@ -173,8 +171,7 @@ TEST_F(WinnerScreenTest, WritesTheAwardPalette) {
       ExpectDac(10 * p + j, mask[p][0] * level[j], mask[p][1] * level[j], mask[p][2] * level[j]);
   // The tank colours and the label colour as the palette file has them.
   const int tank[] = {5, 30, 180, 210, 28, 185, 215, 129};
-  for (int i = 0; i < 8; ++i)
-    ExpectDac(71 + i, tank[i] / 4, (255 - tank[i]) / 4, tank[i] % 64);
+  for (int i = 0; i < 8; ++i) ExpectDac(71 + i, tank[i] / 4, (255 - tank[i]) / 4, tank[i] % 64);
   ExpectDac(79, 43 / 4, (255 - 43) / 4, 43);
   ExpectDac(80, 0, 0, 0);
   ExpectDac(100, 25, 38, 36);  // the rest is the game palette
@@ -189,7 +186,7 @@ TEST_F(WinnerScreenTest, PanelsGrowTenPixelsPerWinner) {
   ExpectPanel(top1 - 10 - 64, top1 - 10);
   ExpectPanel(CY + 5, CY + 5 + 54);
   ExpectPanel(CY + 5 + 54 + 10, CY + 5 + 54 + 10 + 64);
-  ExpectPanel(6, 24, 205);  // the title panel, wider
+  ExpectPanel(6, 24, 205);                      // the title panel, wider
   EXPECT_NE(GetPixel(CX - 100, top1 - 1), 86);  // the gap between the upper two
 
   const int y0 = top1 - 10 - 64;
@@ -231,10 +228,10 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
   // taken at four moments a quarter of a second apart and the brightest of them counted.
   const int top1 = CY - 5 - 54;
   const Rect boxes[] = {{CX - 205, 6, CX + 205, 24},
-                       {CX - 150, top1 - 74, CX + 150, top1 - 10},
-                       {CX - 150, top1, CX + 150, CY - 5},
-                       {CX - 150, CY + 5, CX + 150, CY + 59},
-                       {CX - 150, CY + 69, CX + 150, CY + 133}};
+                        {CX - 150, top1 - 74, CX + 150, top1 - 10},
+                        {CX - 150, top1, CX + 150, CY - 5},
+                        {CX - 150, CY + 5, CX + 150, CY + 59},
+                        {CX - 150, CY + 69, CX + 150, CY + 133}};
   int mostSparks = 0;
   for (int wait : {20000, 20250, 20500, 20750}) {
     RunWith("wait:" + std::to_string(wait) + " \"x\"");
@@ -256,8 +253,9 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
   EXPECT_GT(mostSparks, 50);
 }
 
-// The screen with the game's own pictures and palette a second into the fireworks, just after the bursts, as a
-// PNG file to look at: into BRUNOK_SHOT_DIR when it is set, else into the test's folder.
+// The screen with the game's own pictures and palette a second into the fireworks, just after the
+// bursts, as a PNG file to look at: into BRUNOK_SHOT_DIR when it is set, else into the test's
+// folder.
 TEST_F(WinnerScreenTest, Screenshot) {
   std::filesystem::remove_all(dir.path() / "Gfx");
   std::filesystem::copy(std::filesystem::path(BRUNOK_GAME_DIR) / "Gfx", dir.path() / "Gfx");

@@ -25,20 +25,22 @@ TEST_P(BuildIds, AgreeOnlyWhenTheyComputeTheSameMatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Joining, BuildIds,
-    ::testing::Values(
-        Pair{"TheSameBuild", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
-             "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native", true},
-        Pair{"NativeAndBrowserOfOneCommit", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
-             "41f89ca0 clang 14.0.6 libc++ 13000 browser", true},
-        Pair{"NativeAndBrowserOfTwoCommits", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
-             "a99a79d0 clang 14.0.6 libc++ 13000 browser", false},
-        Pair{"TwoNativeCompilers", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
-             "41f89ca0 clang 14.0.6 libc++ 13000 native", false},
-        Pair{"TwoBrowserCompilers", "41f89ca0 clang 14.0.6 libc++ 13000 browser",
-             "41f89ca0 clang 15.0.0 libc++ 15000 browser", false},
-        Pair{"NoCommitKnown", "unknown gcc 12.2.0 libstdc++ 20220819 native",
-             "unknown clang 14.0.6 libc++ 13000 browser", false},
-        Pair{"AnIdWithoutItsPlatform", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native", "41f89ca0", false}),
+    ::testing::Values(Pair{"TheSameBuild", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
+                           "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native", true},
+                      Pair{"NativeAndBrowserOfOneCommit",
+                           "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
+                           "41f89ca0 clang 14.0.6 libc++ 13000 browser", true},
+                      Pair{"NativeAndBrowserOfTwoCommits",
+                           "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
+                           "a99a79d0 clang 14.0.6 libc++ 13000 browser", false},
+                      Pair{"TwoNativeCompilers", "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native",
+                           "41f89ca0 clang 14.0.6 libc++ 13000 native", false},
+                      Pair{"TwoBrowserCompilers", "41f89ca0 clang 14.0.6 libc++ 13000 browser",
+                           "41f89ca0 clang 15.0.0 libc++ 15000 browser", false},
+                      Pair{"NoCommitKnown", "unknown gcc 12.2.0 libstdc++ 20220819 native",
+                           "unknown clang 14.0.6 libc++ 13000 browser", false},
+                      Pair{"AnIdWithoutItsPlatform",
+                           "41f89ca0 gcc 12.2.0 libstdc++ 20220819 native", "41f89ca0", false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

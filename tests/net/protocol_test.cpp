@@ -1,13 +1,14 @@
 // The wire format of a networked match: every message goes out and comes back the same, and a
 // frame that no honest peer sends (unknown type, wrong size, a key no keyboard gives, a name the
 // name entry refuses, a length over 1 KiB, a flood) stops the reader.
+#include "net/protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "case_name.h"
-#include "net/protocol.h"
 
 using namespace net;
 
@@ -50,7 +51,8 @@ std::string Decode(const std::string& frame, Message& out) {
 std::string Frame(std::uint8_t type, const std::string& payload) {
   const std::size_t n = payload.size() + 1;
   return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8),
-                     static_cast<char>(type)} + payload;
+                     static_cast<char>(type)} +
+         payload;
 }
 
 struct RoundTrip {
@@ -234,7 +236,8 @@ std::vector<Hostile> HostileFrames() {
                    "no keyboard gives"});
   const std::string goodKey = key.substr(2);
   cases.push_back({"HistoryCountingOneMoreThanItHolds",
-                   Frame(18, std::string{2, static_cast<char>(goodKey.size())} + goodKey), "wrong size"});
+                   Frame(18, std::string{2, static_cast<char>(goodKey.size())} + goodKey),
+                   "wrong size"});
   cases.push_back({"HistoryEntryOfLengthZero", Frame(18, std::string{1, 0}), "wrong size"});
   cases.push_back({"LengthZero", std::string("\0\0", 2), "length of 0"});
   cases.push_back({"LengthOverOneKiB", std::string("\x01\x04", 2), "length of 1025"});
@@ -286,9 +289,9 @@ TEST(Names, TheNameEntrysCharactersOnly) {
 struct Flood {
   const char* name;
   Type type;
-  int count;       // frames sent...
-  int spacingMs;   // ...this far apart
-  bool admitted;   // all of them
+  int count;      // frames sent...
+  int spacingMs;  // ...this far apart
+  bool admitted;  // all of them
 };
 
 class FloodLimits : public ::testing::TestWithParam<Flood> {};
@@ -297,7 +300,8 @@ TEST_P(FloodLimits, OverTheLimitWithinASecondIsRefused) {
   const Flood& c = GetParam();
   FloodGuard g;
   bool all = true;
-  for (int i = 0; i < c.count; ++i) all = g.Admit(c.type, 5000 + std::uint64_t(i) * c.spacingMs) && all;
+  for (int i = 0; i < c.count; ++i)
+    all = g.Admit(c.type, 5000 + std::uint64_t(i) * c.spacingMs) && all;
   EXPECT_EQ(all, c.admitted);
 }
 

@@ -2,11 +2,12 @@
 // upgrade request read with its limits, and the framing that carries our frames, which drops a
 // browser for text, for messages that are too long and for frames WebSocket does not allow. A
 // connection the host accepts tells a browser from a native machine by its first bytes.
+#include "net/websocket.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <deque>
@@ -16,7 +17,6 @@
 #include "case_name.h"
 #include "net/protocol.h"
 #include "net/transport.h"
-#include "net/websocket.h"
 
 using namespace net;
 
@@ -63,9 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Examples, Sha1Digest, ::testing::ValuesIn(HashCases()),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Base64, GivesTheStandardsExamples) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"", ""},
+                                                                  {"f", "Zg=="},
+                                                                  {"fo", "Zm8="},
+                                                                  {"foo", "Zm9v"},
+                                                                  {"foob", "Zm9vYg=="},
+                                                                  {"fooba", "Zm9vYmE="},
+                                                                  {"foobar", "Zm9vYmFy"},
+                                                                  {"\xff\xfe\xfd", "//79"}};
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(Base64(reinterpret_cast<const std::uint8_t*>(in.data()), in.size()), out) << in;
   }
@@ -82,10 +87,16 @@ TEST(WebSocketHandshake, FirstBytesTellABrowserFromANativeMachine) {
     return m;
   }());
   const std::vector<std::pair<std::string, Opening>> cases = {
-      {"", Opening::NotYet},         {"G", Opening::NotYet},          {"GET", Opening::NotYet},
-      {"GET ", Opening::Browser},    {"GET /x HTTP/1.1", Opening::Browser},
-      {"GEX", Opening::Native},      {"get ", Opening::Native},       {"POST", Opening::Native},
-      {hello, Opening::Native},      {hello.substr(0, 1), Opening::Native}};
+      {"", Opening::NotYet},
+      {"G", Opening::NotYet},
+      {"GET", Opening::NotYet},
+      {"GET ", Opening::Browser},
+      {"GET /x HTTP/1.1", Opening::Browser},
+      {"GEX", Opening::Native},
+      {"get ", Opening::Native},
+      {"POST", Opening::Native},
+      {hello, Opening::Native},
+      {hello.substr(0, 1), Opening::Native}};
   for (const auto& [bytes, opening] : cases) EXPECT_EQ(SniffOpening(bytes), opening) << bytes;
 }
 
@@ -95,7 +106,8 @@ std::string BrowserRequest(const std::string& extra = "", const std::string& pro
          "Upgrade: websocket\r\nOrigin: http://127.0.0.1:8080\r\nSec-WebSocket-Version: 13\r\n"
          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
          (protocol.empty() ? "" : "Sec-WebSocket-Protocol: " + protocol + "\r\n") +
-         "Sec-WebSocket-Extensions: permessage-deflate; client_max_window_bits\r\n" + extra + "\r\n";
+         "Sec-WebSocket-Extensions: permessage-deflate; client_max_window_bits\r\n" + extra +
+         "\r\n";
 }
 
 TEST(WebSocketHandshake, ABrowsersRequestIsAnsweredWithTheBinarySubprotocol) {
@@ -106,7 +118,8 @@ TEST(WebSocketHandshake, ABrowsersRequestIsAnsweredWithTheBinarySubprotocol) {
   EXPECT_EQ(used, request.size());  // the frame after it is not the request's
   EXPECT_EQ(reply,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\nSec-WebSocket-Protocol: binary\r\n\r\n");
+            "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\nSec-WebSocket-Protocol: "
+            "binary\r\n\r\n");
   // Until the blank line it waits, however the bytes come.
   for (std::size_t n = 0; n + 1 < request.size(); n += 17) {
     EXPECT_EQ(ParseUpgrade(request.substr(0, n), used, reply, error), Upgrade::NeedMore) << n;
@@ -131,10 +144,11 @@ std::vector<RequestCase> RequestCases() {
   for (int i = 0; i < 49; ++i) manyHeaders += "X-" + std::to_string(i) + ": y\r\n";
   return {
       // What other browsers send is taken too.
-      {"FirefoxConnectionList", Replace(r, "Connection: Upgrade", "Connection: keep-alive, Upgrade"),
-       Upgrade::Done, ""},
+      {"FirefoxConnectionList",
+       Replace(r, "Connection: Upgrade", "Connection: keep-alive, Upgrade"), Upgrade::Done, ""},
       {"SeveralSubprotocols", BrowserRequest("", "chat, binary"), Upgrade::Done, ""},
-      {"HeaderNamesInAnyCase", Replace(r, "Upgrade: websocket", "UPGRADE: WebSocket"), Upgrade::Done, ""},
+      {"HeaderNamesInAnyCase", Replace(r, "Upgrade: websocket", "UPGRADE: WebSocket"),
+       Upgrade::Done, ""},
       // Refused.
       {"NoSubprotocol", BrowserRequest("", ""), Upgrade::Bad, "binary subprotocol"},
       {"OtherSubprotocol", BrowserRequest("", "base64"), Upgrade::Bad, "binary subprotocol"},
@@ -142,23 +156,25 @@ std::vector<RequestCase> RequestCases() {
       {"Post", Replace(r, "GET /", "POST /"), Upgrade::Bad, "first line"},
       {"Http10", Replace(r, "HTTP/1.1", "HTTP/1.0"), Upgrade::Bad, "first line"},
       {"PathWithoutSlash", Replace(r, "GET / ", "GET x "), Upgrade::Bad, "first line"},
-      {"NotWebSocket", Replace(r, "Upgrade: websocket", "Upgrade: h2c"), Upgrade::Bad, "not for websocket"},
-      {"NoConnectionUpgrade", Replace(r, "Connection: Upgrade", "Connection: keep-alive"), Upgrade::Bad,
-       "Connection: Upgrade"},
+      {"NotWebSocket", Replace(r, "Upgrade: websocket", "Upgrade: h2c"), Upgrade::Bad,
+       "not for websocket"},
+      {"NoConnectionUpgrade", Replace(r, "Connection: Upgrade", "Connection: keep-alive"),
+       Upgrade::Bad, "Connection: Upgrade"},
       {"Version8", Replace(r, "Version: 13", "Version: 8"), Upgrade::Bad, "version 13"},
       {"KeyTooShort", Replace(r, "dGhlIHNhbXBsZSBub25jZQ==", "dGhlIHNhbXBsZQ=="), Upgrade::Bad,
        "Sec-WebSocket-Key"},
-      {"KeyNotBase64", Replace(r, "dGhlIHNhbXBsZSBub25jZQ==", "dGhlIHNhbXBsZSBub25jZ!=="), Upgrade::Bad,
-       "Sec-WebSocket-Key"},
+      {"KeyNotBase64", Replace(r, "dGhlIHNhbXBsZSBub25jZQ==", "dGhlIHNhbXBsZSBub25jZ!=="),
+       Upgrade::Bad, "Sec-WebSocket-Key"},
       {"TwoKeys", BrowserRequest("Sec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n"), Upgrade::Bad,
        "Sec-WebSocket-Key"},
       {"HeaderWithoutColon", BrowserRequest("Broken header\r\n"), Upgrade::Bad, "without a name"},
-      {"BareLineFeeds", Replace(r, "Pragma: no-cache\r\n", "Pragma: no-cache\n"), Upgrade::Bad, "CRLF"},
+      {"BareLineFeeds", Replace(r, "Pragma: no-cache\r\n", "Pragma: no-cache\n"), Upgrade::Bad,
+       "CRLF"},
       {"NulByte", Replace(r, "no-cache", std::string("no\0cache", 8)), Upgrade::Bad, "a byte 0"},
       {"HighByte", Replace(r, "no-cache", "no\xc3\xa5"), Upgrade::Bad, "a byte 195"},
       {"TooManyHeaders", BrowserRequest(manyHeaders), Upgrade::Bad, "over 48 headers"},
-      {"NoEndWithinTheLimit", "GET / HTTP/1.1\r\nX: " + std::string(MaxUpgradeBytes, 'y'), Upgrade::Bad,
-       "over 4096 bytes"},
+      {"NoEndWithinTheLimit", "GET / HTTP/1.1\r\nX: " + std::string(MaxUpgradeBytes, 'y'),
+       Upgrade::Bad, "over 4096 bytes"},
       {"EndPastTheLimit", BrowserRequest("X-Pad: " + std::string(MaxUpgradeBytes, 'y') + "\r\n"),
        Upgrade::Bad, "over 4096 bytes"},
   };
@@ -189,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, UpgradeRequest, ::testing::ValuesIn(RequestCa
 constexpr std::uint8_t Continuation = 0x0, Text = 0x1, Binary = 0x2, Close = 0x8, Ping = 0x9;
 
 // A frame as a browser sends it: masked (unless told not to), with the shortest length field.
-std::string ClientFrame(std::uint8_t opcode, const std::string& payload, bool fin = true, bool mask = true,
-                        std::uint8_t rsv = 0) {
+std::string ClientFrame(std::uint8_t opcode, const std::string& payload, bool fin = true,
+                        bool mask = true, std::uint8_t rsv = 0) {
   std::string f;
   f += static_cast<char>((fin ? 0x80 : 0) | rsv << 4 | opcode);
   const std::uint8_t maskBit = mask ? 0x80 : 0;
@@ -203,11 +219,13 @@ std::string ClientFrame(std::uint8_t opcode, const std::string& payload, bool fi
     f += static_cast<char>(n & 0xFF);
   } else {
     f += static_cast<char>(maskBit | 127);
-    for (int i = 7; i >= 0; --i) f += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
+    for (int i = 7; i >= 0; --i)
+      f += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
   }
   const char key[4] = {0x12, 0x34, 0x56, 0x78};
   if (mask) f.append(key, 4);
-  for (std::size_t i = 0; i < n; ++i) f += mask ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
+  for (std::size_t i = 0; i < n; ++i)
+    f += mask ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
   return f;
 }
 
@@ -250,9 +268,11 @@ TEST(WebSocketFraming, OurFramesGoOutAsOneUnmaskedBinaryMessageAndPingsAreAnswer
   ASSERT_TRUE(Feed(p, BrowserRequest()));
   p.TakeWire();
   p.Send("abc");
-  EXPECT_EQ(p.TakeWire(), std::string("\x82\x03" "abc"));
+  EXPECT_EQ(p.TakeWire(), std::string("\x82\x03"
+                                      "abc"));
   ASSERT_TRUE(Feed(p, ClientFrame(Ping, "hi")));
-  EXPECT_EQ(p.TakeWire(), std::string("\x8a\x02" "hi"));
+  EXPECT_EQ(p.TakeWire(), std::string("\x8a\x02"
+                                      "hi"));
   EXPECT_EQ(p.TakeControlFrames(), 1);  // a ping counts against the flood limit
   const std::string big(300, 'x');
   p.Send(big);
@@ -272,18 +292,21 @@ std::vector<DropCase> DropCases() {
   hugeHeader += std::string("\x00\x00\x01\x00\x00\x00\x00\x00", 8) + "\x12\x34\x56\x78" + "abcd";
   return {
       {"TextMessage", ClientFrame(Text, "hello"), "a text message", 1003},
-      {"TextInPieces", ClientFrame(Text, "hel", false) + ClientFrame(Continuation, "lo"), "a text message",
-       1003},
+      {"TextInPieces", ClientFrame(Text, "hel", false) + ClientFrame(Continuation, "lo"),
+       "a text message", 1003},
       {"MessageOneByteTooLong", ClientFrame(Binary, most + "x"), "a message over 4096 bytes", 1009},
       {"PiecesTooLongTogether", ClientFrame(Binary, most, false) + ClientFrame(Continuation, "x"),
        "a message over 4096 bytes", 1009},
       {"LengthOfATerabyte", hugeHeader, "a message over 4096 bytes", 1009},
       {"Unmasked", ClientFrame(Binary, "ab", true, false), "the protocol does not allow", 1002},
-      {"ReservedBit", ClientFrame(Binary, "ab", true, true, 4), "the protocol does not allow", 1002},
+      {"ReservedBit", ClientFrame(Binary, "ab", true, true, 4), "the protocol does not allow",
+       1002},
       {"ReservedOpcode", ClientFrame(0x3, "ab"), "the protocol does not allow", 1002},
-      {"ContinuationWithoutStart", ClientFrame(Continuation, "ab"), "the protocol does not allow", 1002},
+      {"ContinuationWithoutStart", ClientFrame(Continuation, "ab"), "the protocol does not allow",
+       1002},
       {"PingInPieces", ClientFrame(Ping, "ab", false), "the protocol does not allow", 0},
-      {"PingOver125Bytes", ClientFrame(Ping, std::string(126, 'p')), "the protocol does not allow", 0},
+      {"PingOver125Bytes", ClientFrame(Ping, std::string(126, 'p')), "the protocol does not allow",
+       0},
   };
 }
 
@@ -306,7 +329,8 @@ TEST_P(WebSocketDrop, EndsTheConnectionWithAClose) {
     EXPECT_EQ(wire.size(), 2u);
   } else {
     ASSERT_GE(wire.size(), 4u);
-    EXPECT_EQ((static_cast<std::uint8_t>(wire[2]) << 8) | static_cast<std::uint8_t>(wire[3]), c.closeCode);
+    EXPECT_EQ((static_cast<std::uint8_t>(wire[2]) << 8) | static_cast<std::uint8_t>(wire[3]),
+              c.closeCode);
   }
   EXPECT_EQ(p.TakeStream(), "ok");
   // Nothing more is taken.
@@ -349,7 +373,9 @@ struct Pair {
   ~Pair() {
     if (peer >= 0) ::close(peer);
   }
-  void Write(const std::string& s) const { ASSERT_EQ(::write(peer, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void Write(const std::string& s) const {
+    ASSERT_EQ(::write(peer, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  }
   std::string Read() const {
     char buf[65536];
     const ssize_t n = ::recv(peer, buf, sizeof buf, MSG_DONTWAIT);
@@ -412,7 +438,8 @@ std::vector<AcceptedDrop> AcceptedDrops() {
   for (std::uint32_t i = 0; i < 201; ++i) messages += ClientFrame(Binary, Encode(APing(i)));
   return {
       {"TextMessage", BrowserRequest() + ClientFrame(Text, "hi"), "it sent a text message"},
-      {"OurUnknownTypeInside", BrowserRequest() + ClientFrame(Binary, std::string("\x02\x00\x63\x00", 4)),
+      {"OurUnknownTypeInside",
+       BrowserRequest() + ClientFrame(Binary, std::string("\x02\x00\x63\x00", 4)),
        "it sent an unknown message type 99"},
       {"WebSocketPingFlood", BrowserRequest() + pings, "too much in one second"},
       {"OurPingFloodInOneMessage",
@@ -420,7 +447,7 @@ std::vector<AcceptedDrop> AcceptedDrops() {
            ClientFrame(Binary, ourPings.substr(700)),
        "too much in one second"},
       {"OurPingFloodInMessages", BrowserRequest() + messages, "too much in one second"},
-      {"BadRequest", BrowserRequest("", "") , "it sent an upgrade request that does not offer"},
+      {"BadRequest", BrowserRequest("", ""), "it sent an upgrade request that does not offer"},
   };
 }
 

@@ -2,8 +2,8 @@
 // the settings they give back.
 #include <gtest/gtest.h>
 
-#include "options/options_screen.h"
 #include "base/game_state.h"
+#include "options/options_screen.h"
 #include "support.h"
 
 namespace {
@@ -33,12 +33,18 @@ TEST_F(OptionRowsTest, LabelsAndRanges) {
     int min, max;
   };
   const Case cases[] = {
-      {1, "Start order", 1, 4},        {2, "1.Round start order", 0, 1},
-      {3, "Economy", 1, 4},            {4, "Wind", 0, 1},
-      {5, "Tracers", 0, 2},            {6, "Fast shot", 0, 1},
-      {7, "Comment delay", 0, 20},     {8, "\"Pass turn\" button", 0, 1},
-      {9, "Land Complexity", 1, 10},   {10, "Land Smoothness", 1, 4},
-      {11, "Sound", 0, 1},             {12, "Fading screens", 0, 1},
+      {1, "Start order", 1, 4},
+      {2, "1.Round start order", 0, 1},
+      {3, "Economy", 1, 4},
+      {4, "Wind", 0, 1},
+      {5, "Tracers", 0, 2},
+      {6, "Fast shot", 0, 1},
+      {7, "Comment delay", 0, 20},
+      {8, "\"Pass turn\" button", 0, 1},
+      {9, "Land Complexity", 1, 10},
+      {10, "Land Smoothness", 1, 4},
+      {11, "Sound", 0, 1},
+      {12, "Fading screens", 0, 1},
       {13, "Video Resolution", 2, 5},
   };
   for (const Case& c : cases) {
@@ -58,10 +64,9 @@ TEST_F(OptionRowsTest, ValueTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {7, 0, "Off"},          {7, 1, "0.1 sec."},       {7, 20, "2.0 sec."},
-      {7, 15, "1.5 sec."},    {9, 1, "5 segments"},     {9, 10, "50 segments"},
-      {10, 1, "Alpine"},      {10, 4, "Dunes"},         {13, 5, "1280x1024"},
-      {1, 4, "By Playernumber"}, {5, 2, "Tank color"},  {8, 1, "Off"},
+      {7, 0, "Off"},        {7, 1, "0.1 sec."},        {7, 20, "2.0 sec."},  {7, 15, "1.5 sec."},
+      {9, 1, "5 segments"}, {9, 10, "50 segments"},    {10, 1, "Alpine"},    {10, 4, "Dunes"},
+      {13, 5, "1280x1024"}, {1, 4, "By Playernumber"}, {5, 2, "Tank color"}, {8, 1, "Off"},
       {4, 0, "On"},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,12 @@
 // The options screen as a whole, on the headless host: what it draws and how it fades.
+#include "options/options_screen.h"
+
 #include <gtest/gtest.h>
 
-#include "options/options_screen.h"
+#include "base/game_state.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -63,8 +64,8 @@ TEST_F(OptionsScreenTest, RowsAreDrawnInTheirSlots) {
   // The selected row's bar in colour 72, the others in 0; headers in colour 2 in the gaps.
   EXPECT_EQ(GetPixel(x1 + 13, y1 + 20 * 2 + 25), 72);
   EXPECT_EQ(GetPixel(x1 + 13, y1 + 20 * 1 + 25), 0);
-  EXPECT_EQ(GetPixel(x1 + 13, y1 + 204 + 1), 2);   // "Land generator" header, slot 9
-  EXPECT_EQ(GetPixel(x1 + 13, y1 + 264 + 1), 2);   // "Audio/Video", slot 12
+  EXPECT_EQ(GetPixel(x1 + 13, y1 + 204 + 1), 2);       // "Land generator" header, slot 9
+  EXPECT_EQ(GetPixel(x1 + 13, y1 + 264 + 1), 2);       // "Audio/Video", slot 12
   EXPECT_EQ(GetPixel(x1 + 13, y1 + 20 * 10 + 25), 0);  // row 9 in slot 10
   // Arrows: the tips at x1 + 192 and x1 + 326, one pixel; 7 pixels three columns behind.
   const int cy = y1 + 20 * 1 + 30;
@@ -79,7 +80,7 @@ TEST_F(OptionsScreenTest, RowsAreDrawnInTheirSlots) {
 TEST_F(OptionsScreenTest, GreyRowFollowsRandom) {
   Fading = 0;
   StartOrder = 3;
-  FStartOrder = 0;  // "By Playernumber" on its own, but row 1 says "Random"
+  FStartOrder = 0;    // "By Playernumber" on its own, but row 1 says "Random"
   TypeExtended('P');  // from row 1 straight to row 3
   TypeExtended('M');  // Economy + 1
   TypeKeys("\r");

@@ -43,7 +43,8 @@ struct ShotLine {
 };
 std::vector<ShotLine> ShotLines(const std::string& text) {
   std::vector<ShotLine> shots;
-  for (std::size_t at = text.find("\nc "); at != std::string::npos; at = text.find("\nc ", at + 1)) {
+  for (std::size_t at = text.find("\nc "); at != std::string::npos;
+       at = text.find("\nc ", at + 1)) {
     const std::size_t end = text.find('\n', at + 1) + 1;
     int delta = 0, round = 0, shot = 0;
     std::sscanf(text.c_str() + at + 1, "c %d %d %d", &delta, &round, &shot);
@@ -100,7 +101,8 @@ TEST_P(ChangedRecording, IsRefused) {
   EXPECT_EQ(r.out.find("replay matches"), std::string::npos);
   if (c.error.empty()) {
     EXPECT_NE(r.err.find(": the file was changed before this line (its digest differs)\n"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
   } else {
     EXPECT_EQ(r.err, "changed.bgr: " + c.error + "\n");
   }
@@ -151,9 +153,9 @@ TEST(FullDisk, TheRecordingEndsAtItsLastWholeShot) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(": File too large; the recording stops (it holds up to " + shots[1].where +
-                       ")\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(": File too large; the recording stops (it holds up to " + shots[1].where + ")\n"),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("I/O error"), r.err.rfind("I/O error")) << "said more than once: " << r.err;
   const std::string kept = game.Read("replays/last.bgr");
@@ -233,7 +235,8 @@ TEST(PlantedLinks, AreNeverFollowed) {
   EXPECT_NE(game.Read("brunok.cfg").find("Rounds=1"), std::string::npos);
   EXPECT_FALSE(game.Read("s.json").empty());
   EXPECT_NE(game.Read("replays/last.bgr").find("\ne "), std::string::npos);
-  EXPECT_NE(fs::read_symlink(game.File("replays/last.bgr")).string().find("-2.bgr"), std::string::npos);
+  EXPECT_NE(fs::read_symlink(game.File("replays/last.bgr")).string().find("-2.bgr"),
+            std::string::npos);
   // Left where they were, or (the newest recording's own link) taken away: never written to.
   for (const fs::path& p : planted) {
     EXPECT_TRUE(fs::is_symlink(p) || p.filename() == "last.bgr.new") << p;

@@ -42,8 +42,9 @@ std::string MatchesLine(const std::string& replay) {
     std::string kind, delta;
     int rounds = 0, shots = 0;
     if (in >> kind >> delta >> rounds >> shots && kind == "e") {
-      return "replay matches: " + std::to_string(rounds) + (rounds == 1 ? " round, " : " rounds, ") +
-             std::to_string(shots) + (shots == 1 ? " shot\n" : " shots\n");
+      return "replay matches: " + std::to_string(rounds) +
+             (rounds == 1 ? " round, " : " rounds, ") + std::to_string(shots) +
+             (shots == 1 ? " shot\n" : " shots\n");
     }
   }
   return "(no end line)";
@@ -172,14 +173,16 @@ TEST(Recording, AFolderThatCannotBeWrittenDoesNotDisturbTheGame) {
   OneRound(recorded);
   OneRound(blocked);
   blocked.Write("replays", "not a folder");
-  const std::string keys = std::string(ShortMatch).replace(
-      std::string(ShortMatch).rfind("Esc"), 3, "state:end.json Esc");
+  const std::string keys =
+      std::string(ShortMatch)
+          .replace(std::string(ShortMatch).rfind("Esc"), 3, "state:end.json Esc");
   const RunResult a = recorded.Run(keys);
   const RunResult b = blocked.Run(keys);
   EXPECT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(b.err.find("I/O error: replays/"), std::string::npos) << b.err;
-  EXPECT_NE(b.err.find(": Not a directory; the recording stops (it holds no shot)\n"), std::string::npos)
+  EXPECT_NE(b.err.find(": Not a directory; the recording stops (it holds no shot)\n"),
+            std::string::npos)
       << b.err;
   EXPECT_EQ(b.err.find("I/O error", 1), std::string::npos) << "said more than once: " << b.err;
   EXPECT_EQ(recorded.Read("end.json"), blocked.Read("end.json"));
@@ -211,9 +214,9 @@ TEST(Recording, KeepsTheNewestHundred) {
 TEST(Resume, AMatchCutOffAfterAShotGoesOnFromThere) {
   GameFolder game;
   OneRound(game);
-  const RunResult cut =
-      game.Run("Enter Enter \"Ann\" Enter \"Bo\" Enter \"x\" Up Left Space wait:20000 "
-               "Space wait:20000 Up");
+  const RunResult cut = game.Run(
+      "Enter Enter \"Ann\" Enter \"Bo\" Enter \"x\" Up Left Space wait:20000 "
+      "Space wait:20000 Up");
   ASSERT_EQ(cut.status, 3);
   const std::string part = ReadFile(game.File("replays/last.bgr"));
   EXPECT_EQ(part.find("\ne "), std::string::npos);

@@ -1,11 +1,12 @@
 // The replay file: what the writer puts down reads back the same, and every kind of damage is
 // refused with one line that says where and what.
+#include "replay/replay_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "replay/checksum.h"
-#include "replay/replay_file.h"
 
 namespace {
 
@@ -197,9 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"OtherGame", "BRUNOK-REPLAY 1", "PK\x03\x04", "not a replay file of this game"},
         Damage{"NewerFormat", "BRUNOK-REPLAY 1", "BRUNOK-REPLAY 2",
                "replay format version 2, this program reads version 1"},
-        Damage{"SettingMissing", "cfg FastShot true\n", "", "line 6: expected the setting FastShot"},
+        Damage{"SettingMissing", "cfg FastShot true\n", "",
+               "line 6: expected the setting FastShot"},
         Damage{"BadFlag", "cfg NoWind true", "cfg NoWind yes", "line 5: bad flag yes"},
-        Damage{"SettingOutOfRange", "cfg Rounds 7", "cfg Rounds 70000", "line 11: bad number 70000"},
+        Damage{"SettingOutOfRange", "cfg Rounds 7", "cfg Rounds 70000",
+               "line 11: bad number 70000"},
         Damage{"ScreenNotTheMode", "screen 800 600", "screen 640 480",
                "line 21: the screen size does not fit the Resolution setting"},
         Damage{"TooManyPlayers", "players 2", "players 9", "line 22: bad number of players"},
@@ -207,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"UnknownSeat", "seat 1 human", "seat 1 robot", "line 23: unknown seat kind robot"},
         Damage{"LevelPastTheTop", "seat 1 human", "seat 1 computer:5",
                "line 23: unknown seat kind computer:5"},
-        Damage{"LevelMissing", "seat 1 human", "seat 1 computer:", "line 23: unknown seat kind computer:"},
+        Damage{"LevelMissing", "seat 1 human",
+               "seat 1 computer:", "line 23: unknown seat kind computer:"},
         Damage{"UnknownSetupKind", "seat 1 human", "seat 1 human from:robot",
                "line 23: unknown seat kind from:robot"},
         Damage{"BadName", "#35;1\"", "#35;1", "line 23: bad player name"},

@@ -85,7 +85,7 @@ bool Record(const Golden& g, unsigned seed, const std::filesystem::path& out) {
       break;
     }
     if (s["TanksAlive"].Int() >= 2) run.Add("Esc Down Enter wait:30000");  // Mass kill
-    run.Add("Space Esc wait:3000");  // both statistics pages
+    run.Add("Space Esc wait:3000");                                        // both statistics pages
     if (last) {
       run.Add("\"x\" wait:3000 Esc");  // the winner screen, then quit from the menu
       break;
@@ -115,8 +115,8 @@ bool Record(const Golden& g, unsigned seed, const std::filesystem::path& out) {
   const std::string replay = game.Read("replays/last.bgr");
   const bool everyClass = fired.size() == 7;
   std::fprintf(stderr, "%s seed %u: %zu classes fired, %s, %s, exit %d\n", g.name, seed,
-               fired.size(), sold ? "sold" : "nothing sold", boughtAny ? "bought" : "nothing bought",
-               result.status);
+               fired.size(), sold ? "sold" : "nothing sold",
+               boughtAny ? "bought" : "nothing bought", result.status);
   if (!everyClass || !sold || !boughtAny || result.status != 0 || replay.empty() ||
       replay.find("\ne ") == std::string::npos) {
     return false;

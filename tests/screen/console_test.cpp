@@ -1,12 +1,12 @@
 // The text console when its output is not a terminal: each finished line leaves at once.
+#include "screen/console.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
-
-#include "screen/console.h"
 
 namespace {
 

@@ -96,7 +96,8 @@ TEST(Font, LettersLeaveTheLastColumnFree) {
 TEST(Font, OnlyDescendersUseTheBottomRow) {
   const std::string_view descenders = "gjpqy,;_";
   for (int code : DrawnCodes()) {
-    const bool descends = code < 127 && descenders.find(static_cast<char>(code)) != std::string_view::npos;
+    const bool descends =
+        code < 127 && descenders.find(static_cast<char>(code)) != std::string_view::npos;
     EXPECT_EQ(RowsOf(code)[7] != 0, descends) << Name(code);
   }
 }
@@ -157,7 +158,8 @@ TEST(Font, AccentedLettersDifferFromTheirBaseLetters) {
 struct Sheet {
   int width, height;
   std::vector<std::uint8_t> rgb;
-  Sheet(int w, int h, std::uint8_t shade) : width(w), height(h), rgb(std::size_t(w) * h * 3, shade) {}
+  Sheet(int w, int h, std::uint8_t shade)
+      : width(w), height(h), rgb(std::size_t(w) * h * 3, shade) {}
   void Put(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
@@ -217,7 +219,8 @@ TEST(FontSheet, DISABLED_WriteSheet) {
       "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG",
       "the quick brown fox jumps over the lazy dog",
       "0123456789 $1,250 Power: 1000 Angle: 45 Wind: -12",
-      "Bl\x86" "b\x91r p\x9b \x8fse, \x92r\x9b \x9dst; Ol\x9b and \x8fsa.",
+      "Bl\x86"
+      "b\x91r p\x9b \x8fse, \x92r\x9b \x9dst; Ol\x9b and \x8fsa.",
       "Hit rate 12.5% (frags) [x] {y} <z> a_b|c\\d/e \x1e\x1f",
       "@#&*+-=?!~^`'\" MMWW mmww iIl1| O0o QqgGj yp",
       "player@example.org  or  help@example.org",

@@ -1,4 +1,6 @@
 // Drawing operations on the framebuffer: end points, clipping, saved rectangles and text.
+#include "screen/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "screen/font.h"
 #include "screen/framebuffer.h"
-#include "screen/graphics.h"
 #include "support.h"
 
 namespace {
@@ -169,7 +170,8 @@ class PixelRunTest : public GraphicsTest, public ::testing::WithParamInterface<R
 TEST_P(PixelRunTest, MatchesPixelByPixel) {
   const RunCase& c = GetParam();
   std::vector<std::uint8_t> colours;
-  for (int i = 0; i < std::max(c.count, 0); ++i) colours.push_back(static_cast<std::uint8_t>(i % 250 + 3));
+  for (int i = 0; i < std::max(c.count, 0); ++i)
+    colours.push_back(static_cast<std::uint8_t>(i % 250 + 3));
   if (c.downwards) {
     PutColumn(c.x, c.y, colours.data(), c.count);
   } else {
@@ -178,29 +180,31 @@ TEST_P(PixelRunTest, MatchesPixelByPixel) {
   const std::vector<std::uint8_t> byRun = Screen().pixels;
   ClearViewPort();
   for (int i = 0; i < c.count; ++i) {
-    PutPixel(c.downwards ? c.x : c.x + i, c.downwards ? c.y + i : c.y, colours[static_cast<std::size_t>(i)]);
+    PutPixel(c.downwards ? c.x : c.x + i, c.downwards ? c.y + i : c.y,
+             colours[static_cast<std::size_t>(i)]);
   }
   EXPECT_TRUE(Screen().pixels == byRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, PixelRunTest,
-    ::testing::Values(RunCase{"RowInside", false, 10, 20, 100},
-                      RunCase{"RowOffTheLeft", false, -30, 5, 50},
-                      RunCase{"RowOffTheRight", false, 600, 479, 100},
-                      RunCase{"RowWiderThanTheScreen", false, -5, 0, 700},
-                      RunCase{"RowAboveTheScreen", false, 0, -1, 100},
-                      RunCase{"RowBelowTheScreen", false, 0, 480, 100},
-                      RunCase{"RowFarLeft", false, -2147483647, 3, 10},
-                      RunCase{"RowEmpty", false, 10, 10, 0},
-                      RunCase{"ColumnInside", true, 100, 10, 300},
-                      RunCase{"ColumnOffTheTop", true, 7, -40, 100},
-                      RunCase{"ColumnOffTheBottom", true, 639, 400, 200},
-                      RunCase{"ColumnTallerThanTheScreen", true, 0, -3, 600},
-                      RunCase{"ColumnLeftOfTheScreen", true, -1, 0, 100},
-                      RunCase{"ColumnRightOfTheScreen", true, 640, 0, 100},
-                      RunCase{"ColumnEmpty", true, 5, 5, -3}),
-    [](const ::testing::TestParamInfo<RunCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, PixelRunTest,
+                         ::testing::Values(RunCase{"RowInside", false, 10, 20, 100},
+                                           RunCase{"RowOffTheLeft", false, -30, 5, 50},
+                                           RunCase{"RowOffTheRight", false, 600, 479, 100},
+                                           RunCase{"RowWiderThanTheScreen", false, -5, 0, 700},
+                                           RunCase{"RowAboveTheScreen", false, 0, -1, 100},
+                                           RunCase{"RowBelowTheScreen", false, 0, 480, 100},
+                                           RunCase{"RowFarLeft", false, -2147483647, 3, 10},
+                                           RunCase{"RowEmpty", false, 10, 10, 0},
+                                           RunCase{"ColumnInside", true, 100, 10, 300},
+                                           RunCase{"ColumnOffTheTop", true, 7, -40, 100},
+                                           RunCase{"ColumnOffTheBottom", true, 639, 400, 200},
+                                           RunCase{"ColumnTallerThanTheScreen", true, 0, -3, 600},
+                                           RunCase{"ColumnLeftOfTheScreen", true, -1, 0, 100},
+                                           RunCase{"ColumnRightOfTheScreen", true, 640, 0, 100},
+                                           RunCase{"ColumnEmpty", true, 5, 5, -3}),
+                         [](const ::testing::TestParamInfo<RunCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(GraphicsTest, TextStartsAtItsTopLeftCorner) {
   EXPECT_EQ(TextWidth(""), 0);
@@ -222,7 +226,6 @@ TEST_F(GraphicsTest, TextStartsAtItsTopLeftCorner) {
     EXPECT_EQ(GetPixel(x, 58), 0);
   }
 }
-
 
 const void*& SavedImage() {
   static const void* image = nullptr;
@@ -340,7 +343,7 @@ TEST_F(GraphicsTest, ScatteredChangesGoAsTheirTiles) {
   PutPixel(20, 6, 7);  // the next tile of the first pixel's row: one run with it
   Screen().DirtyRuns(runs);
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_TRUE(runs[0] == (PixelRect{5, 5, 27, 11}));   // tiles 0-1 of row 0, within the box
+  EXPECT_TRUE(runs[0] == (PixelRect{5, 5, 27, 11}));    // tiles 0-1 of row 0, within the box
   EXPECT_TRUE(runs[1] == (PixelRect{592, 400, 9, 1}));  // tile 37 of row 25, within the box
   Screen().TakeDirty();
   Screen().DirtyRuns(runs);

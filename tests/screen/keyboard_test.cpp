@@ -1,11 +1,12 @@
 // The key buffer and the deadline clock.
+#include "screen/keyboard.h"
+
 #include <gtest/gtest.h>
 
+#include "base/game_state.h"
 #include "screen/host/host.h"
-#include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST_F(KeyboardTest, KeyPressedNeverConsumes) {
 }
 
 TEST_F(KeyboardTest, SixteenthKeystrokeIsDropped) {
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(PushKeystroke({static_cast<std::uint8_t>('a' + i), false}));
+  for (int i = 0; i < 15; ++i)
+    EXPECT_TRUE(PushKeystroke({static_cast<std::uint8_t>('a' + i), false}));
   EXPECT_FALSE(PushKeystroke({'z', false}));
   std::string read;
   for (int i = 0; i < 15; ++i) read += static_cast<char>(ReadKey());

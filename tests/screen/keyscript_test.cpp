@@ -1,4 +1,6 @@
 // Key scripts: the parser, its errors, and the order in which tokens are taken.
+#include "screen/keyscript.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 #include "screen/framebuffer.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
-#include "screen/keyscript.h"
 #include "screen/timer.h"
 #include "support.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/game_state.h"
 #include "screen/dac.h"
 #include "screen/image_bytes.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 using namespace image_bytes;

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/image_bytes.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 using namespace image_bytes;

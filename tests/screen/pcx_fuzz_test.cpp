@@ -39,15 +39,11 @@ class PcxFuzzTest : public GameTest {
   std::string GoodHeader() {
     PcxFields f;
     switch (Uniform(0, 9)) {
-      case 0:
-        f.bytesPerLine = Uniform(0, 65535);
-        break;
+      case 0: f.bytesPerLine = Uniform(0, 65535); break;
       case 1:
         f.bytesPerLine = Uniform(3900, 4010);  // around the longest line the reader takes
         break;
-      default:
-        f.bytesPerLine = Uniform(0, 700);
-        break;
+      default: f.bytesPerLine = Uniform(0, 700); break;
     }
     f.xmin = Uniform(0, 3) == 0 ? Uniform(0, 65535) : Uniform(0, 5);
     f.ymin = Uniform(0, 3) == 0 ? Uniform(0, 65535) : Uniform(0, 5);
@@ -68,21 +64,13 @@ class PcxFuzzTest : public GameTest {
     for (int k = 0; k < changes && !s.empty(); ++k) {
       const auto at = static_cast<std::size_t>(Uniform(0, static_cast<int>(s.size()) - 1));
       switch (Uniform(0, 4)) {
-        case 0:
-          s[at] = static_cast<char>(AnyByte());
-          break;
-        case 1:
-          s[at] = static_cast<char>(s[at] ^ (1 << Uniform(0, 7)));
-          break;
+        case 0: s[at] = static_cast<char>(AnyByte()); break;
+        case 1: s[at] = static_cast<char>(s[at] ^ (1 << Uniform(0, 7))); break;
         case 2:
           s.resize(at);  // truncated
           break;
-        case 3:
-          s.insert(at, RandomBytes(Uniform(1, 20)));
-          break;
-        default:
-          s.erase(at, static_cast<std::size_t>(Uniform(1, 20)));
-          break;
+        case 3: s.insert(at, RandomBytes(Uniform(1, 20))); break;
+        default: s.erase(at, static_cast<std::size_t>(Uniform(1, 20))); break;
       }
     }
     return s;

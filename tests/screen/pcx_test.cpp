@@ -250,8 +250,8 @@ std::vector<KeptCase> KeptCases() {
       {"TopLeftPart", PcxOf(8, 6, numbered), 20, 30, 2, 1},
       {"ShiftedByTheHeader", PcxHeader(shifted) + Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 10, 10, 4, 4},
       // Wider than the line: the columns past it show what the line buffer holds.
-      {"RunsAcrossLinesAndPastTheLine",
-       PcxHeader(crossing) + Bytes({0xC6, 7, 1, 2, 0xCA, 9, 3, 4}), 0, 0, 8, 4},
+      {"RunsAcrossLinesAndPastTheLine", PcxHeader(crossing) + Bytes({0xC6, 7, 1, 2, 0xCA, 9, 3, 4}),
+       0, 0, 8, 4},
       {"FourHundredRowsAtMost", PcxOf(3, 500, numbered), 0, 0, 2, 499},
       {"PartlyOffTheScreen", PcxOf(20, 20, numbered), 630, -5, 19, 19},
       {"StatusBarSize", PcxOf(640, 17, numbered), 0, 463, 639, 16},

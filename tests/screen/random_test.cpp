@@ -21,13 +21,14 @@
 // The raw draws of seed 1234567 are also the published SplitMix64 reference values
 // (6457827717110365317, 3203168211198807973, ...), so the generator itself is checked against a
 // source outside this game.
+#include "screen/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "screen/random.h"
 #include "screen/timer.h"
 #include "support.h"
 

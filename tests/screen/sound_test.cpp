@@ -1,4 +1,7 @@
-// The stamps of the tone queue: a Beep is as long as its Delay, on a machine whose sleeps wake late.
+// The stamps of the tone queue: a Beep is as long as its Delay, on a machine whose sleeps wake
+// late.
+#include "screen/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,11 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/game_state.h"
 #include "screen/host/host.h"
 #include "screen/panels.h"
-#include "screen/sound.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -49,7 +51,8 @@ class ToneStampTest : public GameTest {
   std::vector<std::uint32_t> Lengths() const {
     std::vector<std::uint32_t> lengths;
     for (std::size_t i = 0; i + 1 < host->tones.size(); ++i)
-      if (host->tones[i].second > 0) lengths.push_back(host->tones[i + 1].first - host->tones[i].first);
+      if (host->tones[i].second > 0)
+        lengths.push_back(host->tones[i + 1].first - host->tones[i].first);
     return lengths;
   }
   LateSleeper* host = nullptr;

@@ -22,8 +22,8 @@ std::int64_t SamplesOf(double ms) { return std::llround(ms * kSamplesPerMs); }
 // A count of samples within slack of the one wanted.
 testing::AssertionResult Near(std::int64_t got, std::int64_t want, std::int64_t slack) {
   if (got >= want - slack && got <= want + slack) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << got << " samples, not " << want << " (within " << slack
-                                     << ")";
+  return testing::AssertionFailure()
+         << got << " samples, not " << want << " (within " << slack << ")";
 }
 
 struct Change {
@@ -33,8 +33,8 @@ struct Change {
 };
 
 struct Device {
-  int buffer;          // samples a callback
-  double pace = 1.0;   // how fast the device takes samples, against the game clock
+  int buffer;         // samples a callback
+  double pace = 1.0;  // how fast the device takes samples, against the game clock
 };
 
 // The device calls back whenever it has taken a buffer; before each call the game has pushed every
@@ -50,7 +50,7 @@ struct Played {
 };
 
 Played Play(const std::vector<Change>& script, Device device, double lengthMs,
-         std::uint32_t startMs = 7000) {
+            std::uint32_t startMs = 7000) {
   ToneRenderer renderer(kRate);
   Played run{{}, startMs, device};
   // As many samples as the device takes in lengthMs of game time.
@@ -108,7 +108,8 @@ std::string DeviceName(const Device& d) {
 
 const Device kSteadyDevices[] = {{64}, {512}, {4096}};
 
-// --- Lengths ---------------------------------------------------------------------------------------
+// --- Lengths
+// ---------------------------------------------------------------------------------------
 
 struct LengthCase {
   int ms;
@@ -153,11 +154,11 @@ std::vector<LengthCase> LengthCases() {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ToneLengthTest, testing::ValuesIn(LengthCases()),
                          [](const testing::TestParamInfo<LengthCase>& p) {
-                           return std::to_string(p.param.ms) + "ms" +
-                                  DeviceName(p.param.device);
+                           return std::to_string(p.param.ms) + "ms" + DeviceName(p.param.device);
                          });
 
-// --- Back-to-back tones ------------------------------------------------------------------------------
+// --- Back-to-back tones
+// ------------------------------------------------------------------------------
 
 struct PairCase {
   int firstMs;
@@ -208,8 +209,8 @@ TEST_P(BackToBackTest, EachToneKeepsItsLength) {
   std::int64_t low = 0, high = 0;
   for (std::int64_t i = tones[0].start, end = i + tones[0].length; i < end;) {
     std::int64_t j = i;
-    while (j < end && run.samples[static_cast<std::size_t>(j)] ==
-                          run.samples[static_cast<std::size_t>(i)])
+    while (j < end &&
+           run.samples[static_cast<std::size_t>(j)] == run.samples[static_cast<std::size_t>(i)])
       ++j;
     (j - i > 10 ? low : high) += j - i;
     i = j;
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, BackToBackTest, testing::ValuesIn(PairCases()),
                                   std::to_string(c.secondMs) + "ms" + DeviceName(c.device);
                          });
 
-// --- Devices that do not keep the game's pace -----------------------------------------------------
+// --- Devices that do not keep the game's pace
+// -----------------------------------------------------
 
 struct PaceCase {
   Device device;
@@ -324,7 +326,8 @@ TEST(ToneRenderer, ADeviceFarAheadOfTheClockStillGivesEachToneItsLength) {
   }
 }
 
-// --- The square wave itself ------------------------------------------------------------------------
+// --- The square wave itself
+// ------------------------------------------------------------------------
 
 TEST(ToneRenderer, TheWaveHasTheToneFrequencyAndSilenceIsZero) {
   // 441 Hz: 50 samples up, 50 down; 100 ms of it is ten whole periods.
@@ -342,8 +345,8 @@ TEST(ToneRenderer, TheWaveHasTheToneFrequencyAndSilenceIsZero) {
 // Changes stamped around the wrap of the 32-bit millisecond clock, and an hour on.
 TEST(ToneRenderer, LengthsHoldAcrossTheClockWrapAndAnHourOfPlay) {
   const std::uint32_t start = 0xFFFFFFFFu - 700;
-  std::vector<Change> script = {{650, 2205}, {660, 0}, {690, 2205}, {692, 0}, {705, 2205},
-                                {706, 0}};
+  std::vector<Change> script = {{650, 2205}, {660, 0},    {690, 2205},
+                                {692, 0},    {705, 2205}, {706, 0}};
   const std::uint32_t hour = 3600u * 1000u;
   for (std::uint32_t t : {hour - 5, hour + 400, hour + 1200})
     for (const Change& c : {Change{t, 2205}, Change{t + 2, 0}}) script.push_back(c);

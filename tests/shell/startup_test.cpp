@@ -1,9 +1,10 @@
 // Start-up: the command line, the help text, the file check and the graphics result lines.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
-#include "screen/graphics.h"
 #include "base/game_state.h"
-#include "shell/startup.h"
+#include "screen/graphics.h"
 #include "support.h"
 
 namespace {
@@ -16,9 +17,9 @@ TEST_F(StartupTest, ResolutionSwitch) {
     Int before, after;
   };
   const Case cases[] = {
-      {{"-m1"}, 0, 2},      {{"-m2"}, 4, 3},        {{"-m3"}, 0, 4},   {{"-m4"}, 0, 6},
-      {{"-m5"}, 2, 2},      {{"-M3"}, 2, 2},        {{"-m"}, 3, 3},    {{"-mx"}, 3, 3},
-      {{"-m22"}, 0, 3},     {{"-m2", "-h"}, 4, 4},  {{"-m3", "x"}, 0, 0}, {{}, 6, 6},
+      {{"-m1"}, 0, 2},  {{"-m2"}, 4, 3},       {{"-m3"}, 0, 4},      {{"-m4"}, 0, 6},
+      {{"-m5"}, 2, 2},  {{"-M3"}, 2, 2},       {{"-m"}, 3, 3},       {{"-mx"}, 3, 3},
+      {{"-m22"}, 0, 3}, {{"-m2", "-h"}, 4, 4}, {{"-m3", "x"}, 0, 0}, {{}, 6, 6},
   };
   for (const Case& c : cases) {
     Resolution = c.before;
@@ -53,8 +54,8 @@ TEST_F(StartupTest, LongSwitchesPrintTheUsageOrTheVersionAndEnd) {
   output.clear();
   EXPECT_EQ(RunToEnd([] { ParseCommandLine({"--help"}); }), 0);
   EXPECT_EQ(output.rfind("Usage: brunok", 0), 0u) << output;
-  for (const char* word : {"-m1", "-m4", "-h", "--help", "--version", "BRUNOK_VIDEO", "BRUNOK_KEYS",
-                           "BRUNOK_SEED"}) {
+  for (const char* word :
+       {"-m1", "-m4", "-h", "--help", "--version", "BRUNOK_VIDEO", "BRUNOK_KEYS", "BRUNOK_SEED"}) {
     EXPECT_NE(output.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(output.find("Having trouble"), std::string::npos) << "the game's own text stays -h's";
@@ -188,7 +189,8 @@ TEST_F(StartupTest, DriverFileDecidesTheResult) {
     if (c.contents) dir.Write("svga256.bgi", c.contents);
     int driver = InstallUserDriver("svga256", nullptr), mode = c.mode;
     InitGraph(driver, mode, "");
-    EXPECT_EQ(GraphResult(), c.result) << (c.contents ? c.contents : "(none)") << " mode " << c.mode;
+    EXPECT_EQ(GraphResult(), c.result)
+        << (c.contents ? c.contents : "(none)") << " mode " << c.mode;
     EXPECT_EQ(GraphResult(), grOk);  // reading the result resets it
     EXPECT_EQ(GraphicsActive(), c.result == grOk);
     CloseGraph();

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "base/game_state.h"
 #include "support.h"
 
 namespace {
@@ -89,26 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Blast, FixedWordsTest,
-    ::testing::Values(WordsCase{40, 0, 0, "barely touched ", "."},
-                      WordsCase{1, 0, 0, "barely touched ", "."},
-                      WordsCase{20, 30, 0, "barely touched ", "."},  // the fall counts too
-                      WordsCase{51, 0, 0, "almost scared ", "."},
-                      WordsCase{75, 0, 0, "almost scared ", "."},
-                      WordsCase{76, 0, 0, "dented ", "."},
-                      WordsCase{100, 0, 0, "dented ", "."},
-                      WordsCase{120, 0, 0, "scratched ", "."},
-                      WordsCase{60, 60, 0, "scratched ", "."},
-                      WordsCase{151, 0, 0, "bruised ", "."},
-                      WordsCase{201, 0, 0, "injured ", "."},
-                      WordsCase{300, 0, 0, "wounded ", "."},
-                      WordsCase{400, 0, 0, "cracked ", "."},
-                      WordsCase{450, 0, 0, "fractured ", "."},
-                      WordsCase{2001, 0, 0, "vaporized ", "."},
-                      WordsCase{2251, 0, 0, "vaporized ", " into dust."},
-                      WordsCase{2500, 0, 0, "vaporized ", " into dust."},
-                      WordsCase{2501, 0, 0, "vaporized ", " into oblivion."},
-                      WordsCase{2900, 100, 0, "vaporized ", " into oblivion."},
-                      WordsCase{3001, 0, 0, "vaporized ", " into pure nothing."}),
+    ::testing::Values(
+        WordsCase{40, 0, 0, "barely touched ", "."}, WordsCase{1, 0, 0, "barely touched ", "."},
+        WordsCase{20, 30, 0, "barely touched ", "."},  // the fall counts too
+        WordsCase{51, 0, 0, "almost scared ", "."}, WordsCase{75, 0, 0, "almost scared ", "."},
+        WordsCase{76, 0, 0, "dented ", "."}, WordsCase{100, 0, 0, "dented ", "."},
+        WordsCase{120, 0, 0, "scratched ", "."}, WordsCase{60, 60, 0, "scratched ", "."},
+        WordsCase{151, 0, 0, "bruised ", "."}, WordsCase{201, 0, 0, "injured ", "."},
+        WordsCase{300, 0, 0, "wounded ", "."}, WordsCase{400, 0, 0, "cracked ", "."},
+        WordsCase{450, 0, 0, "fractured ", "."}, WordsCase{2001, 0, 0, "vaporized ", "."},
+        WordsCase{2251, 0, 0, "vaporized ", " into dust."},
+        WordsCase{2500, 0, 0, "vaporized ", " into dust."},
+        WordsCase{2501, 0, 0, "vaporized ", " into oblivion."},
+        WordsCase{2900, 100, 0, "vaporized ", " into oblivion."},
+        WordsCase{3001, 0, 0, "vaporized ", " into pure nothing."}),
     WordsName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,18 +147,16 @@ TEST_P(RandomEndingRowsTest, DrawsOncePerRandomRow) {
   EXPECT_EQ(Random(15), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, RandomEndingRowsTest,
-                         ::testing::Values(RandomCase{460, "fractured ", 1, nullptr},
-                                           RandomCase{551, "shredded ", 2, nullptr},
-                                           RandomCase{701, "smashed ", 3, nullptr},
-                                           RandomCase{1000, "slaughtered ", 4, nullptr},
-                                           RandomCase{1101, "butchered ", 5, nullptr},
-                                           RandomCase{1301, "massacred ", 6, nullptr},
-                                           RandomCase{1501, "obliterated ", 7, nullptr},
-                                           RandomCase{1701, "annihilated ", 8, nullptr},
-                                           RandomCase{1901, "atomized ", 9, nullptr},
-                                           RandomCase{3500, "vaporized ", 9, " into pure nothing."}),
-                         [](const auto& i) { return CaseNameOf("Total", i.param.total); });
+INSTANTIATE_TEST_SUITE_P(
+    Totals, RandomEndingRowsTest,
+    ::testing::Values(
+        RandomCase{460, "fractured ", 1, nullptr}, RandomCase{551, "shredded ", 2, nullptr},
+        RandomCase{701, "smashed ", 3, nullptr}, RandomCase{1000, "slaughtered ", 4, nullptr},
+        RandomCase{1101, "butchered ", 5, nullptr}, RandomCase{1301, "massacred ", 6, nullptr},
+        RandomCase{1501, "obliterated ", 7, nullptr}, RandomCase{1701, "annihilated ", 8, nullptr},
+        RandomCase{1901, "atomized ", 9, nullptr},
+        RandomCase{3500, "vaporized ", 9, " into pure nothing."}),
+    [](const auto& i) { return CaseNameOf("Total", i.param.total); });
 
 TEST_F(CommentaryTest, RowsWithoutARandomEndingEndWithAFullStop) {
   for (int total : {401, 501, 601, 801, 1001, 1201, 1401, 1601, 1801}) {
@@ -278,9 +270,9 @@ TEST_P(ShadowTest, TextSitsOnAShadowOnePixelDownAndRight) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, ShadowTest,
                          ::testing::Values(ShadowCase{180, 86}, ShadowCase{215, 86},
-                                           ShadowCase{5, 0}, ShadowCase{14, 0},
-                                           ShadowCase{18, 0}, ShadowCase{28, 0},
-                                           ShadowCase{84, 0}, ShadowCase{108, 0}),
+                                           ShadowCase{5, 0}, ShadowCase{14, 0}, ShadowCase{18, 0},
+                                           ShadowCase{28, 0}, ShadowCase{84, 0},
+                                           ShadowCase{108, 0}),
                          [](const auto& i) { return CaseNameOf("Colour", i.param.colour); });
 
 TEST_F(CommentDrawingTest, ShadowOfGreyTextIsBlack) {

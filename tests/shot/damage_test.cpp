@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "support.h"
 
@@ -199,16 +199,14 @@ TEST_P(PowerCutTest, PowerNeverExceedsStrengthAfterAHit) {
   EXPECT_EQ(bob.Power, c.powerAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hits, PowerCutTest,
-                         ::testing::Values(PowerCase{600, 500, 300, 300, 300},
-                                           PowerCase{1000, 500, 300, 700, 500},
-                                           PowerCase{800, 500, 300, 500, 500},
-                                           PowerCase{400, 500, 100, 300, 300}),
-                         [](const auto& i) {
-                           const PowerCase& c = i.param;
-                           return CaseNameOf("MaxPower", c.maxPower, "Power", c.power, "Blast",
-                                             c.blast);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hits, PowerCutTest,
+    ::testing::Values(PowerCase{600, 500, 300, 300, 300}, PowerCase{1000, 500, 300, 700, 500},
+                      PowerCase{800, 500, 300, 500, 500}, PowerCase{400, 500, 100, 300, 300}),
+    [](const auto& i) {
+      const PowerCase& c = i.param;
+      return CaseNameOf("MaxPower", c.maxPower, "Power", c.power, "Blast", c.blast);
+    });
 
 struct FragCase {
   int shooter, victim, blast, frags, alive;
@@ -353,18 +351,15 @@ TEST_P(ParachuteTest, OnlyATankThatSurvivesTheBlastOpensItsParachute) {
   EXPECT_EQ(bob.X, 500);  // no wind
 }
 
-INSTANTIATE_TEST_SUITE_P(Blasts, ParachuteTest,
-                         ::testing::Values(ParachuteCase{0, 1000, 0, true},
-                                           ParachuteCase{0, 1000, 999, true},
-                                           ParachuteCase{0, 1000, 1000, false},
-                                           ParachuteCase{100, 200, 299, true},
-                                           ParachuteCase{100, 200, 300, false},
-                                           ParachuteCase{0, 500, 1200, false}),
-                         [](const auto& i) {
-                           const ParachuteCase& c = i.param;
-                           return CaseNameOf("Armour", c.armour, "MaxPower", c.maxPower, "Blast",
-                                             c.blast);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Blasts, ParachuteTest,
+    ::testing::Values(ParachuteCase{0, 1000, 0, true}, ParachuteCase{0, 1000, 999, true},
+                      ParachuteCase{0, 1000, 1000, false}, ParachuteCase{100, 200, 299, true},
+                      ParachuteCase{100, 200, 300, false}, ParachuteCase{0, 500, 1200, false}),
+    [](const auto& i) {
+      const ParachuteCase& c = i.param;
+      return CaseNameOf("Armour", c.armour, "MaxPower", c.maxPower, "Blast", c.blast);
+    });
 
 TEST_F(DamageTest, NoParachuteLeftMeansAFreeFall) {
   bob.Y = Ground - 12;

@@ -36,10 +36,10 @@ TEST_F(ExplosionTest, MarksTheColumnsItTouches) {
     int x, radius, first, last;
   };
   const Case cases[] = {
-      {5, 10, 2, 16},        // never left of column 2
-      {320, 10, 309, 331},   // the radius and one column more on each side
+      {5, 10, 2, 16},       // never left of column 2
+      {320, 10, 309, 331},  // the radius and one column more on each side
       {320, 1, 318, 322},
-      {634, 10, 623, 637},   // never right of W - 2
+      {634, 10, 623, 637},  // never right of W - 2
   };
   for (const Case& c : cases) {
     for (auto& f : SettleFlags) f = 0;
@@ -88,9 +88,9 @@ TEST_F(ExplosionTest, RingColoursRunOutwardsToTheLastRamp) {
     int ring, radius, colour;
   };
   const Case cases[] = {
-      {1, 1, 236},   {1, 14, 210}, {1, 39, 210}, {1, 40, 0},   // round(0.5) is 0
-      {2, 40, 210},  {1, 8, 245},  {3, 8, 242},  {8, 8, 236},  // round(2.5) is 2, round(7.5) 8
-      {5, 10, 241},  {10, 25, 242},
+      {1, 1, 236},  {1, 14, 210},  {1, 39, 210}, {1, 40, 0},   // round(0.5) is 0
+      {2, 40, 210}, {1, 8, 245},   {3, 8, 242},  {8, 8, 236},  // round(2.5) is 2, round(7.5) 8
+      {5, 10, 241}, {10, 25, 242},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExplosionRingColor(c.ring, c.radius), c.colour) << c.ring << " of " << c.radius;
@@ -272,11 +272,13 @@ TEST_F(SettleTest, ColumnHeightsAfterSettling) {
   const int H_ = 479;
   const Case cases[] = {
       {"solid ground", 400, Range(400, H_ - 19), 400},
-      {"a tunnel", 400, [&] {
+      {"a tunnel", 400,
+       [&] {
          std::vector<int> v = Range(400, 420);
          for (int y = 431; y <= H_ - 19; ++y) v.push_back(y);
          return v;
-       }(), 410},
+       }(),
+       410},
       {"a floating lump over an emptied column", H_ - 18, {100, 101, 102}, H_ - 18},
       {"ground of a column recorded as empty", H_ - 18, Range(440, H_ - 19), H_ - 18},
       {"all blown away", 300, {}, H_ - 18},
@@ -318,7 +320,7 @@ TEST_F(SettleTest, DiscardsOneKeyForEverySettledColumn) {
 TEST_F(SettleTest, RecountLooksOnlyBelowTheRecordedSurface) {
   const int x = 320;
   for (int y = 350; y <= H - 19; ++y) PutPixel(x, y, y % 3 ? LandColor : LandEdgeColor);
-  Bar(x, 380, x, 389);  // a hole of ten rows (sky fill)
+  Bar(x, 380, x, 389);          // a hole of ten rows (sky fill)
   PutPixel(x, 200, LandColor);  // floating ground above the surface does not count
   LandHeight[x] = 350;
   RecountColumn(x);

@@ -444,8 +444,8 @@ TEST_F(FlightTest, MagShieldConeAndPush) {
     bool pushed;
   };
   const Case cases[] = {
-      {300, 390, true},  {304.9, 390, true}, {305.1, 390, false}, {300, 400, false},
-      {300, 300.5, true}, {300, 300, false}, {251.5, 302, true},  {251, 302, false},
+      {300, 390, true},   {304.9, 390, true}, {305.1, 390, false}, {300, 400, false},
+      {300, 300.5, true}, {300, 300, false},  {251.5, 302, true},  {251, 302, false},
   };
   for (const Case& c : cases) {
     Projectile& p = Launch(c.x, c.y, 0.3, 0.2);
@@ -531,13 +531,24 @@ TEST_F(FlightTest, FlyingHitBoxIsNineColumnsByFourRows) {
     bool hits;
   };
   const Case cases[] = {
-      {-4, -2, true},  {4, -2, true},   {-4, 1, true},    {4, 1, true},    {0, 0, true},
-      {-5, 0, false},  {5, 0, false},   {0, -3, false},   {0, 2, false},   {4, 2, false},
-      {-5, -2, false}, {5, 1, false},   {-4, -3, false},
-      {4.5, 0, true},     // 324.5 rounds to the even 324
-      {-5.5, 0, false},   // 314.5 rounds to the even 314
-      {0, 1.5, false},    // 301.5 rounds to 302
-      {0, -2.5, true},    // 297.5 rounds to 298
+      {-4, -2, true},
+      {4, -2, true},
+      {-4, 1, true},
+      {4, 1, true},
+      {0, 0, true},
+      {-5, 0, false},
+      {5, 0, false},
+      {0, -3, false},
+      {0, 2, false},
+      {4, 2, false},
+      {-5, -2, false},
+      {5, 1, false},
+      {-4, -3, false},
+      {4.5, 0, true},    // 324.5 rounds to the even
+                         // 324
+      {-5.5, 0, false},  // 314.5 rounds to the even 314
+      {0, 1.5, false},   // 301.5 rounds to 302
+      {0, -2.5, true},   // 297.5 rounds to 298
   };
   Tank(1, 100, 420);
   Tank(2, 320, 300);
@@ -561,9 +572,9 @@ TEST_F(RollTest, RollerHitBoxIsSevenColumnsByFourRows) {
     bool inBox;
   };
   const Case cases[] = {
-      {-3, -1, true},  {3, -1, true},  {-3, 2, true},  {3, 2, true},   {0, 0, true},
-      {-4, 0, false},  {4, 0, false},  {0, -2, false}, {0, 3, false},  {3, 3, false},
-      {-4, -1, false}, {4, 2, false},  {-3, -2, false},
+      {-3, -1, true},  {3, -1, true}, {-3, 2, true},   {3, 2, true},  {0, 0, true},
+      {-4, 0, false},  {4, 0, false}, {0, -2, false},  {0, 3, false}, {3, 3, false},
+      {-4, -1, false}, {4, 2, false}, {-3, -2, false},
   };
   Surface([](int x) { return 300 + x / 4; });  // downhill to the right all the way
   Tank(1, 100, 100);

@@ -1,6 +1,8 @@
 // The pause menu and the controls help, driven by keys on the headless host. A watching host
 // types the keys one at a time, takes a picture of the screen each time the game waits for a
 // key, and notes every tone.
+#include "shot/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
 #include "battlefield/tanks.h"
 #include "screen/framebuffer.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
-#include "base/game_state.h"
-#include "shot/pause_menu.h"
 #include "support.h"
 
 namespace {
@@ -30,9 +31,7 @@ class WatchingHost : public Host {
   int OpenScreen(int w, int h) override { return inner_->OpenScreen(w, h); }
   void ResizeScreen(int w, int h) override { inner_->ResizeScreen(w, h); }
   void CloseScreen() override { inner_->CloseScreen(); }
-  void Poll() override {
-    inner_->Poll();
-  }
+  void Poll() override { inner_->Poll(); }
   // The game waits for a key: picture the screen, then type the next key.
   void WaitEvent(std::uint32_t) override {
     pictures.push_back(Screen().pixels);
@@ -51,7 +50,6 @@ class WatchingHost : public Host {
  private:
   std::unique_ptr<Host> inner_ = MakeHeadlessHost(0);
 };
-
 
 class PauseMenuTest : public GameTest {
  protected:
@@ -188,15 +186,14 @@ TEST_P(MenuMovesTest, UpAndDownWrapAround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuMovesTest,
-                         ::testing::Values(MoveCase{{'P', 'P', 'P', 'P'}, 1},
-                                           MoveCase{{'H'}, 4}, MoveCase{{'P', 'P'}, 3},
-                                           MoveCase{{'H', 'H', 'P'}, 4},
+                         ::testing::Values(MoveCase{{'P', 'P', 'P', 'P'}, 1}, MoveCase{{'H'}, 4},
+                                           MoveCase{{'P', 'P'}, 3}, MoveCase{{'H', 'H', 'P'}, 4},
                                            MoveCase{{'P', 'x', ' ', 'K'}, 2}),
                          MovesName);
 
 TEST_F(PauseMenuTest, ContinueAndEscLeaveEverythingAsItWas) {
-  for (auto keys : {std::vector<int>{KeyEnter}, std::vector<int>{'H', KeyEsc},
-                    std::vector<int>{'P', KeyEsc}}) {
+  for (auto keys :
+       {std::vector<int>{KeyEnter}, std::vector<int>{'H', KeyEsc}, std::vector<int>{'P', KeyEsc}}) {
     const std::vector<std::uint8_t> before = Screen().pixels;
     for (int k : keys) Keys({k});
     PauseMenu();
@@ -265,7 +262,9 @@ class ControlsTest : public PauseMenuTest {
     }
     return n;
   }
-  bool UpArrow(const std::vector<std::uint8_t>& p) const { return InCell(p, hr - 17, ht + 20, 129) > 0; }
+  bool UpArrow(const std::vector<std::uint8_t>& p) const {
+    return InCell(p, hr - 17, ht + 20, 129) > 0;
+  }
   bool DownArrow(const std::vector<std::uint8_t>& p) const {
     return InCell(p, hr - 17, hb - 16, 129) > 0;
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
 #include "battlefield/land.h"
 #include "battlefield/tanks.h"
 #include "data/list_files.h"
@@ -25,7 +26,6 @@
 #include "screen/keyboard.h"
 #include "screen/random.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shell/state_json.h"
 #include "shot/projectile.h"
 #include "shot/shot_sequence.h"
@@ -274,7 +274,8 @@ TEST_P(SeededShotTest, PredictionLeavesTheGameAsItWasAndAgreesWithTheRealShot) {
   for (int t = 1; t <= Players; ++t) {
     if (PlayerTable[t].MaxPower > 0) alive.push_back(t);
   }
-  CurrentPlayer = static_cast<Int>(alive[static_cast<std::size_t>(Pick(static_cast<int>(alive.size())))]);
+  CurrentPlayer =
+      static_cast<Int>(alive[static_cast<std::size_t>(Pick(static_cast<int>(alive.size())))]);
   UpdateCurrentWeapon();
 
   const std::vector<int> weapons = WeaponsOfClass(c.weaponClass());

@@ -3,9 +3,9 @@
 // holds only the keys a test types.
 #include <gtest/gtest.h>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/keyscript.h"
-#include "base/game_state.h"
 #include "shot/projectile.h"
 #include "support.h"
 

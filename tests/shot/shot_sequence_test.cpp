@@ -1,6 +1,8 @@
 // The shot sequence on its own: launch, leaps, passes, the damage bookkeeping, the ammunition and
 // the turn order. The flight and the damage are stood in by small fakes, so that every test sees
 // exactly what the shot asked of them.
+#include "shot/shot_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/game_state.h"
 #include "screen/graphics.h"
 #include "screen/random.h"
-#include "base/game_state.h"
 #include "shot/projectile.h"
-#include "shot/shot_sequence.h"
 #include "support.h"
 
 namespace {
@@ -172,8 +173,8 @@ struct SetUpCase {
 };
 
 // The classes by their words in the weapon list.
-const char* const ClassWord[] = {"Missile", "Roller", "Leap", "Nitro", "Multishot", "Piercing",
-                                 "Guiding"};
+const char* const ClassWord[] = {"Missile",   "Roller",   "Leap",   "Nitro",
+                                 "Multishot", "Piercing", "Guiding"};
 
 class ShotSetUpTest : public ShotTest, public ::testing::WithParamInterface<SetUpCase> {};
 
@@ -197,16 +198,16 @@ TEST_P(ShotSetUpTest, GlobalsFollowTheClass) {
   EXPECT_EQ(WindAccel, -0.00015L);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, ShotSetUpTest,
-    ::testing::Values(SetUpCase{ClassMissile, 3, 4, 1, 1, 0, 77, 0.0},  // splits later, no leaps
-                      SetUpCase{ClassRoller, 1, 4, 1, 1, 0, 77, 0.0},
-                      SetUpCase{ClassLeap, 2, 3, 1, 3, 0, 77, 0.0},
-                      SetUpCase{ClassNitro, 1, 1, 1, 1, 0, 77, 0.0},
-                      SetUpCase{ClassMultishot, 5, 2, 5, 1, 1, 77, 0.0},
-                      SetUpCase{ClassPiercing, 1, 1, 1, 1, 0, 77, 0.0},
-                      SetUpCase{ClassGuiding, 5, 1, 1, 1, 1, 5, 50.0}),
-    [](const auto& i) { return std::string(ClassWord[i.param.weaponClass]); });
+INSTANTIATE_TEST_SUITE_P(Classes, ShotSetUpTest,
+                         ::testing::Values(SetUpCase{ClassMissile, 3, 4, 1, 1, 0, 77,
+                                                     0.0},  // splits later, no leaps
+                                           SetUpCase{ClassRoller, 1, 4, 1, 1, 0, 77, 0.0},
+                                           SetUpCase{ClassLeap, 2, 3, 1, 3, 0, 77, 0.0},
+                                           SetUpCase{ClassNitro, 1, 1, 1, 1, 0, 77, 0.0},
+                                           SetUpCase{ClassMultishot, 5, 2, 5, 1, 1, 77, 0.0},
+                                           SetUpCase{ClassPiercing, 1, 1, 1, 1, 0, 77, 0.0},
+                                           SetUpCase{ClassGuiding, 5, 1, 1, 1, 1, 5, 50.0}),
+                         [](const auto& i) { return std::string(ClassWord[i.param.weaponClass]); });
 
 TEST_F(ShotTest, MultishotLeavesOnOneLineEachSlowerThanTheLast) {
   Tanks(2);
@@ -266,10 +267,10 @@ TEST_P(NitroTest, StrongChargeGoesOffAtTheMuzzle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charges, NitroTest,
-                         ::testing::Values(NitroCase{ClassNitro, 40, 500, true},    // 30.8
-                                           NitroCase{ClassNitro, 40, 400, false},   // 24.6
-                                           NitroCase{ClassNitro, 26, 650, true},    // 26
-                                           NitroCase{ClassNitro, 25, 650, false},   // 25, not more
+                         ::testing::Values(NitroCase{ClassNitro, 40, 500, true},   // 30.8
+                                           NitroCase{ClassNitro, 40, 400, false},  // 24.6
+                                           NitroCase{ClassNitro, 26, 650, true},   // 26
+                                           NitroCase{ClassNitro, 25, 650, false},  // 25, not more
                                            NitroCase{ClassMissile, 90, 1000, false}),
                          [](const auto& i) {
                            const NitroCase& c = i.param;
@@ -354,8 +355,7 @@ TEST_F(ShotTest, EveryPassMovesTheProjectilesStillInTheAir) {
   fake.stepsToLand[2] = 1;
   fake.stepsToLand[3] = 3;
   FireShot();
-  EXPECT_EQ(fake.moves,
-            (std::vector<Record>{{1, 1}, {2, 1}, {3, 1}, {1, 1}, {3, 1}, {3, 1}}));
+  EXPECT_EQ(fake.moves, (std::vector<Record>{{1, 1}, {2, 1}, {3, 1}, {1, 1}, {3, 1}, {3, 1}}));
   // Each one explodes at once, in the step in which it hits.
   EXPECT_EQ(fake.impacts, (std::vector<Record>{{2, 1}, {1, 1}, {3, 1}}));
   EXPECT_EQ(PlayerTable[1].RoundStats.Shots, 3);
@@ -683,7 +683,7 @@ TEST_P(WindTest, WindPastTwentyIsReflected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, WindTest,
-                         ::testing::Values(WindCase{18, 10, 17},  // 23
+                         ::testing::Values(WindCase{18, 10, 17},   // 23
                                            WindCase{-17, 0, -18},  // -22
                                            WindCase{20, 5, 20}, WindCase{20, 10, 15},
                                            WindCase{-20, 0, -15}, WindCase{0, 7, 2},

@@ -62,7 +62,8 @@ TEST(AppIconFile, IsAnRgbaPngOfTheSizeAskedFor) {
   const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
   auto word = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+    return static_cast<std::uint32_t>(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 |
+                                      png[at + 3]);
   };
   EXPECT_EQ(word(16), 48u);  // IHDR width
   EXPECT_EQ(word(20), 48u);  // and height

@@ -3,13 +3,13 @@
 #include "assetgen/assetgen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <unistd.h>
 
 #include "assetgen/pictures.h"
 #include "tools/pcx_test_decoder.h"
@@ -57,10 +57,12 @@ class AssetGenerator : public ::testing::Test {
     // Lists written loosely: LF and CR LF, blank lines, a record without a picture, a record
     // named twice, a picture name with a folder in it (not ours to write).
     WriteFile(root / "assets" / "wep.txt",
-              "1\r\nname=Pebble\r\nclass=missile\r\nimg=pebble.pcx\r\ndam=12\r\nshots=1\r\nexponimp=true\r\n"
+              "1\r\nname=Pebble\r\nclass=missile\r\nimg=pebble.pcx\r\ndam=12\r\nshots="
+              "1\r\nexponimp=true\r\n"
               "2\nname=Swarm\nclass=guiding\nimg=swarm.pcx\ndam=20\nshots=6\nexponimp=true\n\n"
               "3\r\nname=No Picture\r\nclass=roller\r\nexponimp=true\r\n"
-              "4\r\nname=Hopper\r\nclass=leap\r\nimg=hopper.pcx\r\nleaps=4\r\ndam=oops\r\nexponimp=true\r\n"
+              "4\r\nname=Hopper\r\nclass=leap\r\nimg=hopper.pcx\r\nleaps=4\r\ndam=oops\r\nexponimp="
+              "true\r\n"
               "5\r\nname=Elsewhere\r\nimg=..\\evil.pcx\r\nexponimp=true\r\n"
               "4\r\nshots=3\r\n");
     WriteFile(root / "assets" / "item.txt",
@@ -77,17 +79,20 @@ class AssetGenerator : public ::testing::Test {
   static inline bool ok = false;
   static inline std::string message;
 
-  static pcx_test::Decoded Picture(const std::string& name) { return pcx_test::Decode(ReadFile(out / name)); }
+  static pcx_test::Decoded Picture(const std::string& name) {
+    return pcx_test::Decode(ReadFile(out / name));
+  }
   static std::vector<PaletteColour> Palette(const std::string& name) {
     const std::vector<std::uint8_t> b = ReadFile(out / name);
     std::vector<PaletteColour> p;
     for (std::size_t i = 0; i < 256 && 24 + 4 * i + 3 < b.size(); ++i)
-      p.push_back({static_cast<double>(b[24 + 4 * i]), static_cast<double>(b[25 + 4 * i]), static_cast<double>(b[26 + 4 * i])});
+      p.push_back({static_cast<double>(b[24 + 4 * i]), static_cast<double>(b[25 + 4 * i]),
+                   static_cast<double>(b[26 + 4 * i])});
     return p;
   }
   // The average colour of a picture's pixels in a palette, over a rectangle.
-  static PaletteColour Average(const pcx_test::Decoded& d, const std::vector<PaletteColour>& pal, int x0, int y0, int x1,
-                               int y1) {
+  static PaletteColour Average(const pcx_test::Decoded& d, const std::vector<PaletteColour>& pal,
+                               int x0, int y0, int x1, int y1) {
     PaletteColour sum{0, 0, 0};
     int n = 0;
     for (int y = y0; y <= y1; ++y)
@@ -107,12 +112,13 @@ struct Size {
 
 TEST_F(AssetGenerator, WritesEveryPictureAtTheSizeItsScreenDrawsIt) {
   ASSERT_TRUE(ok) << message;
-  const Size sizes[] = {{"menutop.pcx", 640, 240}, {"menubot.pcx", 640, 240}, {"menuback.pcx", 301, 194},
-                        {"backtop.pcx", 640, 241}, {"backbot.pcx", 640, 241}, {"frame.pcx", 637, 236},
-                        {"bar.pcx", 1280, 17},     {"guibar.pcx", 142, 13},   {"weplist.pcx", 357, 140},
-                        {"l_arrow.pcx", 19, 19},   {"r_arrow.pcx", 19, 19},   {"pebble.pcx", 50, 50},
-                        {"swarm.pcx", 50, 50},     {"hopper.pcx", 50, 50},    {"plate.pcx", 50, 50},
-                        {"magnet.pcx", 50, 50}};
+  const Size sizes[] = {
+      {"menutop.pcx", 640, 240}, {"menubot.pcx", 640, 240}, {"menuback.pcx", 301, 194},
+      {"backtop.pcx", 640, 241}, {"backbot.pcx", 640, 241}, {"frame.pcx", 637, 236},
+      {"bar.pcx", 1280, 17},     {"guibar.pcx", 142, 13},   {"weplist.pcx", 357, 140},
+      {"l_arrow.pcx", 19, 19},   {"r_arrow.pcx", 19, 19},   {"pebble.pcx", 50, 50},
+      {"swarm.pcx", 50, 50},     {"hopper.pcx", 50, 50},    {"plate.pcx", 50, 50},
+      {"magnet.pcx", 50, 50}};
   for (const Size& s : sizes) {
     SCOPED_TRACE(s.file);
     const pcx_test::Decoded d = Picture(s.file);
@@ -125,14 +131,16 @@ TEST_F(AssetGenerator, WritesEveryPictureAtTheSizeItsScreenDrawsIt) {
     // Entry 255 of a palette is never loaded, so no picture may rely on it.
     for (std::uint8_t v : d.pixels) ASSERT_NE(v, 255);
   }
-  for (const char* pal : {"game.pal", "menu.pal"}) EXPECT_EQ(fs::file_size(out / pal), 24u + 1024u) << pal;
+  for (const char* pal : {"game.pal", "menu.pal"})
+    EXPECT_EQ(fs::file_size(out / pal), 24u + 1024u) << pal;
 }
 
 TEST_F(AssetGenerator, MakesIconsOnlyForListedPicturesInItsOwnFolder) {
   ASSERT_TRUE(ok) << message;
   std::set<std::string> icons;
   for (const auto& e : fs::directory_iterator(out)) icons.insert(e.path().filename().string());
-  for (const char* f : {"pebble.pcx", "swarm.pcx", "hopper.pcx", "plate.pcx", "magnet.pcx"}) EXPECT_TRUE(icons.count(f)) << f;
+  for (const char* f : {"pebble.pcx", "swarm.pcx", "hopper.pcx", "plate.pcx", "magnet.pcx"})
+    EXPECT_TRUE(icons.count(f)) << f;
   EXPECT_FALSE(fs::exists(root / "evil.pcx"));
   EXPECT_EQ(icons.size(), 11u + 5u + 2u);  // the fixed pictures, the icons, the two palettes
 }
@@ -171,7 +179,9 @@ TEST_F(AssetGenerator, GamePaletteIsTheColourCubeWithAFireRamp) {
       }
   // The explosion's rings run from 236 (outside, dull) to 245 (centre, brightest), all warm.
   for (int i = 236; i < 245; ++i) {
-    EXPECT_LT(Luminance(p[static_cast<std::size_t>(i)]), Luminance(p[static_cast<std::size_t>(i + 1)])) << i;
+    EXPECT_LT(Luminance(p[static_cast<std::size_t>(i)]),
+              Luminance(p[static_cast<std::size_t>(i + 1)]))
+        << i;
     EXPECT_GE(p[static_cast<std::size_t>(i)].r, p[static_cast<std::size_t>(i)].b) << i;
   }
 }
@@ -242,7 +252,8 @@ TEST(Icons, WeaponsOfOneClassDifferWithTheirNumbers) {
   auto differs = [](const std::vector<art::Rgb>& a, const std::vector<art::Rgb>& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 30) ++n;
+      if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 30)
+        ++n;
     return n;
   };
   EXPECT_GT(differs(paint(20, 1), paint(20, 5)), 100);

@@ -20,7 +20,8 @@ struct Shown {
 
 std::vector<Shown> GamePalette() {
   std::ifstream f(std::string(BRUNOK_GAME_DIR) + "/Gfx/game.pal", std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f),
+                                        std::istreambuf_iterator<char>()};
   std::vector<Shown> pal;
   if (bytes.size() < 24 + 256 * 4) return pal;
   auto shown = [](std::uint8_t v) {
@@ -70,14 +71,16 @@ struct Background {
   int index;
 };
 
-void PrintTo(const Background& b, std::ostream* os) { *os << b.where << " (entry " << b.index << ")"; }
+void PrintTo(const Background& b, std::ostream* os) {
+  *os << b.where << " (entry " << b.index << ")";
+}
 
 // Every plain colour a name (or the tank it belongs to) is drawn on. The award screen copies the
 // tank colours into its own palette unchanged and writes its names into black sunken boxes.
 // The top status bar is not here: its light steel carries the dark labels as well, and no one
 // background can stand 3:1 off both the white and the blue name while blue stands 3:1 off black.
 const Background Backgrounds[] = {
-    {"StatisticsStripe", 43}, {"CommentBox", 43}, {"ShopNameStrip", 0},
+    {"StatisticsStripe", 43}, {"CommentBox", 43},    {"ShopNameStrip", 0},
     {"AwardPanelBox", 0},     {"BattlefieldSky", 1},
 };
 
@@ -89,8 +92,8 @@ TEST_P(NameColours, EveryPlayerColourStandsThreeToOneOffTheBackground) {
   const Shown bg = pal[static_cast<std::size_t>(GetParam().index)];
   for (const PlayerColour& p : Players) {
     const double ratio = Contrast(pal[static_cast<std::size_t>(p.index)], bg);
-    EXPECT_GE(ratio, 3.0) << "player " << p.player << " (" << p.name << ", entry " << p.index << ") on entry "
-                          << GetParam().index << ": " << ratio << ":1";
+    EXPECT_GE(ratio, 3.0) << "player " << p.player << " (" << p.name << ", entry " << p.index
+                          << ") on entry " << GetParam().index << ": " << ratio << ":1";
   }
 }
 

@@ -15,13 +15,15 @@ namespace {
 Rgb8Palette Ramp() {
   Rgb8Palette p{};
   for (int i = 0; i < 256; ++i)
-    p[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i ^ 0x55),
+    p[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
+                                      static_cast<std::uint8_t>(i ^ 0x55),
                                       static_cast<std::uint8_t>(255 - i)};
   return p;
 }
 
 std::uint32_t Long(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24));
+  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                    (b[at + 3] << 24));
 }
 
 TEST(PaletteWriter, WritesTheRiffPaletteLayout) {

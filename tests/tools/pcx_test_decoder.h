@@ -20,7 +20,9 @@ struct Decoded {
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-inline int Word(const std::vector<std::uint8_t>& f, std::size_t at) { return f[at] | (f[at + 1] << 8); }
+inline int Word(const std::vector<std::uint8_t>& f, std::size_t at) {
+  return f[at] | (f[at + 1] << 8);
+}
 
 inline Decoded Decode(const std::vector<std::uint8_t>& f) {
   Decoded d;

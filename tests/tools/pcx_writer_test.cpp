@@ -16,7 +16,8 @@ namespace {
 Rgb8Palette TestPalette() {
   Rgb8Palette p{};
   for (int i = 0; i < 256; ++i)
-    p[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+    p[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
+                                      static_cast<std::uint8_t>(255 - i),
                                       static_cast<std::uint8_t>(i * 7)};
   return p;
 }
@@ -36,7 +37,9 @@ std::vector<std::uint8_t> Noise(int w, int h) {
   }
   return p;
 }
-std::vector<std::uint8_t> Flat(int w, int h) { return std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 200); }
+std::vector<std::uint8_t> Flat(int w, int h) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 200);
+}
 std::vector<std::uint8_t> Stripes(int w, int h) {
   // Runs of every length from 1 to 70 in values on both sides of the run marker.
   std::vector<std::uint8_t> p;
@@ -76,11 +79,13 @@ TEST_P(PcxWriterRoundTrip, DecodesToThePixelsWithTheHeaderAndPaletteOurReaderTak
   ASSERT_EQ(d.palette.size(), 768u);
   for (int i = 0; i < 256; ++i)
     for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(d.palette[static_cast<std::size_t>(3 * i + k)], palette[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
+      EXPECT_EQ(d.palette[static_cast<std::size_t>(3 * i + k)],
+                palette[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PcxWriterRoundTrip,
-                         ::testing::Values(PictureCase{"OnePixel", 1, 1, Flat}, PictureCase{"OddWidthNoise", 61, 37, Noise},
+                         ::testing::Values(PictureCase{"OnePixel", 1, 1, Flat},
+                                           PictureCase{"OddWidthNoise", 61, 37, Noise},
                                            PictureCase{"EvenWidthNoise", 64, 9, Noise},
                                            PictureCase{"LongFlatRows", 1280, 3, Flat},
                                            PictureCase{"RunsOfEveryLength", 333, 20, Stripes}),
@@ -95,12 +100,14 @@ TEST(PcxWriter, CodesLongRunsInPiecesOf63AndMarkerValuesAsRunsOfOne) {
   EXPECT_EQ(ImageData(EncodePcx(64, 1, std::vector<std::uint8_t>(64, 7), {})),
             (std::vector<std::uint8_t>{0xFF, 7, 7}));
   // A lone value of 192 or more cannot be a literal; a lone 191 can.
-  EXPECT_EQ(ImageData(EncodePcx(4, 1, {200, 191, 5, 5}, {})), (std::vector<std::uint8_t>{0xC1, 200, 191, 0xC2, 5}));
+  EXPECT_EQ(ImageData(EncodePcx(4, 1, {200, 191, 5, 5}, {})),
+            (std::vector<std::uint8_t>{0xC1, 200, 191, 0xC2, 5}));
 }
 
 TEST(PcxWriter, PadsAnOddLineWithItsLastPixel) {
   // Width 3 is stored as 4 bytes a line; the extra byte repeats the last pixel, within the line.
-  EXPECT_EQ(ImageData(EncodePcx(3, 2, {1, 2, 3, 4, 5, 5}, {})), (std::vector<std::uint8_t>{1, 2, 0xC2, 3, 4, 0xC3, 5}));
+  EXPECT_EQ(ImageData(EncodePcx(3, 2, {1, 2, 3, 4, 5, 5}, {})),
+            (std::vector<std::uint8_t>{1, 2, 0xC2, 3, 4, 0xC3, 5}));
 }
 
 TEST(PcxWriter, RefusesPixelsThatDoNotFitTheSize) {
@@ -115,14 +122,16 @@ TEST_F(PcxWriterWithReader, TheGameDrawsAWrittenPictureExactly) {
   TempDir dir;
   constexpr int W = 77, H = 41;
   std::vector<std::uint8_t> pixels = Stripes(W, H);
-  for (int i = 0; i < W * H; i += 5) pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 31);
+  for (int i = 0; i < W * H; i += 5)
+    pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 31);
   std::filesystem::create_directories(dir.path() / "Gfx");
   ASSERT_TRUE(WritePcx((dir.path() / "Gfx" / "pic.pcx").string(), W, H, pixels, TestPalette()));
   OpenScreen(2);
   DrawPicture("Gfx\\pic.pcx", 10, 20, W - 1, H - 1);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
-      ASSERT_EQ(GetPixel(10 + x, 20 + y), pixels[static_cast<std::size_t>(y * W + x)]) << x << "," << y;
+      ASSERT_EQ(GetPixel(10 + x, 20 + y), pixels[static_cast<std::size_t>(y * W + x)])
+          << x << "," << y;
   EXPECT_EQ(GetPixel(10 + W, 20), 0);  // nothing drawn beyond the last column asked for
 }
 

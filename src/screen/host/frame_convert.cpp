@@ -63,8 +63,8 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
                    int outPitchPixels) {
   if (r.Empty() || scale < 1) return;
   const auto pitch = static_cast<std::ptrdiff_t>(outPitchPixels);
-  const auto rowBytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(scale) *
-                        sizeof(std::uint32_t);
+  const auto rowBytes =
+      static_cast<std::size_t>(r.w) * static_cast<std::size_t>(scale) * sizeof(std::uint32_t);
   if (scale == 1) {
     for (int y = r.y; y < r.y + r.h; ++y) {
       ConvertRow(indices + static_cast<std::ptrdiff_t>(y) * width + r.x, r.w, palette, 1,
@@ -94,7 +94,8 @@ PictureLayout ChooseLayout(int roomWidth, int roomHeight, int modeWidth, int mod
   const int whole = std::min(roomWidth / modeWidth, roomHeight / modeHeight);
   // The picture at its largest, its shape kept: the limiting side fills the room.
   int fitW = roomWidth, fitH = roomHeight;
-  if (static_cast<long long>(roomWidth) * modeHeight > static_cast<long long>(roomHeight) * modeWidth)
+  if (static_cast<long long>(roomWidth) * modeHeight >
+      static_cast<long long>(roomHeight) * modeWidth)
     fitW = static_cast<int>(static_cast<long long>(roomHeight) * modeWidth / modeHeight);
   else
     fitH = static_cast<int>(static_cast<long long>(roomWidth) * modeHeight / modeWidth);
@@ -139,10 +140,10 @@ PixelRect SmoothScaler::Covering(PixelRect r) const {
   // Both taps grow with the shown pixel: the shown span is from the first whose b reaches r to
   // the last whose a is still in it.
   auto span = [](const std::vector<Tap>& taps, int first, int last, int& from, int& count) {
-    const auto begin = std::partition_point(taps.begin(), taps.end(),
-                                            [&](const Tap& t) { return t.b < first; });
-    const auto end = std::partition_point(begin, taps.end(),
-                                          [&](const Tap& t) { return t.a <= last; });
+    const auto begin =
+        std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.b < first; });
+    const auto end =
+        std::partition_point(begin, taps.end(), [&](const Tap& t) { return t.a <= last; });
     from = static_cast<int>(begin - taps.begin());
     count = static_cast<int>(end - begin);
   };
@@ -152,9 +153,8 @@ PixelRect SmoothScaler::Covering(PixelRect r) const {
   return d.Empty() ? PixelRect{} : d;
 }
 
-void SmoothScaler::Convert(const std::uint8_t* indices, int width,
-                           const std::uint32_t palette[256], PixelRect d, std::uint32_t* out,
-                           int outPitchPixels) {
+void SmoothScaler::Convert(const std::uint8_t* indices, int width, const std::uint32_t palette[256],
+                           PixelRect d, std::uint32_t* out, int outPitchPixels) {
   if (d.Empty()) return;
   const auto n = static_cast<std::size_t>(d.w);
   lineA_.resize(n);

@@ -23,8 +23,8 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
 // quarters of what the picture could), the whole-scaled picture is smoothed to fill the room as
 // far as its shape allows; so is a mode larger than the room.
 struct PictureLayout {
-  int scale = 1;   // the whole scale of the picture before any smoothing
-  PixelRect at;    // where it is shown in the room
+  int scale = 1;  // the whole scale of the picture before any smoothing
+  PixelRect at;   // where it is shown in the room
   bool smooth = false;
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
@@ -44,8 +44,8 @@ class SmoothScaler {
 
  private:
   struct Tap {
-    int a = 0, b = 0;   // the two frame pixels (columns or rows) that mix
-    unsigned w = 0;     // b's weight out of 256
+    int a = 0, b = 0;  // the two frame pixels (columns or rows) that mix
+    unsigned w = 0;    // b's weight out of 256
   };
   std::vector<Tap> cols_, rows_;
   std::vector<std::uint32_t> lineA_, lineB_;  // two frame rows mixed across, over d's columns

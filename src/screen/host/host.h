@@ -21,8 +21,8 @@ class Host {
   // (UINT32_MAX: no limit). The headless host moves its clock to the time.
   virtual void WaitEvent(std::uint32_t untilMs) = 0;
 
-  virtual std::uint32_t Now() = 0;                  // milliseconds of game time
-  virtual void SleepUntil(std::uint32_t ms) = 0;    // never busy-waits
+  virtual std::uint32_t Now() = 0;                    // milliseconds of game time
+  virtual void SleepUntil(std::uint32_t ms) = 0;      // never busy-waits
   virtual void Tone(std::uint32_t atMs, int hz) = 0;  // hz 0 is silence
 
   // True for the headless host: when the key script ends the program ends (exit status 3).

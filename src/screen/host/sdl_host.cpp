@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -188,8 +188,8 @@ class SdlHost final : public Host {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     window_ = SDL_CreateWindow("Brunok Gorvex", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (window_ != nullptr && (EnvironmentWantsRenderer() ||
-                               SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) != 4)) {
+    if (window_ != nullptr &&
+        (EnvironmentWantsRenderer() || SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) != 4)) {
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -367,8 +367,8 @@ class SdlHost final : public Host {
     dirty_ = true;
     if (renderer_ != nullptr) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
       if (texture_ == nullptr) return false;
       SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
@@ -494,8 +494,7 @@ class SdlHost final : public Host {
   void Present() {
     if (!shown_) Show();
     Framebuffer& fb = Screen();
-    if (fb.width > 0 && fb.height > 0 &&
-        (fb.width != textureWidth_ || fb.height != textureHeight_))
+    if (fb.width > 0 && fb.height > 0 && (fb.width != textureWidth_ || fb.height != textureHeight_))
       SetMode(fb.width, fb.height);
     const bool hasFrame = fb.width > 0 && fb.width == textureWidth_ &&
                           fb.height == textureHeight_ &&
@@ -535,8 +534,7 @@ class SdlHost final : public Host {
       return SDL_Rect{l.at.x + d.x, l.at.y + d.y, d.w, d.h};
     }
     ConvertScaled(fb.pixels.data(), fb.width, r, palette_, l.scale, origin, pitch);
-    return SDL_Rect{l.at.x + r.x * l.scale, l.at.y + r.y * l.scale, r.w * l.scale,
-                    r.h * l.scale};
+    return SDL_Rect{l.at.x + r.x * l.scale, l.at.y + r.y * l.scale, r.w * l.scale, r.h * l.scale};
   }
 
   // Straight into the window's pixels; only what changed is converted and sent.
@@ -651,7 +649,7 @@ class SdlHost final : public Host {
   int textureWidth_ = 0;  // the mode's size (with a renderer, its texture's)
   int textureHeight_ = 0;
   bool refitWhenWindowed_ = false;
-  bool shown_ = false;  // the window is on the desktop (from the first present on)
+  bool shown_ = false;   // the window is on the desktop (from the first present on)
   SDL_Rect windowed_{};  // where the window was before it filled the screen
 
   PictureLayout layout_;
@@ -665,8 +663,8 @@ class SdlHost final : public Host {
   bool dirty_ = true;
   Clock::time_point lastPresent_{};
   Clock::time_point lastPump_{};
-  Clock::duration frameInterval_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::seconds(1)) / 60;
+  Clock::duration frameInterval_ =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / 60;
 };
 
 }  // namespace

@@ -110,8 +110,8 @@ KeyAction MapKeyDown(const SDL_KeyboardEvent& key) {
   if (enter) return Single(KeyEnter, false);
   if (scancode == SDL_SCANCODE_ESCAPE || sym == SDLK_ESCAPE) return Single(KeyEsc, false);
   if (scancode == SDL_SCANCODE_TAB || sym == SDLK_TAB) return Single(KeyTab, false);
-  if (scancode == SDL_SCANCODE_BACKSPACE || sym == SDLK_BACKSPACE) return Single(KeyBackspace,
-                                                                                 false);
+  if (scancode == SDL_SCANCODE_BACKSPACE || sym == SDLK_BACKSPACE)
+    return Single(KeyBackspace, false);
   if (std::uint8_t scan = NavigationScan(scancode)) return Single(scan, true);
   // With Num Lock on the keypad types its digits, which arrive as text.
   if (!(key.keysym.mod & KMOD_NUM)) {

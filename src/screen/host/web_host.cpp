@@ -29,30 +29,26 @@
 #include "screen/overlay.h"
 
 // The page's side of the host.
-EM_JS(void, brunok_js_open, (int width, int height), {
-  Module.brunokHost.open(width, height);
-});
+EM_JS(void, brunok_js_open, (int width, int height), { Module.brunokHost.open(width, height); });
 EM_JS(void, brunok_js_close, (), { Module.brunokHost.close(); });
-EM_JS(void, brunok_js_present, (const void* rgba, int width, int x, int y, int w, int h), {
-  Module.brunokHost.present(rgba, width, x, y, w, h);
-});
+EM_JS(void, brunok_js_present, (const void* rgba, int width, int x, int y, int w, int h),
+      { Module.brunokHost.present(rgba, width, x, y, w, h); });
 EM_JS(double, brunok_js_now, (), { return performance.now(); });
 EM_JS(int, brunok_js_virtual_clock, (), { return Module.brunokHost.virtualClock ? 1 : 0; });
 EM_JS(double, brunok_js_seed, (), { return Module.brunokHost.seed; });
 // The next thing typed: -1 none; otherwise a keystroke (its code, 256 added for an extended
 // key), or 512 for a script token whose text is written to text (at most size bytes).
-EM_JS(int, brunok_js_next_input, (char* text, int size), {
-  return Module.brunokHost.nextInput(text, size);
-});
+EM_JS(int, brunok_js_next_input, (char* text, int size),
+      { return Module.brunokHost.nextInput(text, size); });
 EM_JS(int, brunok_js_input_waiting, (), { return Module.brunokHost.inputWaiting() ? 1 : 0; });
 // Yields to the browser until something is typed (when wakeOnInput) or timeoutMs pass (-1: no
 // limit; 0: just a turn of the page's event loop).
 EM_JS(void, brunok_js_wait, (int timeoutMs, int wakeOnInput), {
-  Asyncify.handleSleep(function(wakeUp) { Module.brunokHost.wait(timeoutMs, wakeOnInput, wakeUp); });
+  Asyncify.handleSleep(
+      function(wakeUp) { Module.brunokHost.wait(timeoutMs, wakeOnInput, wakeUp); });
 });
-EM_JS(void, brunok_js_tone, (double atMs, int hz, double nowMs), {
-  Module.brunokHost.tone(atMs, hz, nowMs);
-});
+EM_JS(void, brunok_js_tone, (double atMs, int hz, double nowMs),
+      { Module.brunokHost.tone(atMs, hz, nowMs); });
 // The game waits for a key from game time nowMs on (for the tests and the measurements).
 EM_JS(void, brunok_js_set_waiting, (int waiting, double nowMs), {
   Module.brunokHost.gameWaiting = !!waiting;
@@ -70,9 +66,8 @@ EM_JS(int, brunok_js_pads, (int* out, int max), { return Module.brunokHost.readP
 // The pacing (for the tests and the measurements): a sleep to a Delay's deadline stepMs of game
 // time on took elapsedMs of real time; restart: the game had fallen behind and started its
 // deadlines afresh there.
-EM_JS(void, brunok_js_pace, (double stepMs, double elapsedMs, int restart), {
-  Module.brunokHost.paced(stepMs, elapsedMs, restart);
-});
+EM_JS(void, brunok_js_pace, (double stepMs, double elapsedMs, int restart),
+      { Module.brunokHost.paced(stepMs, elapsedMs, restart); });
 
 namespace {
 
@@ -189,8 +184,8 @@ class WebHost final : public Host {
     // afresh asks from then on, and takes the time since the last wake.
     const double began = brunok_js_now();
     const auto step = static_cast<std::int32_t>(ms - paceDeadline_);
-    const bool follows = paceFollows_ && step > 0 &&
-                         static_cast<std::int32_t>(Now() - paceDeadline_) <= kMaxLagMs;
+    const bool follows =
+        paceFollows_ && step > 0 && static_cast<std::int32_t>(Now() - paceDeadline_) <= kMaxLagMs;
     for (;;) {
       const auto left = static_cast<std::int32_t>(ms - Now());
       if (left <= 0) break;
@@ -216,9 +211,7 @@ class WebHost final : public Host {
     paceFollows_ = true;
   }
 
-  void Tone(std::uint32_t atMs, int hz) override {
-    brunok_js_tone(atMs, hz < 0 ? 0 : hz, Now());
-  }
+  void Tone(std::uint32_t atMs, int hz) override { brunok_js_tone(atMs, hz < 0 ? 0 : hz, Now()); }
 
   bool Headless() const override { return false; }
 
@@ -342,7 +335,7 @@ class WebHost final : public Host {
       SetMode(fb.width, fb.height);
     const bool hasFrame =
         fb.width > 0 && fb.pixels.size() >= static_cast<std::size_t>(fb.width) *
-                                                 static_cast<std::size_t>(fb.height);
+                                                static_cast<std::size_t>(fb.height);
     const bool newColours = DacChanges() != shownDac_;
     if (newColours || whole_) BuildPalette();
     const OverlayStamp overlay(fb);  // on the frame while it is converted, off again after

@@ -33,7 +33,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body) {
+void Chunk(std::vector<std::uint8_t>& out, const char* type,
+           const std::vector<std::uint8_t>& body) {
   Put32(out, static_cast<std::uint32_t>(body.size()));
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
@@ -51,13 +52,15 @@ bool WriteScreenPng(const std::string& file) {
   std::vector<std::uint8_t> header;
   Put32(header, static_cast<std::uint32_t>(fb.width));
   Put32(header, static_cast<std::uint32_t>(fb.height));
-  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, indexed, deflate, no filter, no interlace
+  header.insert(header.end(),
+                {8, 3, 0, 0, 0});  // 8 bits, indexed, deflate, no filter, no interlace
   Chunk(png, "IHDR", header);
   std::vector<std::uint8_t> palette;
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t c = DacColor(i);
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(c >> 16),
-                                   static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+    palette.insert(palette.end(),
+                   {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                    static_cast<std::uint8_t>(c)});
   }
   Chunk(png, "PLTE", palette);
 
@@ -90,6 +93,6 @@ bool WriteScreenPng(const std::string& file) {
   Chunk(png, "IEND", {});
 
   std::string reason;
-  return WriteFileSafely(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                         reason);
+  return WriteFileSafely(
+      file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), reason);
 }

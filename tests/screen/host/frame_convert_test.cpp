@@ -39,11 +39,13 @@ TEST(ConvertFrame, UsesTheWholeTable) {
   std::uint32_t palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) << 8;
   std::vector<std::uint8_t> indices(256);
-  for (int i = 0; i < 256; ++i) indices[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+  for (int i = 0; i < 256; ++i)
+    indices[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
   std::vector<std::uint32_t> out(256);
   ConvertFrame(indices.data(), 16, 16, palette, out.data(), 16);
   for (int i = 0; i < 256; ++i)
-    EXPECT_EQ(out[static_cast<std::size_t>(i)], 0xFF000000u | static_cast<std::uint32_t>(255 - i) << 8);
+    EXPECT_EQ(out[static_cast<std::size_t>(i)], 0xFF000000u | static_cast<std::uint32_t>(255 - i)
+                                                                  << 8);
 }
 
 // A frame of every index in a scrambled order and a palette whose colours differ in all bytes.
@@ -56,7 +58,8 @@ struct Picture {
       indices[i] = static_cast<std::uint8_t>(i * 97 + i / 7);
     for (int i = 0; i < 256; ++i)
       palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i) << 16 |
-                   static_cast<std::uint32_t>(255 - i) << 8 | static_cast<std::uint32_t>(i * 5 & 255);
+                   static_cast<std::uint32_t>(255 - i) << 8 |
+                   static_cast<std::uint32_t>(i * 5 & 255);
   }
   std::uint32_t At(int x, int y) const {
     return palette[indices[static_cast<std::size_t>(y * width + x)]];
@@ -92,14 +95,10 @@ TEST_P(ConvertScaledTest, MatchesThePlainBlockPicture) {
 }
 
 const ScaledCase scaledCases[] = {
-    {"Scale1Whole", 1, {0, 0, 13, 7}},
-    {"Scale2Whole", 2, {0, 0, 13, 7}},
-    {"Scale3Whole", 3, {0, 0, 13, 7}},
-    {"Scale1Inner", 1, {3, 2, 5, 3}},
-    {"Scale2Inner", 2, {3, 2, 5, 3}},
-    {"Scale3Inner", 3, {3, 2, 5, 3}},
-    {"Scale2LastColumn", 2, {12, 0, 1, 7}},
-    {"Scale3OnePixel", 3, {6, 6, 1, 1}},
+    {"Scale1Whole", 1, {0, 0, 13, 7}},      {"Scale2Whole", 2, {0, 0, 13, 7}},
+    {"Scale3Whole", 3, {0, 0, 13, 7}},      {"Scale1Inner", 1, {3, 2, 5, 3}},
+    {"Scale2Inner", 2, {3, 2, 5, 3}},       {"Scale3Inner", 3, {3, 2, 5, 3}},
+    {"Scale2LastColumn", 2, {12, 0, 1, 7}}, {"Scale3OnePixel", 3, {6, 6, 1, 1}},
     {"Scale2Empty", 2, {4, 4, 0, 3}},
 };
 
@@ -184,7 +183,8 @@ std::uint32_t ReferenceSmooth(const Picture& pic, int scale, int shownW, int sho
 int ByteDistance(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)));
+    worst = std::max(
+        worst, std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)));
   return worst;
 }
 
@@ -232,10 +232,10 @@ TEST_P(SmoothScalerTest, ACoveredRectangleIsAllThatChanges) {
 }
 
 const SmoothCase smoothCases[] = {
-    {"Up1To1Point8", 20, 15, 1, 36, 27},       // 800x600 on 1080 rows
-    {"Up1To1Point4", 32, 24, 1, 45, 34},       // 1024x768 on 1080 rows
-    {"Up2To2Point5", 16, 12, 2, 40, 30},       // sharp: only block edges mix
-    {"Down", 40, 32, 1, 30, 24},               // a room smaller than the mode
+    {"Up1To1Point8", 20, 15, 1, 36, 27},  // 800x600 on 1080 rows
+    {"Up1To1Point4", 32, 24, 1, 45, 34},  // 1024x768 on 1080 rows
+    {"Up2To2Point5", 16, 12, 2, 40, 30},  // sharp: only block edges mix
+    {"Down", 40, 32, 1, 30, 24},          // a room smaller than the mode
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmoothScalerTest, ::testing::ValuesIn(smoothCases),

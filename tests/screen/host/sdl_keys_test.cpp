@@ -15,7 +15,8 @@ SDL_Event Text(const char* utf8) {
   return e;
 }
 
-SDL_Event Down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+SDL_Event Down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+               bool repeat = false) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;
@@ -80,26 +81,27 @@ const KeyAction::Kind Keys = KeyAction::Keys, None = KeyAction::None,
 
 INSTANTIATE_TEST_SUITE_P(
     Text, MapSdlEventTest,
-    ::testing::Values(
-        Case{"letter", Text("a"), Keys, Chars({'a'})},
-        Case{"capital_acts_like_a_letter", Text("H"), Keys, Chars({'H'})},
-        Case{"space", Text(" "), Keys, Chars({32})},
-        Case{"tilde_is_the_last_ascii", Text("~"), Keys, Chars({126})},
-        Case{"keypad_digit_with_num_lock", Text("8"), Keys, Chars({'8'})},
-        Case{"a_ring", Text("\xC3\xA5"), Keys, Chars({134})},
-        Case{"A_ring", Text("\xC3\x85"), Keys, Chars({143})},
-        Case{"ae", Text("\xC3\xA6"), Keys, Chars({145})},
-        Case{"AE", Text("\xC3\x86"), Keys, Chars({146})},
-        Case{"o_slash", Text("\xC3\xB8"), Keys, Chars({155})},
-        Case{"O_slash", Text("\xC3\x98"), Keys, Chars({157})},
-        Case{"euro_ignored", Text("\xE2\x82\xAC"), None, {}},
-        Case{"e_acute_ignored", Text("\xC3\xA9"), None, {}},
-        Case{"emoji_ignored", Text("\xF0\x9F\x98\x80"), None, {}},
-        Case{"delete_char_ignored", Text("\x7F"), None, {}},
-        Case{"several_characters_in_order", Text("a\xC3\xA5\xE2\x82\xAC" "b"), Keys,
-             Chars({'a', 134, 'b'})},
-        Case{"cut_sequence_ignored", Text("\xC3"), None, {}},
-        Case{"stray_continuation_skipped", Text("\xA5z"), Keys, Chars({'z'})}),
+    ::testing::Values(Case{"letter", Text("a"), Keys, Chars({'a'})},
+                      Case{"capital_acts_like_a_letter", Text("H"), Keys, Chars({'H'})},
+                      Case{"space", Text(" "), Keys, Chars({32})},
+                      Case{"tilde_is_the_last_ascii", Text("~"), Keys, Chars({126})},
+                      Case{"keypad_digit_with_num_lock", Text("8"), Keys, Chars({'8'})},
+                      Case{"a_ring", Text("\xC3\xA5"), Keys, Chars({134})},
+                      Case{"A_ring", Text("\xC3\x85"), Keys, Chars({143})},
+                      Case{"ae", Text("\xC3\xA6"), Keys, Chars({145})},
+                      Case{"AE", Text("\xC3\x86"), Keys, Chars({146})},
+                      Case{"o_slash", Text("\xC3\xB8"), Keys, Chars({155})},
+                      Case{"O_slash", Text("\xC3\x98"), Keys, Chars({157})},
+                      Case{"euro_ignored", Text("\xE2\x82\xAC"), None, {}},
+                      Case{"e_acute_ignored", Text("\xC3\xA9"), None, {}},
+                      Case{"emoji_ignored", Text("\xF0\x9F\x98\x80"), None, {}},
+                      Case{"delete_char_ignored", Text("\x7F"), None, {}},
+                      Case{"several_characters_in_order",
+                           Text("a\xC3\xA5\xE2\x82\xAC"
+                                "b"),
+                           Keys, Chars({'a', 134, 'b'})},
+                      Case{"cut_sequence_ignored", Text("\xC3"), None, {}},
+                      Case{"stray_continuation_skipped", Text("\xA5z"), Keys, Chars({'z'})}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"kp8_named_up", Down(SDL_SCANCODE_KP_8, SDLK_UP), Keys, Ext('H')},
         Case{"kp5_nothing", Down(SDL_SCANCODE_KP_5, SDLK_KP_5), None, {}},
         Case{"kp8_num_lock_digit_is_text", Down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), None, {}},
-        Case{"kp3_num_lock_digit_is_text", Down(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_NUM), None,
-             {}}),
+        Case{"kp3_num_lock_digit_is_text", Down(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_NUM), None, {}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"alt_enter", Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), Toggle, {}},
         Case{"right_alt_enter", Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT), Toggle, {}},
-        Case{"alt_keypad_enter", Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT), Toggle,
-             {}},
+        Case{"alt_keypad_enter", Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT), Toggle, {}},
         Case{"f11", Down(SDL_SCANCODE_F11, SDLK_F11), Toggle, {}},
         Case{"f11_with_num_lock", Down(SDL_SCANCODE_F11, SDLK_F11, KMOD_NUM), Toggle, {}},
         // Holding the toggle must neither flicker the window nor reach the game.
@@ -164,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // other machine ever sees it.
         Case{"f2", Down(SDL_SCANCODE_F2, SDLK_F2), Overlay, {}},
         Case{"held_f2", Down(SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE, true), None, {}},
-        Case{"f3", Down(SDL_SCANCODE_F3, SDLK_F3), None, {}},
-        Case{"quit", Quit(), Ends, {}},
+        Case{"f3", Down(SDL_SCANCODE_F3, SDLK_F3), None, {}}, Case{"quit", Quit(), Ends, {}},
         Case{"window_close", Window(SDL_WINDOWEVENT_CLOSE), Ends, {}},
         Case{"window_exposed", Window(SDL_WINDOWEVENT_EXPOSED), None, {}}),
     CaseName);
