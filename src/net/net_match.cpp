@@ -768,8 +768,11 @@ class SharedMatch final : public InputTap {
       ClearKeyboard();
       choosing_ = true;  // not the match's keys a second time: neither recorded nor sent
       for (const Keystroke& k : held) InsertKeystroke(k);
-      choosing_ = false;
+      choosing_ = false;  // the answer is in: the host's keys go back to the match
     };
+    // While the host asks, every key of this machine is the answer's, whenever it comes: a
+    // window's keys come in while it waits for the network below, not only at the poll.
+    choosing_ = true;
     for (;;) {
       Pump(true);
       if (!machines[m].gone) {  // it came back with its token
@@ -777,17 +780,16 @@ class SharedMatch final : public InputTap {
         giveBack();
         return;
       }
-      choosing_ = true;
       host.Poll();
       const std::uint32_t until = PumpKeyScript();
       const std::vector<Keystroke> keys = WaitingKeystrokes();
       ClearKeyboard();
-      choosing_ = false;
       for (const Keystroke& k : keys) {
         if (k.extended) continue;
         const int c = k.code | 0x20;
         if (c == 'e') {
           HideWaiting();
+          choosing_ = false;
           Halt("the host ends the match after " + NameOf(m) + " dropped", 1);
         }
         if (c == 'c') {
@@ -838,8 +840,9 @@ class SharedMatch final : public InputTap {
     if (waitShown_) HideWaiting();
   }
 
-  // "Waiting for NAME..." in a small box at the top of the screen, drawn over the game's picture
-  // and taken off again exactly.
+  // "Waiting for NAME..." in a small box just under the top bar (the name, power and angle stay
+  // in sight), drawn over the game's picture and taken off again exactly.
+  static constexpr int WaitTop = 20, WaitBottom = 34;
   void ShowWaiting(const std::string& whom) { ShowWaitingText("Waiting for " + whom + "..."); }
   void ShowWaitingText(const std::string& text) {
     waitShown_ = true;
@@ -849,20 +852,20 @@ class SharedMatch final : public InputTap {
     const int w = static_cast<int>(text.size()) * 8 + 12;
     waitX1_ = (GetMaxX() - w) / 2;
     waitX2_ = waitX1_ + w;
-    saved_.resize(ImageSize(waitX1_, 2, waitX2_, 16));
-    GetImage(waitX1_, 2, waitX2_, 16, saved_.data());
+    saved_.resize(ImageSize(waitX1_, WaitTop, waitX2_, WaitBottom));
+    GetImage(waitX1_, WaitTop, waitX2_, WaitBottom, saved_.data());
     const int colour = GetColor();
     SetFillStyle(SolidFill, 0);
-    Bar(waitX1_, 2, waitX2_, 16);
+    Bar(waitX1_, WaitTop, waitX2_, WaitBottom);
     SetColor(215);
-    OutTextXY(waitX1_ + 6, 6, text);
+    OutTextXY(waitX1_ + 6, WaitTop + 4, text);
     SetColor(colour);
     CurrentHost().Poll();
   }
   void HideWaiting() {
     waitShown_ = false;
     if (saved_.empty() || !GraphicsActive()) return;
-    PutImage(waitX1_, 2, saved_.data(), NormalPut);
+    PutImage(waitX1_, WaitTop, saved_.data(), NormalPut);
     saved_.clear();
   }
 
