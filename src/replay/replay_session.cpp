@@ -19,6 +19,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/input_tap.h"
+#include "screen/message_panel.h"
 #include "screen/safe_file.h"
 #include "screen/sound.h"
 #include "screen/system.h"
@@ -534,14 +535,20 @@ class Session final : public InputTap {
   [[noreturn]] void Finish(int code, const std::string& message, bool error) {
     playing_ = false;
     FlushConsole();
-    if (GraphicsActive()) {
-      NoSound();
-      CloseGraph();
-    }
     if (!message.empty()) {
       std::FILE* out = error ? stderr : stdout;
       std::fprintf(out, "%s\n", message.c_str());
       std::fflush(out);
+    }
+    if (GraphicsActive()) {
+      NoSound();
+      // A match watched in a window says how it ended there too, until a key: a person who
+      // started it without a terminal reads it nowhere else.
+      if (mode_ == PlaybackMode::Watch && !message.empty()) {
+        host_->GoLive();
+        ShowMessageUntilKey(message);
+      }
+      CloseGraph();
     }
     EndProgram(code);
   }

@@ -11,6 +11,8 @@
 #include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
+#include "screen/message_panel.h"
+#include "screen/palette.h"
 #include "screen/system.h"
 #include "base/game_state.h"
 
@@ -32,31 +34,38 @@ std::optional<Request> request;
 }
 
 // The file is read whole, up to the cap, and only if it is a plain file: a FIFO or a device in
-// its place is refused at once rather than waited on.
-Replay ReadReplay(const std::string& file, bool resuming) {
+// its place is refused at once rather than waited on. False with the line that says why.
+bool ReadReplay(const std::string& file, bool resuming, Replay& replay, std::string& why) {
+  const auto no = [&](const std::string& line) {
+    why = line;
+    return false;
+  };
   std::string reason;
   std::FILE* in = OpenRegularFile(file, reason);
   if (!in) {
     const bool missing = reason == std::strerror(ENOENT);
-    if (resuming && missing) Refuse(file + ": no match to resume");
-    Refuse(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
+    if (resuming && missing) return no(file + ": no match to resume");
+    return no(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
   }
   std::string text(MaxReplayBytes + 1, '\0');
   const std::size_t got = std::fread(text.data(), 1, text.size(), in);
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
-  if (failed) Refuse(file + ": cannot be read");
-  if (got > MaxReplayBytes) Refuse(file + ": too large for a replay");
+  if (failed) return no(file + ": cannot be read");
+  if (got > MaxReplayBytes) return no(file + ": too large for a replay");
   text.resize(got);
-  Replay replay;
   std::string error;
   const bool parsed = ParseReplay(text, replay, error);
   // Another version's match is named as such, however else its file may differ.
-  if (!replay.game.empty() && !ReplayGameFits(replay, error)) Refuse(file + ": " + error);
-  if (!parsed) Refuse(file + ": " + error);
-  if (resuming && replay.complete) Refuse(file + ": the match is over; nothing to resume");
-  return replay;
+  if (!replay.game.empty() && !ReplayGameFits(replay, error)) return no(file + ": " + error);
+  if (!parsed) return no(file + ": " + error);
+  if (resuming && replay.complete) return no(file + ": the match is over; nothing to resume");
+  return true;
 }
+
+// A file that cannot be watched, in a window: the line goes to the terminal at once and onto
+// the screen once the game has one (RunRequestedReplay), until a key.
+std::string unwatchable;
 
 }  // namespace
 
@@ -94,7 +103,15 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   } else {
     usage();
   }
-  r.replay = ReadReplay(r.file, r.mode == PlaybackMode::Resume);
+  std::string why;
+  if (!ReadReplay(r.file, r.mode == PlaybackMode::Resume, r.replay, why)) {
+    if (r.mode != PlaybackMode::Watch || CurrentHost().Headless()) Refuse(why);
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    SetRecording(false);
+    unwatchable = why;
+    return {};
+  }
 
   // A resumed match goes on being recorded; a replay that is only watched or checked is not.
   SetRecording(r.mode == PlaybackMode::Resume && recording);
@@ -110,6 +127,11 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
 }
 
 void RunRequestedReplay() {
+  if (!unwatchable.empty()) {
+    LoadPalette("Gfx\\game.pal");  // the game's panels' colours: the menu has not faded in yet
+    ShowMessageUntilKey(unwatchable);
+    EndProgram(1);
+  }
   if (!request) return;
   const Request r = std::move(*request);
   request.reset();
