@@ -137,65 +137,58 @@ bool ReplayName(const std::string& name, std::string& stamp, int& suffix) {
   return suffix >= 2;
 }
 
-// The file of a match: rewritten whole after every shot through the game's one safe way to write
-// a file, so it always ends at a whole shot. A write that cannot be done (a full disk, a folder
-// taken away) leaves the file as it was after the last shot that could be written, and ends this
-// match's recording; the game plays on.
+// The file of a match: after every shot the lines since the last are appended and put on disk.
+// A shot's lines that cannot be written whole (a full disk, a folder taken away) are taken back,
+// so the file ends at the last shot that could be written, and this match's recording ends
+// there; the game plays on.
 class ReplayWriter {
  public:
   void Begin(const std::string& stamp) {
     stamp_ = stamp;
-    path_.clear();
-    failed_ = false;
+    name_.clear();
     written_ = false;
-    copy_ = false;
+    file_.Close();
+    copy_.Close();
+    failed_ = false;
   }
 
-  // The whole file as it stands now. False the first time it cannot be written, with the file's
+  // The lines since the last call. False the first time they cannot be written, with the file's
   // name and the reason; nothing more is written for this match then.
-  bool Write(const std::string& text, std::string& name, std::string& reason) {
+  bool Append(const std::string& lines, std::string& name, std::string& reason) {
     if (failed_) return true;
-    if (path_.empty() && !Open(reason)) return Failed(name);
-    if (!WriteFileSafely(path_, text, reason)) return Failed(name);
+    if (!file_.IsOpen() && !Open(reason)) return Failed(name);
+    if (!file_.Append(lines, reason)) return Failed(name);
     written_ = true;
     // The copy where links cannot be made follows as well as it can.
     std::string ignored;
-    if (copy_ && !WriteFileSafely(std::string(ReplayFolder) + "/last.bgr", text, ignored)) copy_ = false;
+    if (copy_.IsOpen() && !copy_.Append(lines, ignored)) copy_.Close();
     return true;
   }
 
  private:
   bool Failed(std::string& name) {
     failed_ = true;
-    name = path_.empty() ? std::string(ReplayFolder) + "/" + stamp_ + ".bgr" : path_;
-    if (!path_.empty() && !written_) ::unlink(path_.c_str());  // only its name was taken
+    file_.Close();
+    copy_.Close();
+    name = std::string(ReplayFolder) + "/" + (name_.empty() ? stamp_ + ".bgr" : name_);
+    if (!name_.empty() && !written_) ::unlink(name.c_str());  // it would hold nothing
     return false;
   }
 
-  // The first free name of the match's start time, taken at once (made empty, only where nothing
-  // has that name) so that another copy of the game does not take it meanwhile.
+  // The first free name of the match's start time; a name taken (by a link too) is passed by.
   bool Open(std::string& reason) {
     ::mkdir(ReplayFolder, 0755);
-    std::string name;
-    for (int n = 1; n <= 99 && path_.empty(); ++n) {
-      name = stamp_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".bgr";
-      const std::string path = std::string(ReplayFolder) + "/" + name;
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        ::close(fd);
-        path_ = path;
-      } else if (errno != EEXIST) {
-        reason = std::strerror(errno);
-        return false;
+    for (int n = 1; n <= 99; ++n) {
+      const std::string name = stamp_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".bgr";
+      if (file_.Create(std::string(ReplayFolder) + "/" + name, reason)) {
+        name_ = name;
+        PointLastAt(name);
+        Prune(name);
+        return true;
       }
+      if (reason != std::strerror(EEXIST)) return false;
     }
-    if (path_.empty()) {
-      reason = std::strerror(EEXIST);
-      return false;
-    }
-    PointLastAt(name);
-    Prune(name);
-    return true;
+    return false;
   }
 
   // replays/last.bgr is a link to the newest file, or a copy of it where links cannot be made.
@@ -208,7 +201,9 @@ class ReplayWriter {
       return;
     }
     ::unlink(fresh.c_str());
-    copy_ = true;
+    ::unlink(last.c_str());
+    std::string ignored;
+    copy_.Create(last, ignored);
   }
 
   // Only the newest files are kept; files that are not replays of ours are left alone.
@@ -237,9 +232,10 @@ class ReplayWriter {
   }
 
   std::string stamp_;
-  std::string path_;  // the file, once its name is taken
+  std::string name_;  // the file's, once it is made
   bool written_ = false;
-  bool copy_ = false;
+  AppendingFile file_;
+  AppendingFile copy_;  // replays/last.bgr where it cannot be a link
   bool failed_ = false;
 };
 
@@ -347,6 +343,8 @@ class Session final : public InputTap {
     header_.height = GetMaxY() + 1;
     CaptureSettings(header_.settings);
     body_.clear();
+    flushed_ = 0;
+    headerWritten_ = false;
     digest_ = ReplayDigest{};
     digested_ = 0;
     headerDigested_ = false;
@@ -604,7 +602,10 @@ class Session final : public InputTap {
   void Flush() {
     EndRun();
     std::string name, reason;
-    if (writer_.Write(ReplayHeaderText(header_) + body_, name, reason)) {
+    const std::string lines = (headerWritten_ ? "" : ReplayHeaderText(header_)) + body_.substr(flushed_);
+    if (writer_.Append(lines, name, reason)) {
+      headerWritten_ = true;
+      flushed_ = body_.size();
       writtenRound_ = recordedRound_;
       writtenShot_ = recordedShot_;
       return;
@@ -668,6 +669,8 @@ class Session final : public InputTap {
   bool recordingMatch_ = false;
   Replay header_;
   std::string body_;  // every event line so far
+  std::size_t flushed_ = 0;  // how much of it is in the file, after the header
+  bool headerWritten_ = false;
   ReplayDigest digest_;
   std::size_t digested_ = 0;  // how much of body_ the digest has seen
   bool headerDigested_ = false;

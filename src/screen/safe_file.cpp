@@ -136,3 +136,29 @@ void WriteFileOrFail(const std::string& path, std::string_view name, std::string
   std::string reason;
   if (!WriteFileSafely(path, bytes, reason, how)) IoError(name, reason);
 }
+
+bool AppendingFile::Create(const std::string& path, std::string& reason, unsigned mode) {
+  Close();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC,
+               static_cast<mode_t>(mode));
+  if (fd_ < 0) return Fail(reason, errno);
+  size_ = 0;
+  return true;
+}
+
+bool AppendingFile::Append(std::string_view piece, std::string& reason) {
+  if (fd_ < 0) return Fail(reason, EBADF);
+  if (WriteAll(fd_, piece) && ::fdatasync(fd_) == 0) {
+    size_ += piece.size();
+    return true;
+  }
+  const int err = errno;
+  // What part of the piece got there is taken back (shrinking needs no room on the disk).
+  if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0) ::fdatasync(fd_);
+  return Fail(reason, err);
+}
+
+void AppendingFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}

@@ -1,10 +1,14 @@
 #pragma once
-// The one way the game writes a file: the settings, the seat token, the recordings, the reports
-// of a shared match that differed, the key scripts' pictures and state dumps. The new text is
-// written whole into a file of its own beside the target, put on disk, and only then renamed over
-// the target, so the target is always either the old file or the whole new one. The file of its
-// own is created only where nothing has its name (O_EXCL, O_NOFOLLOW): a link planted there is
-// never followed; the name is the target's with ".new", or a random one when that is taken.
+// The one way the game writes a file: the settings, the seat token, the reports of a shared
+// match that differed, the key scripts' pictures and state dumps (WriteFileSafely), and the
+// recordings, which grow after every shot (AppendingFile). A file is only ever created where
+// nothing has its name (O_EXCL, O_NOFOLLOW), so a link planted there is never followed.
+//
+// WriteFileSafely writes the new text whole into a file of its own beside the target, puts it on
+// disk, and only then renames it over the target, so the target is always either the old file or
+// the whole new one. The file of its own is the target's name with ".new", or a random one when
+// that is taken.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,3 +30,26 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
 // failure; `name` is the file as the player knows it.
 void WriteFileOrFail(const std::string& path, std::string_view name, std::string_view bytes,
                      const SafeWrite& how = {});
+
+// A file that grows by whole pieces (a recording, by a shot's lines): each piece is appended and
+// put on disk, and a piece that cannot be written whole (a full disk) is taken back, so the file
+// always ends where a piece ended.
+class AppendingFile {
+ public:
+  AppendingFile() = default;
+  AppendingFile(const AppendingFile&) = delete;
+  AppendingFile& operator=(const AppendingFile&) = delete;
+  ~AppendingFile() { Close(); }
+
+  // Makes the file, only where nothing has that name; false with the reason ("File exists" when
+  // the name is taken).
+  bool Create(const std::string& path, std::string& reason, unsigned mode = 0644);
+  // False with the reason when the piece could not be written whole; the file then ends as it did.
+  bool Append(std::string_view piece, std::string& reason);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};

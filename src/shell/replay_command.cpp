@@ -47,13 +47,19 @@ bool ReadReplay(const std::string& file, bool resuming, Replay& replay, std::str
     if (resuming && missing) return no(file + ": no match to resume");
     return no(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
   }
-  std::string text(MaxReplayBytes + 1, '\0');
-  const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+  // As much memory as the file holds, never more than the cap.
+  std::string text;
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    if (text.size() + n > MaxReplayBytes) {
+      std::fclose(in);
+      return no(file + ": too large for a replay");
+    }
+    text.append(buffer, n);
+  }
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) return no(file + ": cannot be read");
-  if (got > MaxReplayBytes) return no(file + ": too large for a replay");
-  text.resize(got);
   std::string error;
   const bool parsed = ParseReplay(text, replay, error);
   // Another version's match is named as such, however else its file may differ.

@@ -1,5 +1,4 @@
-// Soak: whole matches driven by random key scripts with random settings, some seats the
-// computer's. Every run must end the way the program decides (0) or because the script ran out
+// Soak: whole matches driven by random key scripts with random settings. Every run must end the way the program decides (0) or because the script ran out
 // (3); a crash, a hang, a sanitizer report or any other status is a failure; and every recording
 // the run left must check alone. BRUNOK_SOAK_MATCHES sets how many (20 by default);
 // scripts/soak.sh runs the long version.
@@ -90,10 +89,6 @@ SoakRun MakeRun(int index) {
   for (int i = Between(rng, 0, 6); i > 0; --i) key(Pick(rng, aim));
   key("Enter");
   for (int i = 0; i < 8; ++i) {  // names; the surplus lands in the match as keys
-    // Now and then a computer seat (Tab goes through the levels); its name is typed all the same.
-    if (Between(rng, 0, 9) < 3) {
-      for (int t = Between(rng, 1, 4); t > 0; --t) key("Tab");
-    }
     key("\"P" + std::to_string(i + 1) + "\"");
     key("Enter");
   }

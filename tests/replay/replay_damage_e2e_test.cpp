@@ -197,8 +197,9 @@ TEST(ResumeCutByHand, GoesOnFromTheLastWholeShot) {
   EXPECT_EQ(states[0], states[1]);
 }
 
-// A link planted at the name of every file the game writes anew (TARGET.new): the settings, the
-// recording, the link to the newest recording, a key script's state dump. None is followed.
+// A link planted at the name of every file the game makes: the settings' new file
+// (brunok.cfg.new), the recording itself (at every name the next minute could give it), the
+// newest recording's link (last.bgr.new), a key script's state dump's new file. None is followed.
 TEST(PlantedLinks, AreNeverFollowed) {
   GameFolder game;
   Settings(game);
@@ -214,8 +215,8 @@ TEST(PlantedLinks, AreNeverFollowed) {
     std::tm tm{};
     localtime_r(&t, &tm);
     char name[64];
-    std::strftime(name, sizeof name, "replays/%Y-%m-%d_%H-%M-%S.bgr.new", &tm);
-    planted.push_back(game.File(name));
+    std::strftime(name, sizeof name, "replays/%Y-%m-%d_%H-%M-%S.bgr", &tm);
+    planted.push_back(game.File(name));  // the recording goes to the next name, "-2"
   }
   for (const fs::path& p : planted) fs::create_symlink(victim, p);
   struct stat before {};
@@ -232,6 +233,7 @@ TEST(PlantedLinks, AreNeverFollowed) {
   EXPECT_NE(game.Read("brunok.cfg").find("Rounds=1"), std::string::npos);
   EXPECT_FALSE(game.Read("s.json").empty());
   EXPECT_NE(game.Read("replays/last.bgr").find("\ne "), std::string::npos);
+  EXPECT_NE(fs::read_symlink(game.File("replays/last.bgr")).string().find("-2.bgr"), std::string::npos);
   // Left where they were, or (the newest recording's own link) taken away: never written to.
   for (const fs::path& p : planted) {
     EXPECT_TRUE(fs::is_symlink(p) || p.filename() == "last.bgr.new") << p;

@@ -3,6 +3,8 @@
 #include "screen/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +107,34 @@ TEST_F(SafeFileTest, FailingIsTheGamesIoErrorLine) {
   dir.Write("locked", "old");
   ::chmod("locked", 0444);
   EXPECT_EQ(RunToEnd([] { WriteFileOrFail("locked", "brunok.token", "new"); }), 1);
+}
+
+// A file that grows piece by piece: made only where nothing is (a link there is not followed),
+// and a piece that does not fit (the file may grow no further than 20 bytes here) is taken back
+// whole, so the file ends where the last whole piece ended.
+TEST_F(SafeFileTest, AnAppendingFileEndsAtItsLastWholePiece) {
+  dir.Write("elsewhere/victim", "precious");
+  fs::create_symlink(fs::absolute("elsewhere/victim"), "planted.bgr");
+  AppendingFile file;
+  EXPECT_FALSE(file.Create("planted.bgr", reason));
+  EXPECT_EQ(reason, "File exists");
+  ASSERT_TRUE(file.Create("match.bgr", reason)) << reason;
+  ASSERT_TRUE(file.Append("line one\n", reason)) << reason;
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 20;
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool fitted = file.Append("line two is long\n", reason);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(fitted);
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(dir.Read("match.bgr"), "line one\n");
+  ASSERT_TRUE(file.Append("line 2\n", reason)) << reason;
+  EXPECT_EQ(dir.Read("match.bgr"), "line one\nline 2\n");
+  EXPECT_EQ(dir.Read("elsewhere/victim"), "precious");
 }
 
 }  // namespace
