@@ -13,6 +13,8 @@
 #include "screen/pcx.h"
 
 SetupRow SetupTable[SetupRows + 1];
+bool NetworkKeyOn = true;
+bool NetworkAsked = false;
 
 namespace {
 
@@ -153,6 +155,11 @@ bool GameSetupScreen() {
     DrawRows(l, selected);
     LastKey = ReadKey();
     if (LastKey == KeyEnter || LastKey == KeyEsc) break;
+    if ((LastKey == 'n' || LastKey == 'N') && NetworkKeyOn) {
+      NetworkAsked = true;
+      LastKey = KeyEsc;
+      break;
+    }
     switch (LastKey) {
       case ScanUp: selected = selected == 1 ? SetupRows : selected - 1; break;
       case ScanDown: selected = selected == SetupRows ? 1 : selected + 1; break;

@@ -7,6 +7,10 @@
 #include "base/text.h"
 
 bool GameSetupScreen();  // true when Enter started the game, false when Esc cancelled
+// N on the setup screen leaves it as Esc does and asks for a match across machines
+// (NetworkAsked), which the main loop takes up; only while NetworkKeyOn (not in such a match).
+extern bool NetworkKeyOn;
+extern bool NetworkAsked;
 void EnterPlayerNames();
 
 // The adjustable rows of the setup screen, 1 ... 3.

@@ -25,9 +25,11 @@
 
 #include "base/game_state.h"
 #include "build_commit.h"  // BRUNOK_COMMIT, made at every build
+#include "base/keys.h"
 #include "base/seats.h"
 #include "data/list_files.h"
 #include "data/settings_file.h"
+#include "net/lobby_screen.h"
 #include "net/protocol.h"
 #include "net/transport.h"
 #include "replay/checksum.h"
@@ -1176,6 +1178,22 @@ std::string LobbyText(const Message& l) {
          " ms, build and data agree.";
 }
 
+// A line of the lobby on the console, and among the screen's events.
+void Say(const LobbyOptions& o, const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  if (o.screen) o.screen->Event(line);
+}
+
+// What the person at the lobby's screen pressed: Enter, Esc or nothing (0).
+int LobbyKey(const LobbyOptions& o, bool script) {
+  int pressed = 0;
+  if (!o.screen) return pressed;
+  for (const int k : o.screen->Keys(script)) {
+    if (k == KeyEnter || k == KeyEsc) pressed = k;
+  }
+  return pressed;
+}
+
 // ---- The lobby: host ----
 
 bool HostLobby(const LobbyOptions& o, std::string& error) {
@@ -1191,6 +1209,12 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   std::printf("Hosting on port %u; waiting for %d machines (this one is %s).\n", o.port, o.machines,
               o.name.c_str());
   std::fflush(stdout);
+  const auto cancelled = [&] {
+    ::close(fd);
+    match.machines.clear();
+    error = "cancelled";
+    return false;
+  };
 
   struct Joiner {
     std::unique_ptr<Connection> link;
@@ -1212,15 +1236,24 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     }
   };
   const auto tellList = [&] {
+    std::vector<std::string> shown{LobbyText(LobbyLine(HostMachine, o.name, 0, true))};
     tellListed(LobbyLine(HostMachine, o.name, 0, true));
     int number = 1;
     for (Joiner& k : joiners) {
       if (k.listed && k.link->Open()) {
-        tellListed(LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true));
+        const Message line = LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true);
+        tellListed(line);
+        shown.push_back(LobbyText(line));
       }
     }
+    if (o.screen) o.screen->SetMachines(shown);
   };
+  tellList();
   while (ready < o.machines) {
+    // At the screen the host starts once a machine has joined; its key script is read only then.
+    const int key = LobbyKey(o, ready >= 2);
+    if (key == KeyEsc) return cancelled();
+    if (key == KeyEnter && ready >= 2) break;
     std::vector<Connection*> links;
     for (Joiner& j : joiners) links.push_back(j.link.get());
     WaitForTraffic(links, fd, 100);
@@ -1247,8 +1280,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     for (Joiner& j : joiners) {
       if (!j.link->Open()) continue;
       if (!j.listed && now > j.deadline) {
-        std::printf("A joiner was dropped: it did not say who it is within %llu s.\n",
-                    static_cast<unsigned long long>(HandshakeMs / 1000));
+        Say(o, "A joiner was dropped: it did not say who it is within " + std::to_string(HandshakeMs / 1000) +
+                   " s.");
         j.link->Close();
         continue;
       }
@@ -1260,8 +1293,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.hello = m;
           j.link->Send(ours);
           if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
-            std::printf("Refused %s: its %s; ours: %s.\n", m.name.c_str(), Describe(m).c_str(),
-                        Describe(ours).c_str());
+            Say(o, "Refused " + m.name + ": its " + Describe(m) + "; ours: " + Describe(ours) + ".");
             tellListed(LobbyLine(NoMachine, m.name, 0, false));
             Message r;
             r.type = Type::Refuse;
@@ -1292,12 +1324,12 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
         }
       }
       if (!open && j.listed) {
-        std::printf("%s left the lobby.\n", j.hello.name.c_str());
+        Say(o, j.hello.name + " left the lobby.");
         j.listed = false;
         --ready;
         tellList();
       } else if (!open && !j.link->Error().empty()) {
-        std::printf("A joiner was dropped: %s.\n", j.link->Error().c_str());
+        Say(o, "A joiner was dropped: " + j.link->Error() + ".");
       }
       if (!open) j.link->Close();
       if (j.link->Open()) j.link->Flush();
@@ -1419,7 +1451,11 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
   std::map<int, std::string> shown;  // the lobby's lines as last shown, by machine
   for (;;) {
     std::vector<Connection*> links{link.get()};
-    WaitForTraffic(links, -1, 200);
+    WaitForTraffic(links, -1, o.screen ? 50 : 200);
+    if (LobbyKey(o, false) == KeyEsc) {
+      error = "cancelled";
+      return false;
+    }
     std::deque<Message> inbox;
     const bool open = link->Receive(inbox) && link->Flush();
     for (auto it = inbox.begin(); it != inbox.end(); ++it) {
@@ -1430,7 +1466,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
             error = "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
             return false;
           }
-          std::printf("Joined %s: build and data agree.\n", m.name.c_str());
+          Say(o, "Joined " + m.name + ": build and data agree.");
           break;
         case Type::Refuse:
           error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
@@ -1457,10 +1493,19 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
         case Type::Lobby: {
           // The host tells the whole list again whenever it changes: what changed is shown.
           const std::string line = LobbyText(m);
-          if (m.machine == NoMachine || shown[m.machine] != line) std::printf("%s\n", line.c_str());
+          if (m.machine == NoMachine) {
+            Say(o, line);
+          } else if (shown[m.machine] != line) {
+            std::printf("%s\n", line.c_str());
+          }
           if (m.machine != NoMachine) {
             shown[m.machine] = line;
             names[m.machine] = m.name;
+            if (o.screen) {
+              std::vector<std::string> lines;
+              for (const auto& [k, text] : shown) lines.push_back(text);
+              o.screen->SetMachines(lines);
+            }
           }
           break;
         }
@@ -1508,7 +1553,10 @@ bool RunLobby(const LobbyOptions& options, std::string& error) {
     error = "the name \"" + options.name + "\" is not one the name entry takes";
     return false;
   }
-  return options.host ? HostLobby(options, error) : JoinLobby(options, error);
+  const bool in = options.host ? HostLobby(options, error) : JoinLobby(options, error);
+  // A lobby left or refused leaves no match behind: the game goes on at one keyboard.
+  if (!in) SharedMatch::Instance().machines.clear();
+  return in;
 }
 
 void BeginSharedPlay() {
