@@ -27,3 +27,16 @@ find_window() {
 
 # key NAME SECONDS: one key, then a pause of its own length.
 key() { xdotool key --window "$win" "$1"; sleep "$2"; }
+
+# find_window_of PID: as find_window, for the window of program PID itself (its _NET_WM_PID)
+# where several of the game's windows are open.
+find_window_of() {
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --all --pid "$1" --name "Brunok Gorvex" 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window of $1"; kill "$1"; exit 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}

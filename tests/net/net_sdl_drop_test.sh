@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The drop prompt answered in a real SDL window on Xvfb. The host in a window, a headless joiner
-# killed in the middle of its second turn; the host is asked "NAME has dropped: W wait, C computer,
-# E end" while it waits for network events, and its window's key, typed by xdotool, is the answer:
-# C (the computer plays seat 2 to the end, the match ends with Quit and its replay checks alone)
-# or E (the host ends with status 1 and keeps its replay). Exit 77 (skipped) without Xvfb or
-# xdotool.
+# A match across machines begun from the game's screens and its drop prompt answered, both in real
+# SDL windows on Xvfb. Host and joiner are started without switches: N on the game setup, H on
+# the host, J and the address on the joiner, the lobby, the host's Enter; a shot each, and the
+# joiner is killed in the middle of its first. The host is asked "NAME has dropped: W wait,
+# C computer, E end" while it waits for network events, and its window's key, typed by xdotool,
+# is the answer: C (the computer plays seat 2 to the end, the match ends with Quit and its replay
+# checks alone) or E (the host ends with status 1 and keeps its replay). Exit 77 (skipped)
+# without Xvfb or xdotool. SHOTS=FOLDER keeps a picture of the drop prompt there.
 #   net_sdl_drop_test.sh GAME_DIR [c|e ...]   (both by default)
 set -uo pipefail
 game=$(cd "$1" && pwd)
 shift
 answers=${*:-c e}
-export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINDOW_KEYS=$here/window_keys.sh XWD_TO_PNG=$here/xwd_to_png.py SHOTS=${SHOTS:-}
 source "$WINDOW_KEYS"
 needs_window_tools
 work=$(mktemp -d /tmp/brunok-net-sdl-drop.XXXXXX)
@@ -18,23 +21,27 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
-# On the Xvfb display: the window's host and the headless joiner; the host's menus, its name and
-# its first shot come from a key script (taken at the host's own reads, whatever the machine's
-# load), then the window's keyboard takes over and xdotool types, each key once the host has said
-# that the moment for it has come.
+# On the Xvfb display: two windows, the host's and the joiner's. Their menus, the network
+# panel, their names and their first shots come from key scripts (each token is taken at that
+# machine's own reads, whatever the load; the host's lobby takes its Enter only once a machine
+# has joined); then the host's keyboard is the window's, and xdotool types each key once the
+# host has said that its moment has come.
 cd "$1" || exit 1
 answer=$2
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
-printf '%s' 'Enter Enter "An" Enter "x" Space' >host.keys
-printf '%s' '"Bo" Enter Space wait:20000 Left Left Left' >join.keys
+printf '%s' 'Enter "n" "h" Enter Enter Enter Enter "An" Enter "x" Space' >host.keys
+printf '%s' "Enter \"n\" \"j\" Enter \"127.0.0.1:$port\" Enter \"Bo\" Enter Space Left" >join.keys
 (cd host && SDL_AUDIODRIVER=dummy BRUNOK_KEYS=../host.keys BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann \
-  BRUNOK_NET_SEATS=0,1 exec timeout 150 ./brunok --host $port >../host.out 2>../host.err) &
+  BRUNOK_NET_PORT=$port exec ./brunok >../host.out 2>../host.err) &
 pid=$!
 for _ in $(seq 100); do grep -q "Hosting on port" host.out 2>/dev/null && break; sleep 0.1; done
-(cd join && BRUNOK_VIDEO=headless BRUNOK_KEYS=../join.keys BRUNOK_NET_NAME=Bo BRUNOK_NET_KILL_AFTER_KEYS=5 \
-  timeout 150 ./brunok --join 127.0.0.1:$port >../join.out 2>&1; echo "status $?" >>../join.out) &
+# The joiner vanishes at its fifth key of the match: "Bo", Enter, Space and the Left in its flight.
+(cd join && SDL_AUDIODRIVER=dummy BRUNOK_KEYS=../join.keys BRUNOK_NET_NAME=Bo BRUNOK_NET_KILL_AFTER_KEYS=5 \
+  timeout 150 ./brunok >../join.out 2>&1; echo "status $?" >>../join.out) &
+( sleep 150; kill "$pid" 2>/dev/null ) &
+watchdog=$!
 source "$WINDOW_KEYS"
-find_window "$pid"
+find_window_of "$pid"
 # said TEXT: waits (up to 60 s) until the host has said it on standard error.
 said() {
   for _ in $(seq 600); do grep -q "$1" host.err && return 0; sleep 0.1; done
@@ -43,11 +50,11 @@ said() {
 }
 # after_shot N: the host has checked shot N; its next turn begins a moment later.
 after_shot() { said "^net-at [0-9]* shot $1 " && sleep 2.5; }
-after_shot 2 && key space 0.5                 # seat 1's second shot; the joiner is killed after it
 said "has dropped: W wait, C computer, E end" && sleep 0.7
+[ -n "$SHOTS" ] && xwd -id "$win" -silent >prompt.xwd && python3 "$XWD_TO_PNG" prompt.xwd "$SHOTS/drop-prompt.png"
 key "$answer" 0.5
 if [ "$answer" = c ]; then
-  said "the computer plays machine 1 (Bo)'s seats" && after_shot 4
+  said "the computer plays machine 1 (Bo)'s seats" && after_shot 2
   key Escape 0.6; key Down 0.35; key Return 4.5  # Mass kill
   key space 1.2; key Escape 2.5                  # the statistics
   key x 3.5                                      # the winner screen
@@ -57,6 +64,7 @@ for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill "$pid" 2>/dev/null
 wait "$pid"
 echo "status $?" >>host.out
+kill "$watchdog" 2>/dev/null
 wait
 DRIVE
 chmod +x "$work/drive.sh"
@@ -79,6 +87,7 @@ for answer in $answers; do
     exit 1
   }
   [ "$(tail -n 1 "$run/join.out")" = "status 137" ] || fail "the joiner was to be killed"
+  grep -q "Machine 1: Bo, [0-9]* ms, build and data agree." "$run/host.out" || fail "the lobby did not list the joiner"
   replay=$run/host/replays/last.bgr
   [ -f "$replay" ] || fail "the host kept no replay"
   if [ "$answer" = c ]; then
@@ -92,7 +101,7 @@ for answer in $answers; do
   else
     [ "$(tail -n 1 "$run/host.out")" = "status 1" ] || fail "the host did not end with status 1 after E"
     grep -q "the host ends the match after machine 1 (Bo) dropped" "$run/host.err" || fail "the host did not say why"
-    [ "$(grep -c '^c ' "$replay")" = 3 ] || fail "the host's replay does not hold the three shots"
+    [ "$(grep -c '^c ' "$replay")" = 1 ] || fail "the host's replay does not hold the first shot"
     echo "E in the window: the host ended the match and kept its replay"
   fi
 done
