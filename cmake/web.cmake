@@ -49,5 +49,8 @@ target_link_options(brunok PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,stringToUTF8,addRunDependency,removeRunDependency]
   -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js" ${PRELOAD})
 
-add_custom_command(TARGET brunok POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html)
+# The page is copied whenever it changes, not only when the program is linked anew.
+add_custom_command(OUTPUT ${SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html
+  DEPENDS ${WEB_DIR}/index.html)
+add_custom_target(brunok_page ALL DEPENDS ${SITE_DIR}/index.html)

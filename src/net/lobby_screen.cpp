@@ -69,19 +69,24 @@ void LobbyScreen::Draw() {
   CurrentHost().Poll();
 }
 
-std::vector<int> LobbyScreen::Keys(bool script) {
+bool LobbyScreen::Pressed(int key, bool script) {
   Host& host = CurrentHost();
   host.Poll();
   if (script) {
     const std::uint32_t until = PumpKeyScript();
     if (host.Headless() && until != 0 && !KeyWaiting()) host.SleepUntil(until);  // a wait: token
   }
-  std::vector<int> keys;
-  for (const Keystroke& k : WaitingKeystrokes()) {
-    if (!k.extended) keys.push_back(k.code);
-  }
+  bool found = false;
+  const std::vector<Keystroke> keys = WaitingKeystrokes();
   ClearKeyboard();
-  return keys;
+  for (const Keystroke& k : keys) {
+    if (!found && !k.extended && k.code == key) {
+      found = true;
+    } else {
+      InsertKeystroke(k);
+    }
+  }
+  return found;
 }
 
 }  // namespace net

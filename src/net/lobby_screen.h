@@ -14,9 +14,10 @@ class LobbyScreen {
   void SetMachines(std::vector<std::string> lines);
   // A line of what happened (a refusal, a machine that left); the last few are shown.
   void Event(const std::string& line);
-  // The keys pressed since the last call (characters; extended keys left out). A key script
-  // is read only when `script` is true, so that its Enter waits until a machine has joined.
-  std::vector<int> Keys(bool script);
+  // Whether `key` (Enter or Esc) has been pressed; it is taken from the key buffer, every other
+  // key is left there for the match (typed ahead, as a page's keys may be). A key script is read
+  // only when `script` is true, so that its Enter waits until a machine has joined.
+  bool Pressed(int key, bool script);
 
  private:
   void Draw();

@@ -272,6 +272,12 @@ class SharedMatch final : public InputTap {
   }
 
   void Begin() {
+    // Keys typed ahead of the match (at the lobby's screen, or a page's before it started) are
+    // this machine's, for its next own read, as keys between reads are.
+    for (const Keystroke& k : WaitingKeystrokes()) {
+      if (between_.size() < BetweenKeys) between_.push_back(k);
+    }
+    ClearKeyboard();
     inner_ = CurrentInputTap();
     SetInputTap(this);
     SetShotObserver(&SharedMatch::Shot);
@@ -1184,15 +1190,8 @@ void Say(const LobbyOptions& o, const std::string& line) {
   if (o.screen) o.screen->Event(line);
 }
 
-// What the person at the lobby's screen pressed: Enter, Esc or nothing (0).
-int LobbyKey(const LobbyOptions& o, bool script) {
-  int pressed = 0;
-  if (!o.screen) return pressed;
-  for (const int k : o.screen->Keys(script)) {
-    if (k == KeyEnter || k == KeyEsc) pressed = k;
-  }
-  return pressed;
-}
+// Whether the person at the lobby's screen has pressed `key`.
+bool LobbyKey(const LobbyOptions& o, int key, bool script) { return o.screen && o.screen->Pressed(key, script); }
 
 // ---- The lobby: host ----
 
@@ -1251,9 +1250,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   tellList();
   while (ready < o.machines) {
     // At the screen the host starts once a machine has joined; its key script is read only then.
-    const int key = LobbyKey(o, ready >= 2);
-    if (key == KeyEsc) return cancelled();
-    if (key == KeyEnter && ready >= 2) break;
+    if (LobbyKey(o, KeyEsc, false)) return cancelled();
+    if (ready >= 2 && LobbyKey(o, KeyEnter, true)) break;
     std::vector<Connection*> links;
     for (Joiner& j : joiners) links.push_back(j.link.get());
     WaitForTraffic(links, fd, 100);
@@ -1452,7 +1450,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
   for (;;) {
     std::vector<Connection*> links{link.get()};
     WaitForTraffic(links, -1, o.screen ? 50 : 200);
-    if (LobbyKey(o, false) == KeyEsc) {
+    if (LobbyKey(o, KeyEsc, false)) {
       error = "cancelled";
       return false;
     }
