@@ -63,13 +63,20 @@ bool FindTarget(const std::string& path, const SafeWrite& how, Target& t, std::s
 }
 
 // The file of its own beside the target: "TARGET.new", or a random name when that is taken (by
-// a link someone planted, or another copy of the game writing the same file).
-int OpenFresh(const std::string& target, std::string& fresh) {
+// a link someone planted, or another copy of the game writing the same file). It is made with
+// `mode` less the umask; the random one with the mode given it afterwards.
+int OpenFresh(const std::string& target, mode_t mode, std::string& fresh) {
   fresh = target + ".new";
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd >= 0 || errno != EEXIST) return fd;
   fresh = target + ".XXXXXX";
-  return ::mkostemp(fresh.data(), O_CLOEXEC);
+  const int other = ::mkostemp(fresh.data(), O_CLOEXEC);
+  if (other >= 0) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    [[maybe_unused]] const int ignored = ::fchmod(other, mode & ~mask);
+  }
+  return other;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -92,25 +99,20 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   Target target;
   if (!FindTarget(path, how, target, reason)) return false;
   std::string fresh;
-  const int fd = OpenFresh(target.path, fresh);
+  const int fd = OpenFresh(target.path, target.exists ? 0600 : static_cast<mode_t>(how.newMode), fresh);
   if (fd < 0) return Fail(reason, errno);
   const auto abandon = [&](int err) {
     ::close(fd);
     ::unlink(fresh.c_str());
     return Fail(reason, err);
   };
-  mode_t mode = static_cast<mode_t>(how.newMode);
+  // An existing file keeps its mode (and, where we may, its owner).
   if (target.exists) {
-    mode = target.st.st_mode & 07777;
     if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) {
       [[maybe_unused]] const int ignored = ::fchown(fd, target.st.st_uid, target.st.st_gid);
     }
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+    if (::fchmod(fd, target.st.st_mode & 07777) != 0) return abandon(errno);
   }
-  if (::fchmod(fd, mode) != 0) return abandon(errno);
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;

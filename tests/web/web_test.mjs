@@ -482,7 +482,7 @@ try {
 
   // 3. Replays: each golden replay, recorded natively, checks out in the page with the shots and
   // rounds the native program counts; the page's own replay checks out natively and in the page
-  // (handed over as a dropped file is).
+  // (handed over as a dropped file is), both saying where it was cut off.
   {
     const checkInPage = async (query, before) => {
       const page = await browser.newPage();
@@ -515,15 +515,17 @@ try {
     if (browserReplay) {
       const bytes = Buffer.from(browserReplay.bytes);
       const native = nativeCheck(bytes);
-      check(/^replay matches/.test(native), `the page's own replay checks out natively: "${native}"`);
+      // Its match was left at the winner screen, before the end line: cut off after its one shot.
+      const cut = 'replay cut off after shot 1 of round 1';
+      check(native === cut, `the page's own replay checks out natively up to its cut: "${native}"`);
       const r = await checkInPage('?replay=dropped&check=1', {
         fn: (b) => {
           // Where a dropped file waits for the page's reload.
           window.sessionStorage.setItem('brunok-dropped', btoa(String.fromCharCode(...b)));
           window.sessionStorage.setItem('brunok-dropped-name', 'mine.bgr');
         }, arg: browserReplay.bytes });
-      check(/^replay matches/.test(r.line) && r.line === native,
-            `the page's own replay, dropped on the page, checks out in it: "${r.line}"`);
+      check(r.line === cut && r.line === native,
+            `the page's own replay, dropped on the page, checks out in it up to its cut: "${r.line}"`);
       // Dropping a file: the page comes back playing it.
       const page = await openPage('');
       await untilWaiting(page);
