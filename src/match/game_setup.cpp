@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "replay/replay_session.h"
 #include "screen/reading_seat.h"
 #include "base/rect.h"
 #include "screen/graphics.h"
@@ -13,8 +14,9 @@
 #include "screen/pcx.h"
 
 SetupRow SetupTable[SetupRows + 1];
-bool NetworkKeyOn = true;
+bool SetupKeysOn = true;
 bool NetworkAsked = false;
+bool ReplaysAsked = false;
 
 namespace {
 
@@ -155,8 +157,10 @@ bool GameSetupScreen() {
     DrawRows(l, selected);
     LastKey = ReadKey();
     if (LastKey == KeyEnter || LastKey == KeyEsc) break;
-    if ((LastKey == 'n' || LastKey == 'N') && NetworkKeyOn) {
-      NetworkAsked = true;
+    // Never in a replay: a recording from before these keys may hold one, which did nothing.
+    const bool more = SetupKeysOn && !PlaybackRunning();
+    if ((LastKey == 'n' || LastKey == 'N' || LastKey == 'r' || LastKey == 'R') && more) {
+      (LastKey == 'n' || LastKey == 'N' ? NetworkAsked : ReplaysAsked) = true;
       LastKey = KeyEsc;
       break;
     }

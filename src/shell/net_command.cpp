@@ -28,7 +28,7 @@ void BeginFromLobby(Int openMode) {
   for (SeatKind& s : SeatTable) s = SeatKind::Human;
   SeatsShown = false;
   net::BeginSharedPlay();
-  NetworkKeyOn = false;
+  SetupKeysOn = false;
   if (Resolution != openMode) SetGraphMode(Resolution);
   MenuChoice = MenuStartGame;
 }
@@ -138,5 +138,5 @@ void StartRequestedNetMatch() {
     return;
   }
   net::BeginSharedPlay();
-  if (net::SharedPlay()) NetworkKeyOn = false;
+  if (net::SharedPlay()) SetupKeysOn = false;
 }

@@ -151,3 +151,31 @@ void RunRequestedReplay() {
   RunMatch();
   if (r.mode != PlaybackMode::Resume) FinishPlayback();
 }
+
+void WatchFromScreens(const std::string& file) {
+  Replay replay;
+  std::string why;
+  if (!ReadReplay(file, false, replay, why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    ShowMessageUntilKey(why);
+    return;
+  }
+  std::int16_t saved[ReplaySettingCount];
+  CaptureSettings(saved);
+  const Int openMode = Resolution;
+  ApplySettings(replay.settings);
+  const bool switched = Resolution != openMode;
+  if (switched) SetGraphMode(Resolution);
+  if (GetMaxX() + 1 == replay.width && GetMaxY() + 1 == replay.height) {
+    MenuChoice = MenuStartGame;
+    WatchReplay(std::move(replay), file, &RunMatch);
+  } else {
+    ShowMessageUntilKey(file + ": the screen " + std::to_string(replay.width) + "x" +
+                        std::to_string(replay.height) + " could not be opened");
+  }
+  ApplySettings(saved);
+  Resolution = openMode;
+  if (switched) SetGraphMode(Resolution);
+  MenuChoice = MenuStartGame;
+}

@@ -19,6 +19,7 @@
 #include "shell/net_command.h"
 #include "shell/net_screen.h"
 #include "shell/replay_command.h"
+#include "shell/replay_screen.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void MainLoop() {
       case MenuStartGame:
         RunMatch();
         if (NetworkAsked) RunNetworkScreen();
+        if (ReplaysAsked) RunReplayScreen();
         break;
       case MenuOptions: RunOptions(); break;
       case MenuAbout: ShowAbout(); break;
