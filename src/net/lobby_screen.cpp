@@ -8,16 +8,18 @@
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
+#include "screen/message_panel.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 
 namespace net {
 
 namespace {
-constexpr std::size_t EventsShown = 5;
+constexpr std::size_t EventsShown = 6;
 constexpr int MostMachines = 8;
 constexpr int LineHeight = 12;
 constexpr int PanelWidth = 600;
+constexpr std::size_t Columns = (PanelWidth - 40) / 8;
 }  // namespace
 
 LobbyScreen::LobbyScreen(std::string title, std::string keys)
@@ -32,8 +34,9 @@ void LobbyScreen::SetMachines(std::vector<std::string> lines) {
 }
 
 void LobbyScreen::Event(const std::string& line) {
-  events_.push_back(line);
-  if (events_.size() > EventsShown) events_.erase(events_.begin());
+  // A long line (a refusal names both builds) goes on over the next rows.
+  for (std::string& row : WrapText(line, Columns)) events_.push_back(std::move(row));
+  while (events_.size() > EventsShown) events_.erase(events_.begin());
   Draw();
 }
 
@@ -44,8 +47,7 @@ void LobbyScreen::Draw() {
   const int height = rows * LineHeight + 40;
   const int x1 = (w - PanelWidth) / 2, y1 = (h - height) / 2;
   const int x2 = x1 + PanelWidth, y2 = y1 + height;
-  const auto columns = static_cast<std::size_t>((PanelWidth - 40) / 8);
-  const auto fit = [&](const std::string& s) { return s.substr(0, columns); };
+  const auto fit = [&](const std::string& s) { return s.substr(0, Columns); };
   SetFillStyle(SolidFill, Colour::Black);
   Bar(0, 0, w - 1, h - 1);
   DrawPanel(x1, y1, x2, y2);
