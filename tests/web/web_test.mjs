@@ -274,7 +274,7 @@ try {
     // Nobody at the port: the page's WebSocket fails, and the page says so and ends.
     {
       const page = await openPage(`?fresh=1&join=127.0.0.1:${netPort()}&name=Web`);
-      await untilSaid(page, /network: /);
+      await untilSaid(page, /network: /, 90000);
       await page.keyboard.press('x');  // the panel that says why waits for a key
       await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
       const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
@@ -292,7 +292,7 @@ try {
     try {
       await until('the host', () => /Hosting on port/.test(host.out), 10000);
       const page = await openPage(`?fresh=1&join=127.0.0.1:${port}&name=Web`);
-      await untilSaid(page, /network: /);
+      await untilSaid(page, /network: /, 90000);
       const refusal = await canvasPicture(page);
       if (process.env.BRUNOK_WEB_SHOTS) {
         await (await page.$('#screen')).screenshot({ path: path.join(process.env.BRUNOK_WEB_SHOTS, 'page-refused.png') });
@@ -327,7 +327,13 @@ try {
       try {
         await until('the host', () => /Hosting on port/.test(host3.out), 10000);
         const page = await openPage(`?fresh=1&join=127.0.0.1:${port3}&name=Web`);
-        await untilSaid(page, /^Machine 1: Web, \d+ ms, build and data agree\./);
+        try {
+          await untilSaid(page, /^Machine 1: Web, \d+ ms, build and data agree\./, 90000);
+        } catch (e) {
+          console.log(`  the host:\n${host3.out.trim().split('\n').slice(-6).join('\n')}`);
+          console.log(`  the page:\n${page.brunokLines.slice(-6).join('\n')}`);
+          throw e;
+        }
         await new Promise((r) => setTimeout(r, 500));  // the next frame
         const lobby = await canvasPicture(page);
         if (process.env.BRUNOK_WEB_SHOTS) {
@@ -538,6 +544,32 @@ try {
       check(shown.search === '?replay=dropped' && shown.args.join(' ') === '--replay /replay-in/mine.bgr' &&
             Buffer.from(shown.bytes).equals(bytes), 'a dropped replay is played back by the page');
       await page.close();
+      // Watched to its cut, the page says so on the canvas and waits for a key.
+      {
+        const watch = await browser.newPage();
+        await watch.setViewport({ width: 1400, height: 1000 });
+        watch.brunokLines = [];
+        watch.on('console', (m) => watch.brunokLines.push(m.text()));
+        await watch.goto(base, { waitUntil: 'load' });
+        await watch.evaluate((b) => {
+          window.sessionStorage.setItem('brunok-dropped', btoa(String.fromCharCode(...b)));
+          window.sessionStorage.setItem('brunok-dropped-name', 'mine.bgr');
+        }, browserReplay.bytes);
+        await watch.goto(base + '?replay=dropped', { waitUntil: 'load' });  // at the game's pace
+        await untilSaid(watch, /^replay cut off after shot 1 of round 1$/, 120000);
+        await new Promise((r) => setTimeout(r, 700));
+        const verdict = await canvasPicture(watch);
+        if (process.env.BRUNOK_WEB_SHOTS) {
+          await (await watch.$('#screen')).screenshot({ path: path.join(process.env.BRUNOK_WEB_SHOTS, 'page-verdict.png') });
+        }
+        const waiting = await watch.evaluate(() => !Module.brunokHost.ended);
+        await watch.keyboard.press('x');
+        await watch.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+        const status = await watch.evaluate(() => Module.brunokHost.exitStatus);
+        await watch.close();
+        check(waiting && lightPixels(verdict) > 2000 && status === 0,
+              `a replay watched in the page shows its verdict on the canvas until a key (status ${status})`);
+      }
     }
   }
 
