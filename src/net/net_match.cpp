@@ -1191,7 +1191,9 @@ void Say(const LobbyOptions& o, const std::string& line) {
 }
 
 // Whether the person at the lobby's screen has pressed `key`.
-bool LobbyKey(const LobbyOptions& o, int key, bool script) { return o.screen && o.screen->Pressed(key, script); }
+bool LobbyKey(const LobbyOptions& o, int key, bool script) {
+  return o.screen && o.screen->Pressed(key, script);
+}
 
 // ---- The lobby: host ----
 
@@ -1240,7 +1242,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     int number = 1;
     for (Joiner& k : joiners) {
       if (k.listed && k.link->Open()) {
-        const Message line = LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true);
+        const Message line =
+            LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true);
         tellListed(line);
         shown.push_back(LobbyText(line));
       }
@@ -1278,8 +1281,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     for (Joiner& j : joiners) {
       if (!j.link->Open()) continue;
       if (!j.listed && now > j.deadline) {
-        Say(o, "A joiner was dropped: it did not say who it is within " + std::to_string(HandshakeMs / 1000) +
-                   " s.");
+        Say(o, "A joiner was dropped: it did not say who it is within " +
+                   std::to_string(HandshakeMs / 1000) + " s.");
         j.link->Close();
         continue;
       }
@@ -1291,7 +1294,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.hello = m;
           j.link->Send(ours);
           if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
-            Say(o, "Refused " + m.name + ": its " + Describe(m) + "; ours: " + Describe(ours) + ".");
+            Say(o,
+                "Refused " + m.name + ": its " + Describe(m) + "; ours: " + Describe(ours) + ".");
             tellListed(LobbyLine(NoMachine, m.name, 0, false));
             Message r;
             r.type = Type::Refuse;

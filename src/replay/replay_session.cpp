@@ -597,7 +597,6 @@ class Session final : public InputTap {
     EndProgram(code);
   }
 
-
   void Record(ReplayEvent e) {
     e.at = reads_;
     const std::uint64_t delta = e.at - lastStamp_;

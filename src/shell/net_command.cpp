@@ -1,7 +1,7 @@
 #include "shell/net_command.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -114,7 +114,8 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
     start = end + 1;
   }
   if (!CurrentHost().Headless()) {
-    if (!net::NameAccepted(o.name)) refuse("network: the name \"" + o.name + "\" is not one the name entry takes");
+    if (!net::NameAccepted(o.name))
+      refuse("network: the name \"" + o.name + "\" is not one the name entry takes");
     deferred = o;
     return {};
   }
@@ -127,11 +128,13 @@ void StartRequestedNetMatch() {
   if (deferred) {
     net::LobbyOptions o = *deferred;
     deferred.reset();
-    const std::string title = o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "; " +
-                                           std::to_string(o.machines) + " machines start the match."
-                                     : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
-    const std::string keys = o.host ? "Enter starts it before, once a machine has joined; Esc leaves."
-                                    : "The host starts the match; Esc leaves.";
+    const std::string title =
+        o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "; " +
+                     std::to_string(o.machines) + " machines start the match."
+               : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
+    const std::string keys = o.host
+                                 ? "Enter starts it before, once a machine has joined; Esc leaves."
+                                 : "The host starts the match; Esc leaves.";
     // Left with Esc, the program ends as Quit ends it; a lobby that failed is an error.
     const LobbyEnd end = JoinFromScreen(o, title, keys);
     if (end != LobbyEnd::Started) EndProgram(end == LobbyEnd::Left ? 0 : 1);

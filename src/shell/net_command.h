@@ -16,4 +16,5 @@ void StartRequestedNetMatch();
 // The lobby on its screen, then the shared match from the main menu on. A failure is said on a
 // panel until a key (and on the console).
 enum class LobbyEnd { Started, Left, Failed };
-LobbyEnd JoinFromScreen(net::LobbyOptions& options, const std::string& title, const std::string& keys);
+LobbyEnd JoinFromScreen(net::LobbyOptions& options, const std::string& title,
+                        const std::string& keys);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::size_t NameLength = 18;     // as the name entry takes
+constexpr std::size_t NameLength = 18;  // as the name entry takes
 constexpr std::size_t AddressLength = 60;
 
 void ClearScreen() {
@@ -41,7 +41,8 @@ void Panel(const std::vector<std::string>& lines) {
 }
 
 // A line typed on the panel: Enter takes it (not empty), Esc gives up (false).
-bool EnterLine(const std::string& caption, std::string& text, std::size_t most, bool (*allowed)(std::uint8_t)) {
+bool EnterLine(const std::string& caption, std::string& text, std::size_t most,
+               bool (*allowed)(std::uint8_t)) {
   for (;;) {
     Panel({caption, text + "_", "", "Enter takes it, Esc goes back."});
     LastKey = ReadKey();
@@ -80,24 +81,28 @@ void RunNetworkScreen() {
   // The host's port: BRUNOK_NET_PORT, or the game's own.
   if (const char* port = std::getenv("BRUNOK_NET_PORT"); port && o.host) {
     std::string ignored;
-    if (!net::ParseAddress(std::string("x:") + port, ignored, o.port)) o.port = net::LobbyOptions{}.port;
+    if (!net::ParseAddress(std::string("x:") + port, ignored, o.port))
+      o.port = net::LobbyOptions{}.port;
   }
   o.machines = MaxPlayers;  // a machine a seat at most; the host starts with Enter before
   const char* name = std::getenv("BRUNOK_NET_NAME");
   std::string typed = name && *name ? name : (o.host ? "Host" : "Guest");
-  if (!EnterLine("The name of this machine in the lobby:", typed, NameLength, NameCharacter)) return;
+  if (!EnterLine("The name of this machine in the lobby:", typed, NameLength, NameCharacter))
+    return;
   o.name = typed;
   if (!o.host) {
     std::string address;
     for (;;) {
-      if (!EnterLine("The host's address (NAME or NAME:PORT):", address, AddressLength, AddressCharacter)) {
+      if (!EnterLine("The host's address (NAME or NAME:PORT):", address, AddressLength,
+                     AddressCharacter)) {
         return;
       }
       if (net::ParseAddress(address, o.address, o.port)) break;
     }
   }
-  const std::string title = o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "."
-                                   : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
+  const std::string title =
+      o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "."
+             : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
   const std::string keys = o.host ? "Enter starts the match once a machine has joined; Esc leaves."
                                   : "The host starts the match; Esc leaves.";
   JoinFromScreen(o, title, keys);

@@ -42,7 +42,8 @@ void DrawList(const std::vector<std::string>& names, int first, int selected) {
     SetFillStyle(SolidFill, i == selected ? Colour::Selection : Colour::Black);
     Bar(x1 + 12, y - 3, x2 - 12, y + RowHeight - 5);
     SetColor(Colour::Light);
-    OutTextXY(x1 + 20, y, names[static_cast<std::size_t>(i)] + (i == 0 ? "  (the last match)" : ""));
+    OutTextXY(x1 + 20, y,
+              names[static_cast<std::size_t>(i)] + (i == 0 ? "  (the last match)" : ""));
     y += RowHeight;
   }
 }

@@ -14,7 +14,8 @@ namespace {
 // Two players, one round, ended at once by the pause menu's Mass kill; then the statistics, the
 // winner screen, and the menu again.
 const std::string ShortMatch =
-    "Enter Enter \"Ann\" Enter \"Bob\" Enter \"x\" Esc Down Enter wait:30000 Space Esc wait:3000 \"x\" wait:3000 ";
+    "Enter Enter \"Ann\" Enter \"Bob\" Enter \"x\" Esc Down Enter wait:30000 Space Esc wait:3000 "
+    "\"x\" wait:3000 ";
 
 std::string Line(const std::string& text, const std::string& start) {
   const std::size_t at = text.find(start);
@@ -38,8 +39,10 @@ TEST(WatchFromScreens, TheLastMatchThenAnEarlierOneThenTheGameRecordsAgain) {
   // and the next match is recorded as ever.
   std::filesystem::create_directories(game.File("replays"));
   const std::string older = "replays/2026-12-21_10-00-00.bgr";
-  std::filesystem::copy_file(std::string(BRUNOK_GOLDEN_DIR) + "/800x600_3players.bgr", game.File(older));
-  const RunResult r = game.Run(ShortMatch + "Enter \"r\" Enter Down Enter Esc " + ShortMatch + "Esc");
+  std::filesystem::copy_file(std::string(BRUNOK_GOLDEN_DIR) + "/800x600_3players.bgr",
+                             game.File(older));
+  const RunResult r =
+      game.Run(ShortMatch + "Enter \"r\" Enter Down Enter Esc " + ShortMatch + "Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Count(r.out, "replay matches: "), 2) << r.out;
   EXPECT_NE(r.out.find("replay matches: 1 round, "), std::string::npos) << r.out;
@@ -65,7 +68,8 @@ TEST(WatchFromScreens, AFileThatDiffersOrIsCutSaysSoAndTheListComesBack) {
   std::filesystem::create_directories(game.File("replays"));
   std::string text;
   {
-    std::FILE* f = std::fopen((std::string(BRUNOK_GOLDEN_DIR) + "/640x480_2players.bgr").c_str(), "rb");
+    std::FILE* f =
+        std::fopen((std::string(BRUNOK_GOLDEN_DIR) + "/640x480_2players.bgr").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char buf[65536];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);

@@ -24,12 +24,16 @@ TEST_P(WrapTextTest, BreaksAtBlanksWithinTheWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WrapTextTest,
-    ::testing::Values(
-        WrapCase{"replay cut off after shot 1 of round 1", 60, {"replay cut off after shot 1 of round 1"}},
-        WrapCase{"replay differs from the recorded match", 14, {"replay differs", "from the", "recorded match"}},
-        WrapCase{"aaaa bb", 4, {"aaaa", "bb"}},
-        WrapCase{"x replays/2026-12-22_12-32-40.bgr: cannot", 10,
-                 {"x", "replays/20", "26-12-22_1", "2-32-40.bg", "r: cannot"}},
-        WrapCase{"  two  blanks ", 20, {"two blanks"}}, WrapCase{"", 10, {}}));
+    ::testing::Values(WrapCase{"replay cut off after shot 1 of round 1",
+                               60,
+                               {"replay cut off after shot 1 of round 1"}},
+                      WrapCase{"replay differs from the recorded match",
+                               14,
+                               {"replay differs", "from the", "recorded match"}},
+                      WrapCase{"aaaa bb", 4, {"aaaa", "bb"}},
+                      WrapCase{"x replays/2026-12-22_12-32-40.bgr: cannot",
+                               10,
+                               {"x", "replays/20", "26-12-22_1", "2-32-40.bg", "r: cannot"}},
+                      WrapCase{"  two  blanks ", 20, {"two blanks"}}, WrapCase{"", 10, {}}));
 
 }  // namespace
