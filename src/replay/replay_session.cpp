@@ -497,9 +497,10 @@ class Session final : public InputTap {
     Play(std::move(replay), std::move(file), PlaybackMode::Watch);
     returnsHere_ = true;
     const std::function<void(int)> previous = CurrentEndHandler();
-    // The replay's end comes back here; a window closed meanwhile ends the program.
+    // The replay's end comes back here; a window closed meanwhile (its panel's wait too) ends
+    // the program.
     SetEndHandler([this, previous](int code) {
-      if (playing_) {
+      if (!finishing_) {
         SetEndHandler(previous);
         EndProgram(code);
       }
@@ -511,7 +512,7 @@ class Session final : public InputTap {
     } catch (const WatchEnded&) {
     }
     SetEndHandler(previous);
-    returnsHere_ = false;
+    returnsHere_ = finishing_ = false;
     playing_ = false;
     recordingOn_ = recording;
     std::unique_ptr<Host> wrapper = TakeHost();
@@ -594,6 +595,7 @@ class Session final : public InputTap {
       }
       if (!returnsHere_) CloseGraph();
     }
+    finishing_ = true;
     EndProgram(code);
   }
 
@@ -741,6 +743,7 @@ class Session final : public InputTap {
   int matchedRound_ = 0, matchedShot_ = 0;
   PlaybackHost* host_ = nullptr;
   bool returnsHere_ = false;  // watched from the game's screens: the end goes back to them
+  bool finishing_ = false;    // the replay's own end (not a closed window) is under way
 };
 
 // Made when the program asks for recording or a replay, and kept for the whole run like the
