@@ -2,6 +2,9 @@
 # test calls needs_window_tools; the script run on the display (it finds this file as
 # $WINDOW_KEYS) calls find_window and then key.
 
+# The checkers' build (build-asan/): a window's D-Bus allocation at SDL's start is not the game's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_leaks.supp}
+
 # needs_window_tools: ends the test as skipped (77) without xvfb-run, Xvfb or xdotool.
 needs_window_tools() {
   for tool in xvfb-run Xvfb xdotool; do
