@@ -36,10 +36,15 @@ find_window "$pid"
 # The window shows the lobby first; the match's keys are typed once it has started.
 for _ in $(seq 300); do grep -q "The match starts" host.out && break; sleep 0.1; done
 # after_shot N: waits until the window's game has checked shot N (the joiner's shot, watched),
-# then for the next turn to begin.
+# then until its own turn has begun (a read it types, author 0, after that shot), however long a
+# loaded machine takes to get there.
 after_shot() {
-  for _ in $(seq 300); do grep -q "^net-at [0-9]* shot $1 " host.err && break; sleep 0.1; done
-  sleep 2.5
+  for _ in $(seq 300); do
+    awk -v n="$1" '$1 == "net-at" && $3 == "shot" && $4 == n { s = 1 }
+                   s && $1 == "net-at" && $3 == "read" && $5 == 0 { f = 1 } END { exit !f }' host.err && break
+    sleep 0.1
+  done
+  sleep 0.5
 }
 sleep 1.3
 key Return 0.9      # Start Game
