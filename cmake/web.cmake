@@ -50,11 +50,15 @@ target_link_options(brunok PRIVATE
   -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js"
   "SHELL:--pre-js ${WEB_DIR}/touch_controls.js" ${PRELOAD})
 
-# The page's icon is the desktop's, made by the native build beside its game folder.
-add_custom_command(TARGET brunok POST_BUILD
+# The page is copied whenever it changes, not only when the program is linked anew.
+add_custom_command(OUTPUT ${SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${SITE_DIR}/index.html
+  DEPENDS ${WEB_DIR}/index.html)
+add_custom_target(brunok_page ALL DEPENDS ${SITE_DIR}/index.html)
+# The page's icon is the desktop's, made by the native build beside its game folder; a gzip copy
+# beside each large file, for a host that sends it to a browser that takes it (scripts/serve_web.py
+# does); the files themselves stay for any other host.
+add_custom_command(TARGET brunok POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${BRUNOK_GAME_DATA}/../icons/32x32/brunok.png
           ${SITE_DIR}/brunok.png
-  # A gzip copy beside each large file, for a host that sends it to a browser that takes it
-  # (scripts/serve_web.py does); the files themselves stay for any other host.
   COMMAND gzip -9 -n -k -f ${SITE_DIR}/brunok.js ${SITE_DIR}/brunok.wasm ${SITE_DIR}/brunok.data)

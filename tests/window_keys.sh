@@ -2,6 +2,9 @@
 # test calls needs_window_tools; the script run on the display (it finds this file as
 # $WINDOW_KEYS) calls find_window and then key.
 
+# The checkers' build (build-asan/): a window's D-Bus allocation at SDL's start is not the game's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_leaks.supp}
+
 # needs_window_tools: ends the test as skipped (77) without xvfb-run, Xvfb or xdotool.
 needs_window_tools() {
   for tool in xvfb-run Xvfb xdotool; do
@@ -27,3 +30,16 @@ find_window() {
 
 # key NAME SECONDS: one key, then a pause of its own length.
 key() { xdotool key --window "$win" "$1"; sleep "$2"; }
+
+# find_window_of PID: as find_window, for the window of program PID itself (its _NET_WM_PID)
+# where several of the game's windows are open.
+find_window_of() {
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --all --pid "$1" --name "Brunok Gorvex" 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window of $1"; kill "$1"; exit 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "replay/replay_session.h"
 #include "screen/reading_seat.h"
 #include "base/rect.h"
 #include "screen/graphics.h"
@@ -13,6 +14,9 @@
 #include "screen/pcx.h"
 
 SetupRow SetupTable[SetupRows + 1];
+bool SetupKeysOn = true;
+bool NetworkAsked = false;
+bool ReplaysAsked = false;
 
 namespace {
 
@@ -153,6 +157,13 @@ bool GameSetupScreen() {
     DrawRows(l, selected);
     LastKey = ReadKey();
     if (LastKey == KeyEnter || LastKey == KeyEsc) break;
+    // Never in a replay: a recording from before these keys may hold one, which did nothing.
+    const bool more = SetupKeysOn && !PlaybackRunning();
+    if ((LastKey == 'n' || LastKey == 'N' || LastKey == 'r' || LastKey == 'R') && more) {
+      (LastKey == 'n' || LastKey == 'N' ? NetworkAsked : ReplaysAsked) = true;
+      LastKey = KeyEsc;
+      break;
+    }
     switch (LastKey) {
       case ScanUp: selected = selected == 1 ? SetupRows : selected - 1; break;
       case ScanDown: selected = selected == SetupRows ? 1 : selected + 1; break;

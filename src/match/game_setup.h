@@ -7,6 +7,12 @@
 #include "base/text.h"
 
 bool GameSetupScreen();  // true when Enter started the game, false when Esc cancelled
+// Two free keys of the setup screen leave it as Esc does and ask for more, which the main loop
+// takes up: N a match across machines (NetworkAsked), R the recorded matches (ReplaysAsked).
+// Only while SetupKeysOn (not in a match across machines).
+extern bool SetupKeysOn;
+extern bool NetworkAsked;
+extern bool ReplaysAsked;
 void EnterPlayerNames();
 
 // The adjustable rows of the setup screen, 1 ... 3.

@@ -25,9 +25,11 @@
 
 #include "base/game_state.h"
 #include "build_commit.h"  // BRUNOK_COMMIT, made at every build
+#include "base/keys.h"
 #include "base/seats.h"
 #include "data/list_files.h"
 #include "data/settings_file.h"
+#include "net/lobby_screen.h"
 #include "net/protocol.h"
 #include "net/transport.h"
 #include "replay/checksum.h"
@@ -270,6 +272,12 @@ class SharedMatch final : public InputTap {
   }
 
   void Begin() {
+    // Keys typed ahead of the match (at the lobby's screen, or a page's before it started) are
+    // this machine's, for its next own read, as keys between reads are.
+    for (const Keystroke& k : WaitingKeystrokes()) {
+      if (between_.size() < BetweenKeys) between_.push_back(k);
+    }
+    ClearKeyboard();
     inner_ = CurrentInputTap();
     SetInputTap(this);
     SetShotObserver(&SharedMatch::Shot);
@@ -768,8 +776,11 @@ class SharedMatch final : public InputTap {
       ClearKeyboard();
       choosing_ = true;  // not the match's keys a second time: neither recorded nor sent
       for (const Keystroke& k : held) InsertKeystroke(k);
-      choosing_ = false;
+      choosing_ = false;  // the answer is in: the host's keys go back to the match
     };
+    // While the host asks, every key of this machine is the answer's, whenever it comes: a
+    // window's keys come in while it waits for the network below, not only at the poll.
+    choosing_ = true;
     for (;;) {
       Pump(true);
       if (!machines[m].gone) {  // it came back with its token
@@ -777,17 +788,16 @@ class SharedMatch final : public InputTap {
         giveBack();
         return;
       }
-      choosing_ = true;
       host.Poll();
       const std::uint32_t until = PumpKeyScript();
       const std::vector<Keystroke> keys = WaitingKeystrokes();
       ClearKeyboard();
-      choosing_ = false;
       for (const Keystroke& k : keys) {
         if (k.extended) continue;
         const int c = k.code | 0x20;
         if (c == 'e') {
           HideWaiting();
+          choosing_ = false;
           Halt("the host ends the match after " + NameOf(m) + " dropped", 1);
         }
         if (c == 'c') {
@@ -838,8 +848,9 @@ class SharedMatch final : public InputTap {
     if (waitShown_) HideWaiting();
   }
 
-  // "Waiting for NAME..." in a small box at the top of the screen, drawn over the game's picture
-  // and taken off again exactly.
+  // "Waiting for NAME..." in a small box just under the top bar (the name, power and angle stay
+  // in sight), drawn over the game's picture and taken off again exactly.
+  static constexpr int WaitTop = 20, WaitBottom = 34;
   void ShowWaiting(const std::string& whom) { ShowWaitingText("Waiting for " + whom + "..."); }
   void ShowWaitingText(const std::string& text) {
     waitShown_ = true;
@@ -849,20 +860,20 @@ class SharedMatch final : public InputTap {
     const int w = static_cast<int>(text.size()) * 8 + 12;
     waitX1_ = (GetMaxX() - w) / 2;
     waitX2_ = waitX1_ + w;
-    saved_.resize(ImageSize(waitX1_, 2, waitX2_, 16));
-    GetImage(waitX1_, 2, waitX2_, 16, saved_.data());
+    saved_.resize(ImageSize(waitX1_, WaitTop, waitX2_, WaitBottom));
+    GetImage(waitX1_, WaitTop, waitX2_, WaitBottom, saved_.data());
     const int colour = GetColor();
     SetFillStyle(SolidFill, 0);
-    Bar(waitX1_, 2, waitX2_, 16);
+    Bar(waitX1_, WaitTop, waitX2_, WaitBottom);
     SetColor(215);
-    OutTextXY(waitX1_ + 6, 6, text);
+    OutTextXY(waitX1_ + 6, WaitTop + 4, text);
     SetColor(colour);
     CurrentHost().Poll();
   }
   void HideWaiting() {
     waitShown_ = false;
     if (saved_.empty() || !GraphicsActive()) return;
-    PutImage(waitX1_, 2, saved_.data(), NormalPut);
+    PutImage(waitX1_, WaitTop, saved_.data(), NormalPut);
     saved_.clear();
   }
 
@@ -1173,6 +1184,17 @@ std::string LobbyText(const Message& l) {
          " ms, build and data agree.";
 }
 
+// A line of the lobby on the console, and among the screen's events.
+void Say(const LobbyOptions& o, const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  if (o.screen) o.screen->Event(line);
+}
+
+// Whether the person at the lobby's screen has pressed `key`.
+bool LobbyKey(const LobbyOptions& o, int key, bool script) {
+  return o.screen && o.screen->Pressed(key, script);
+}
+
 // ---- The lobby: host ----
 
 bool HostLobby(const LobbyOptions& o, std::string& error) {
@@ -1188,6 +1210,12 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   std::printf("Hosting on port %u; waiting for %d machines (this one is %s).\n", o.port, o.machines,
               o.name.c_str());
   std::fflush(stdout);
+  const auto cancelled = [&] {
+    ::close(fd);
+    match.machines.clear();
+    error = "cancelled";
+    return false;
+  };
 
   struct Joiner {
     std::unique_ptr<Connection> link;
@@ -1209,15 +1237,24 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     }
   };
   const auto tellList = [&] {
+    std::vector<std::string> shown{LobbyText(LobbyLine(HostMachine, o.name, 0, true))};
     tellListed(LobbyLine(HostMachine, o.name, 0, true));
     int number = 1;
     for (Joiner& k : joiners) {
       if (k.listed && k.link->Open()) {
-        tellListed(LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true));
+        const Message line =
+            LobbyLine(static_cast<std::uint8_t>(number++), k.hello.name, k.rttMs, true);
+        tellListed(line);
+        shown.push_back(LobbyText(line));
       }
     }
+    if (o.screen) o.screen->SetMachines(shown);
   };
+  tellList();
   while (ready < o.machines) {
+    // At the screen the host starts once a machine has joined; its key script is read only then.
+    if (LobbyKey(o, KeyEsc, false)) return cancelled();
+    if (ready >= 2 && LobbyKey(o, KeyEnter, true)) break;
     std::vector<Connection*> links;
     for (Joiner& j : joiners) links.push_back(j.link.get());
     WaitForTraffic(links, fd, 100);
@@ -1244,8 +1281,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     for (Joiner& j : joiners) {
       if (!j.link->Open()) continue;
       if (!j.listed && now > j.deadline) {
-        std::printf("A joiner was dropped: it did not say who it is within %llu s.\n",
-                    static_cast<unsigned long long>(HandshakeMs / 1000));
+        Say(o, "A joiner was dropped: it did not say who it is within " +
+                   std::to_string(HandshakeMs / 1000) + " s.");
         j.link->Close();
         continue;
       }
@@ -1257,8 +1294,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.hello = m;
           j.link->Send(ours);
           if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
-            std::printf("Refused %s: its %s; ours: %s.\n", m.name.c_str(), Describe(m).c_str(),
-                        Describe(ours).c_str());
+            Say(o,
+                "Refused " + m.name + ": its " + Describe(m) + "; ours: " + Describe(ours) + ".");
             tellListed(LobbyLine(NoMachine, m.name, 0, false));
             Message r;
             r.type = Type::Refuse;
@@ -1289,12 +1326,12 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
         }
       }
       if (!open && j.listed) {
-        std::printf("%s left the lobby.\n", j.hello.name.c_str());
+        Say(o, j.hello.name + " left the lobby.");
         j.listed = false;
         --ready;
         tellList();
       } else if (!open && !j.link->Error().empty()) {
-        std::printf("A joiner was dropped: %s.\n", j.link->Error().c_str());
+        Say(o, "A joiner was dropped: " + j.link->Error() + ".");
       }
       if (!open) j.link->Close();
       if (j.link->Open()) j.link->Flush();
@@ -1416,7 +1453,11 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
   std::map<int, std::string> shown;  // the lobby's lines as last shown, by machine
   for (;;) {
     std::vector<Connection*> links{link.get()};
-    WaitForTraffic(links, -1, 200);
+    WaitForTraffic(links, -1, o.screen ? 50 : 200);
+    if (LobbyKey(o, KeyEsc, false)) {
+      error = "cancelled";
+      return false;
+    }
     std::deque<Message> inbox;
     const bool open = link->Receive(inbox) && link->Flush();
     for (auto it = inbox.begin(); it != inbox.end(); ++it) {
@@ -1427,7 +1468,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
             error = "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
             return false;
           }
-          std::printf("Joined %s: build and data agree.\n", m.name.c_str());
+          Say(o, "Joined " + m.name + ": build and data agree.");
           break;
         case Type::Refuse:
           error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
@@ -1454,10 +1495,19 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
         case Type::Lobby: {
           // The host tells the whole list again whenever it changes: what changed is shown.
           const std::string line = LobbyText(m);
-          if (m.machine == NoMachine || shown[m.machine] != line) std::printf("%s\n", line.c_str());
+          if (m.machine == NoMachine) {
+            Say(o, line);
+          } else if (shown[m.machine] != line) {
+            std::printf("%s\n", line.c_str());
+          }
           if (m.machine != NoMachine) {
             shown[m.machine] = line;
             names[m.machine] = m.name;
+            if (o.screen) {
+              std::vector<std::string> lines;
+              for (const auto& [k, text] : shown) lines.push_back(text);
+              o.screen->SetMachines(lines);
+            }
           }
           break;
         }
@@ -1505,7 +1555,10 @@ bool RunLobby(const LobbyOptions& options, std::string& error) {
     error = "the name \"" + options.name + "\" is not one the name entry takes";
     return false;
   }
-  return options.host ? HostLobby(options, error) : JoinLobby(options, error);
+  const bool in = options.host ? HostLobby(options, error) : JoinLobby(options, error);
+  // A lobby left or refused leaves no match behind: the game goes on at one keyboard.
+  if (!in) SharedMatch::Instance().machines.clear();
+  return in;
 }
 
 void BeginSharedPlay() {

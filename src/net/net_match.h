@@ -9,6 +9,8 @@
 
 namespace net {
 
+class LobbyScreen;
+
 struct LobbyOptions {
   bool host = false;
   std::string address;          // joining: the host's name or address
@@ -16,10 +18,14 @@ struct LobbyOptions {
   std::string name;             // this machine's name in the lobby
   int machines = 2;             // hosting: the lobby starts once this many machines are in
   std::string seats;            // hosting: "0,1,0" machine of seat 1, 2, ...; empty: in turn
+  // The lobby on the game's screen as well as the console: Esc leaves it (false, error
+  // "cancelled"), and the host starts with Enter once a machine has joined.
+  LobbyScreen* screen = nullptr;
 };
 
-// The lobby, on the console before the game's screens: the host waits for the machines and binds
-// the seats; a joiner compares builds and takes the host's settings. False with the reason.
+// The lobby, on the console (and its screen, if it has one): the host waits for the machines and
+// binds the seats; a joiner compares builds and takes the host's settings. False with the reason;
+// then nothing of it is left.
 bool RunLobby(const LobbyOptions& options, std::string& error);
 // After start-up: the host's settings (all but the sound) come into force and the keys are
 // shared from here on. Nothing without a lobby.

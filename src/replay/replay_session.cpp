@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "base/keys.h"
@@ -19,6 +20,7 @@
 #include "screen/graphics.h"
 #include "screen/host/host.h"
 #include "screen/input_tap.h"
+#include "screen/message_panel.h"
 #include "screen/safe_file.h"
 #include "screen/sound.h"
 #include "screen/system.h"
@@ -40,6 +42,7 @@ class PlaybackHost final : public Host {
   }
 
   void GoLive() { mode_ = Live; }
+  std::unique_ptr<Host> TakeInner() { return std::move(inner_); }
   int Speed() const { return speed_; }
   void NextSpeed() {
     Rebase();
@@ -136,6 +139,33 @@ bool ReplayName(const std::string& name, std::string& stamp, int& suffix) {
   return suffix >= 2;
 }
 
+}  // namespace
+
+std::vector<std::string> RecordedMatches(const std::string& except) {
+  struct Entry {
+    std::string stamp;
+    int suffix;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(ReplayFolder, ec)) {
+    Entry e;
+    e.name = item.path().filename().string();
+    if (e.name == except || !ReplayName(e.name, e.stamp, e.suffix)) continue;
+    if (!item.is_regular_file(ec) || item.is_symlink(ec)) continue;
+    entries.push_back(e);
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.stamp != b.stamp ? a.stamp > b.stamp : a.suffix > b.suffix;
+  });
+  std::vector<std::string> names;
+  for (Entry& e : entries) names.push_back(std::move(e.name));
+  return names;
+}
+
+namespace {
+
 // The file of a match: after every shot the lines since the last are appended and put on disk.
 // A shot's lines that cannot be written whole (a full disk, a folder taken away) are taken back,
 // so the file ends at the last shot that could be written, and this match's recording ends
@@ -207,26 +237,10 @@ class ReplayWriter {
 
   // Only the newest files are kept; files that are not replays of ours are left alone.
   static void Prune(const std::string& current) {
-    struct Entry {
-      std::string stamp;
-      int suffix;
-      std::string name;
-    };
-    std::vector<Entry> entries;
+    const std::vector<std::string> names = RecordedMatches(current);
     std::error_code ec;
-    for (const auto& item : std::filesystem::directory_iterator(ReplayFolder, ec)) {
-      Entry e;
-      e.name = item.path().filename().string();
-      if (e.name == current || !ReplayName(e.name, e.stamp, e.suffix)) continue;
-      if (!item.is_regular_file(ec) || item.is_symlink(ec)) continue;
-      entries.push_back(e);
-    }
-    if (entries.size() < static_cast<std::size_t>(ReplaysKept)) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.stamp != b.stamp ? a.stamp > b.stamp : a.suffix > b.suffix;
-    });
-    for (std::size_t i = ReplaysKept - 1; i < entries.size(); ++i) {
-      std::filesystem::remove(std::filesystem::path(ReplayFolder) / entries[i].name, ec);
+    for (std::size_t i = ReplaysKept - 1; i < names.size(); ++i) {
+      std::filesystem::remove(std::filesystem::path(ReplayFolder) / names[i], ec);
     }
   }
 
@@ -460,6 +474,8 @@ class Session final : public InputTap {
     }
     key_ = seed_ = check_ = seatEvent_ = 0;
     keyRepeat_ = 0;
+    matchStarted_ = finished_ = false;
+    matchedRound_ = matchedShot_ = 0;
     playing_ = true;
     auto host = std::make_unique<PlaybackHost>(
         TakeHost(), mode == PlaybackMode::Watch ? PlaybackHost::Watch : PlaybackHost::Fast);
@@ -471,6 +487,38 @@ class Session final : public InputTap {
   [[noreturn]] void FinishPlayback() {
     if (!finished_) Diverged();
     Finish(0, MatchesText(), false);
+  }
+
+  // ---- watched from the game's screens ----
+  struct WatchEnded {};
+  void Watch(Replay replay, std::string file, void (*match)()) {
+    const bool recording = recordingOn_;
+    recordingOn_ = false;
+    Play(std::move(replay), std::move(file), PlaybackMode::Watch);
+    returnsHere_ = true;
+    const std::function<void(int)> previous = CurrentEndHandler();
+    // The replay's end comes back here; a window closed meanwhile (its panel's wait too) ends
+    // the program.
+    SetEndHandler([this, previous](int code) {
+      if (!finishing_) {
+        SetEndHandler(previous);
+        EndProgram(code);
+      }
+      throw WatchEnded{};
+    });
+    try {
+      match();
+      FinishPlayback();
+    } catch (const WatchEnded&) {
+    }
+    SetEndHandler(previous);
+    returnsHere_ = finishing_ = false;
+    playing_ = false;
+    recordingOn_ = recording;
+    std::unique_ptr<Host> wrapper = TakeHost();
+    SetHost(host_->TakeInner());
+    host_ = nullptr;
+    ResetDelayClock();
   }
 
   void SetRecordingOn(bool on) { recordingOn_ = on; }
@@ -532,15 +580,22 @@ class Session final : public InputTap {
   [[noreturn]] void Finish(int code, const std::string& message, bool error) {
     playing_ = false;
     FlushConsole();
-    if (GraphicsActive()) {
-      NoSound();
-      CloseGraph();
-    }
     if (!message.empty()) {
       std::FILE* out = error ? stderr : stdout;
       std::fprintf(out, "%s\n", message.c_str());
       std::fflush(out);
     }
+    if (GraphicsActive()) {
+      NoSound();
+      // A match watched in a window says how it ended there too, until a key: a person who
+      // started it without a terminal reads it nowhere else.
+      if (mode_ == PlaybackMode::Watch && !message.empty()) {
+        host_->GoLive();
+        ShowMessageUntilKey(message);
+      }
+      if (!returnsHere_) CloseGraph();
+    }
+    finishing_ = true;
     EndProgram(code);
   }
 
@@ -687,6 +742,8 @@ class Session final : public InputTap {
   std::uint32_t keyRepeat_ = 0;  // presses of the row keys_[key_] already given
   int matchedRound_ = 0, matchedShot_ = 0;
   PlaybackHost* host_ = nullptr;
+  bool returnsHere_ = false;  // watched from the game's screens: the end goes back to them
+  bool finishing_ = false;    // the replay's own end (not a closed window) is under way
 };
 
 // Made when the program asks for recording or a replay, and kept for the whole run like the
@@ -724,3 +781,6 @@ void StartPlayback(Replay replay, std::string file, PlaybackMode mode) {
 }
 bool PlaybackRunning() { return session && session->Playing(); }
 void FinishPlayback() { TheSession().FinishPlayback(); }
+void WatchReplay(Replay replay, std::string file, void (*match)()) {
+  TheSession().Watch(std::move(replay), std::move(file), match);
+}

@@ -4,6 +4,7 @@
 // match its keys and clock values from a file and checks the battlefield after every shot.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "replay/replay_file.h"
 
@@ -31,6 +32,9 @@ void ReplaySeatTaken(int seat, int level);
 void SetRecording(bool on);
 constexpr const char* ReplayFolder = "replays";
 constexpr int ReplaysKept = 100;
+// The files of recorded matches in ReplayFolder (their own names, not last.bgr nor anything
+// else), the newest first; `except` left out.
+std::vector<std::string> RecordedMatches(const std::string& except = "");
 
 // ---- Playing back ----
 enum class PlaybackMode {
@@ -45,3 +49,9 @@ bool PlaybackRunning();  // still feeding the game from the file
 // After the played match has returned: reports how it went and ends the program (0 when it
 // matched, 1 when it differed).
 [[noreturn]] void FinishPlayback();
+// A replay watched from the game's own screens: `match` (the game's match) plays it on the
+// screen as --replay does, and its end (the match over, Esc, a difference or a cut, each said
+// on the panel until a key) comes back here instead of ending the program; the host, the
+// recording and the screen are as they were (the settings are the caller's to put back). A
+// closed window still ends the program.
+void WatchReplay(Replay replay, std::string file, void (*match)());

@@ -20,6 +20,7 @@ std::function<void(int)> endHandler;
 }
 
 void SetEndHandler(std::function<void(int)> handler) { endHandler = std::move(handler); }
+std::function<void(int)> CurrentEndHandler() { return endHandler; }
 
 void EndProgram(int code) {
   FlushConsole();

@@ -18,6 +18,7 @@ constexpr int ExitError = 1;
 
 // Tests install a handler that takes control instead of exiting (it must not return, it throws).
 void SetEndHandler(std::function<void(int code)> handler);
+std::function<void(int code)> CurrentEndHandler();
 
 // Opens a data file for reading. It never waits: a FIFO, a device or a folder in a data file's
 // place is refused ("not a regular file") rather than read. Null with the reason on failure.

@@ -1,12 +1,57 @@
 #include "shell/net_command.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "base/game_state.h"
+#include "base/seats.h"
+#include "match/game_setup.h"
+#include "net/lobby_screen.h"
 #include "net/net_match.h"
+#include "net/protocol.h"
 #include "net/transport.h"
+#include "screen/graphics.h"
+#include "screen/host/host.h"
+#include "screen/message_panel.h"
+#include "screen/system.h"
+
+namespace {
+// A window's lobby waits for the screen that start-up opens.
+std::optional<net::LobbyOptions> deferred;
+
+// The shared match from here on, as it began in a fresh program: the seats all the players'
+// (Tab in the name entry makes them otherwise again) and the host's screen.
+void BeginFromLobby(Int openMode) {
+  for (SeatKind& s : SeatTable) s = SeatKind::Human;
+  SeatsShown = false;
+  net::BeginSharedPlay();
+  SetupKeysOn = false;
+  if (Resolution != openMode) SetGraphMode(Resolution);
+  MenuChoice = MenuStartGame;
+}
+}  // namespace
+
+LobbyEnd JoinFromScreen(net::LobbyOptions& o, const std::string& title, const std::string& keys) {
+  const Int openMode = Resolution;
+  net::LobbyScreen screen(title, keys);
+  o.screen = &screen;
+  std::string error;
+  const bool in = net::RunLobby(o, error);
+  o.screen = nullptr;
+  if (!in) {
+    Resolution = openMode;
+    if (error == "cancelled") return LobbyEnd::Left;
+    std::fprintf(stderr, "network: %s\n", error.c_str());
+    std::fflush(stderr);
+    ShowMessageUntilKey("network: " + error);
+    return LobbyEnd::Failed;
+  }
+  BeginFromLobby(openMode);
+  return LobbyEnd::Started;
+}
 
 std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) {
   bool any = false;
@@ -68,9 +113,33 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
     if (!ok) refuse("--seats (BRUNOK_NET_SEATS): a list like 0,1,c of machine numbers or c");
     start = end + 1;
   }
+  if (!CurrentHost().Headless()) {
+    if (!net::NameAccepted(o.name))
+      refuse("network: the name \"" + o.name + "\" is not one the name entry takes");
+    deferred = o;
+    return {};
+  }
   std::string error;
   if (!net::RunLobby(o, error)) refuse("network: " + error);
   return {};
 }
 
-void StartRequestedNetMatch() { net::BeginSharedPlay(); }
+void StartRequestedNetMatch() {
+  if (deferred) {
+    net::LobbyOptions o = *deferred;
+    deferred.reset();
+    const std::string title =
+        o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "; " +
+                     std::to_string(o.machines) + " machines start the match."
+               : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
+    const std::string keys = o.host
+                                 ? "Enter starts it before, once a machine has joined; Esc leaves."
+                                 : "The host starts the match; Esc leaves.";
+    // Left with Esc, the program ends as Quit ends it; a lobby that failed is an error.
+    const LobbyEnd end = JoinFromScreen(o, title, keys);
+    if (end != LobbyEnd::Started) EndProgram(end == LobbyEnd::Left ? 0 : 1);
+    return;
+  }
+  net::BeginSharedPlay();
+  if (net::SharedPlay()) SetupKeysOn = false;
+}

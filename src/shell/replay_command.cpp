@@ -11,6 +11,8 @@
 #include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
+#include "screen/message_panel.h"
+#include "screen/palette.h"
 #include "screen/system.h"
 #include "base/game_state.h"
 
@@ -32,34 +34,44 @@ std::optional<Request> request;
 }
 
 // The file is read whole, up to the cap, and only if it is a plain file: a FIFO or a device in
-// its place is refused at once rather than waited on.
-Replay ReadReplay(const std::string& file, bool resuming) {
+// its place is refused at once rather than waited on. False with the line that says why.
+bool ReadReplay(const std::string& file, bool resuming, Replay& replay, std::string& why) {
+  const auto no = [&](const std::string& line) {
+    why = line;
+    return false;
+  };
   std::string reason;
   std::FILE* in = OpenRegularFile(file, reason);
   if (!in) {
     const bool missing = reason == std::strerror(ENOENT);
-    if (resuming && missing) Refuse(file + ": no match to resume");
-    Refuse(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
+    if (resuming && missing) return no(file + ": no match to resume");
+    return no(file + ": cannot be read" + (missing ? "" : " (" + reason + ")"));
   }
   // As much memory as the file holds, never more than the cap.
   std::string text;
   char buffer[16384];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-    if (text.size() + n > MaxReplayBytes) Refuse(file + ": too large for a replay");
+    if (text.size() + n > MaxReplayBytes) {
+      std::fclose(in);
+      return no(file + ": too large for a replay");
+    }
     text.append(buffer, n);
   }
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
-  if (failed) Refuse(file + ": cannot be read");
-  Replay replay;
+  if (failed) return no(file + ": cannot be read");
   std::string error;
   const bool parsed = ParseReplay(text, replay, error);
   // Another version's match is named as such, however else its file may differ.
-  if (!replay.game.empty() && !ReplayGameFits(replay, error)) Refuse(file + ": " + error);
-  if (!parsed) Refuse(file + ": " + error);
-  if (resuming && replay.complete) Refuse(file + ": the match is over; nothing to resume");
-  return replay;
+  if (!replay.game.empty() && !ReplayGameFits(replay, error)) return no(file + ": " + error);
+  if (!parsed) return no(file + ": " + error);
+  if (resuming && replay.complete) return no(file + ": the match is over; nothing to resume");
+  return true;
 }
+
+// A file that cannot be watched, in a window: the line goes to the terminal at once and onto
+// the screen once the game has one (RunRequestedReplay), until a key.
+std::string unwatchable;
 
 }  // namespace
 
@@ -97,7 +109,15 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   } else {
     usage();
   }
-  r.replay = ReadReplay(r.file, r.mode == PlaybackMode::Resume);
+  std::string why;
+  if (!ReadReplay(r.file, r.mode == PlaybackMode::Resume, r.replay, why)) {
+    if (r.mode != PlaybackMode::Watch || CurrentHost().Headless()) Refuse(why);
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    SetRecording(false);
+    unwatchable = why;
+    return {};
+  }
 
   // A resumed match goes on being recorded; a replay that is only watched or checked is not.
   SetRecording(r.mode == PlaybackMode::Resume && recording);
@@ -113,6 +133,11 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
 }
 
 void RunRequestedReplay() {
+  if (!unwatchable.empty()) {
+    LoadPalette("Gfx\\game.pal");  // the game's panels' colours: the menu has not faded in yet
+    ShowMessageUntilKey(unwatchable);
+    EndProgram(1);
+  }
   if (!request) return;
   const Request r = std::move(*request);
   request.reset();
@@ -125,4 +150,32 @@ void RunRequestedReplay() {
   MenuChoice = MenuStartGame;
   RunMatch();
   if (r.mode != PlaybackMode::Resume) FinishPlayback();
+}
+
+void WatchFromScreens(const std::string& file) {
+  Replay replay;
+  std::string why;
+  if (!ReadReplay(file, false, replay, why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    ShowMessageUntilKey(why);
+    return;
+  }
+  std::int16_t saved[ReplaySettingCount];
+  CaptureSettings(saved);
+  const Int openMode = Resolution;
+  ApplySettings(replay.settings);
+  const bool switched = Resolution != openMode;
+  if (switched) SetGraphMode(Resolution);
+  if (GetMaxX() + 1 == replay.width && GetMaxY() + 1 == replay.height) {
+    MenuChoice = MenuStartGame;
+    WatchReplay(std::move(replay), file, &RunMatch);
+  } else {
+    ShowMessageUntilKey(file + ": the screen " + std::to_string(replay.width) + "x" +
+                        std::to_string(replay.height) + " could not be opened");
+  }
+  ApplySettings(saved);
+  Resolution = openMode;
+  if (switched) SetGraphMode(Resolution);
+  MenuChoice = MenuStartGame;
 }

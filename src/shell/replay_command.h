@@ -13,3 +13,7 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
 // Between the start-up and the main menu: plays the requested match, if any. --replay ends the
 // program when the match is over; --resume goes on to the main menu.
 void RunRequestedReplay();
+// A recorded match watched from the game's screens (the replay list): played on the screen at
+// the game's pace, with its verdict on a panel until a key; then the settings and the screen
+// are as they were. A file that cannot be watched says why on the panel.
+void WatchFromScreens(const std::string& file);

@@ -5,6 +5,7 @@
 
 #include "data/list_files.h"
 #include "data/settings_file.h"
+#include "match/game_setup.h"
 #include "match/match_driver.h"
 #include "options/options_screen.h"
 #include "screen/console.h"
@@ -16,7 +17,9 @@
 #include "base/game_state.h"
 #include "shell/main_menu.h"
 #include "shell/net_command.h"
+#include "shell/net_screen.h"
 #include "shell/replay_command.h"
+#include "shell/replay_screen.h"
 
 namespace {
 
@@ -90,7 +93,11 @@ void MainLoop() {
     RunMainMenu(MenuChoice);
     SetColor(Colour::Light);
     switch (MenuChoice) {
-      case MenuStartGame: RunMatch(); break;
+      case MenuStartGame:
+        RunMatch();
+        if (NetworkAsked) RunNetworkScreen();
+        if (ReplaysAsked) RunReplayScreen();
+        break;
       case MenuOptions: RunOptions(); break;
       case MenuAbout: ShowAbout(); break;
       default: break;

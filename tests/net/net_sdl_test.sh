@@ -36,6 +36,8 @@ for _ in $(seq 50); do grep -q "Hosting on port" host.out 2>/dev/null && break; 
   ./brunok --join 127.0.0.1:$port >../join.out 2>&1; echo "status $?" >>../join.out) &
 source "$WINDOW_KEYS"
 find_window "$pid"
+# The window shows the lobby first; the match's keys are typed once it has started.
+for _ in $(seq 300); do grep -q "The match starts" host.out && break; sleep 0.1; done
 # after_shot N: waits until the window's game has checked shot N (the joiner's shot, watched),
 # then until its own turn has begun (a read it types, author 0, after that shot), however long a
 # loaded machine takes to get there.

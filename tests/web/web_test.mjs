@@ -203,6 +203,22 @@ async function pageFile(page, name) {
   }, name);
   return bytes && Buffer.from(bytes);
 }
+// Waits until the page's program has said a line matching `pattern` (its console).
+async function untilSaid(page, pattern, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while (!page.brunokLines.some((l) => pattern.test(l))) {
+    if (Date.now() > until) throw new Error(`the page never said ${pattern}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+// The canvas's pixels brighter than mid-grey: text and panels, not the black of an empty screen.
+function lightPixels(picture) {
+  let n = 0;
+  for (let i = 0; i < picture.rgb.length; i += 3) {
+    if (picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > 3 * 128) ++n;
+  }
+  return n;
+}
 // Keys as key script tokens, typed on the page as real key events.
 async function type(page, tokens) {
   for (const t of tokens) {
@@ -223,6 +239,8 @@ try {
     // Nobody at the port: the page's WebSocket fails, and the page says so and ends.
     {
       const page = await openPage(`?fresh=1&join=127.0.0.1:${netPort()}&name=Web`);
+      await untilSaid(page, /network: /, 90000);
+      await page.keyboard.press('x');  // the panel that says why waits for a key
       await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
       const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
                                                  status: Module.brunokHost.exitStatus }));
@@ -239,10 +257,17 @@ try {
     try {
       await until('the host', () => /Hosting on port/.test(host.out), 10000);
       const page = await openPage(`?fresh=1&join=127.0.0.1:${port}&name=Web`);
+      await untilSaid(page, /network: /, 90000);
+      const refusal = await canvasPicture(page);
+      if (process.env.BRUNOK_WEB_SHOTS) {
+        await (await page.$('#screen')).screenshot({ path: path.join(process.env.BRUNOK_WEB_SHOTS, 'page-refused.png') });
+      }
+      await page.keyboard.press('x');
       await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
       const shown = await page.evaluate(() => ({ text: document.getElementById('console').textContent,
-                                                 visible: document.getElementById('console').offsetHeight > 0,
+                                                 visible: document.body.innerText.includes('build differs'),
                                                  status: Module.brunokHost.exitStatus }));
+      check(lightPixels(refusal) > 2000, 'the refusal is on the canvas, on a panel of the game');
       await page.close();
       const refused = /Refused Web: its build (.+?), data [0-9a-f]+; ours: build (.+?), data [0-9a-f]+\./.exec(host.out);
       check(refused !== null && / browser$/.test(refused[1]) && refused[2] === otherBuild,
@@ -250,14 +275,48 @@ try {
       if (refused) {
         browserId = refused[1];
         figures.browserBuildId = refused[1];
-        check(shown.visible && shown.text.includes(`the host's build differs: the host's build ${refused[2]}, data `) &&
+        check(!shown.visible && shown.text.includes(`the host's build differs: the host's build ${refused[2]}, data `) &&
               shown.text.includes(`; ours: build ${refused[1]}, data `) && shown.status === 1,
-              `the page shows both build ids and ends (status ${shown.status}): ` +
+              `the page says both build ids (on its canvas, not in its text) and ends (status ${shown.status}): ` +
               JSON.stringify(shown.text.trim().split('\n').pop()));
       }
     } finally {
       host.kill();
       host.remove();
+    }
+    // The lobby on the page's canvas: a native host waiting for three machines lists the page;
+    // the page's text holds neither the lobby nor the loader's progress. Esc leaves the lobby.
+    {
+      const port3 = netPort();
+      const host3 = nativeMachine('Ann', 'Esc', ['--host', String(port3), '--machines', '3']);
+      try {
+        await until('the host', () => /Hosting on port/.test(host3.out), 10000);
+        const page = await openPage(`?fresh=1&join=127.0.0.1:${port3}&name=Web`);
+        try {
+          await untilSaid(page, /^Machine 1: Web, \d+ ms, build and data agree\./, 90000);
+        } catch (e) {
+          console.log(`  the host:\n${host3.out.trim().split('\n').slice(-6).join('\n')}`);
+          console.log(`  the page:\n${page.brunokLines.slice(-6).join('\n')}`);
+          throw e;
+        }
+        await new Promise((r) => setTimeout(r, 500));  // the next frame
+        const lobby = await canvasPicture(page);
+        if (process.env.BRUNOK_WEB_SHOTS) {
+          await (await page.$('#screen')).screenshot({ path: path.join(process.env.BRUNOK_WEB_SHOTS, 'page-lobby.png') });
+        }
+        const text = await page.evaluate(() => document.body.innerText);
+        check(lightPixels(lobby) > 4000, 'the page shows the lobby on its canvas');
+        check(!/itemlist|Loading tank\.cfg|Machine 1/.test(text),
+              `the page's text holds neither the loader's progress nor the lobby: ${JSON.stringify(text)}`);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+        const status = await page.evaluate(() => Module.brunokHost.exitStatus);
+        await page.close();
+        check(status === 0, `Esc leaves the page's lobby, as Quit ends the game (status ${status})`);
+      } finally {
+        host3.kill();
+        host3.remove();
+      }
     }
     // A native host of the page's own commit: the page joins (the two builds compute the same
     // bits), types its own seat's keys and plays the match to the end, both machines with the
@@ -457,6 +516,32 @@ try {
       check(shown.search === '?replay=dropped' && shown.args.join(' ') === '--replay /replay-in/mine.bgr' &&
             Buffer.from(shown.bytes).equals(bytes), 'a dropped replay is played back by the page');
       await page.close();
+      // Watched to its cut, the page says so on the canvas and waits for a key.
+      {
+        const watch = await browser.newPage();
+        await watch.setViewport({ width: 1400, height: 1000 });
+        watch.brunokLines = [];
+        watch.on('console', (m) => watch.brunokLines.push(m.text()));
+        await watch.goto(base, { waitUntil: 'load' });
+        await watch.evaluate((b) => {
+          window.sessionStorage.setItem('brunok-dropped', btoa(String.fromCharCode(...b)));
+          window.sessionStorage.setItem('brunok-dropped-name', 'mine.bgr');
+        }, browserReplay.bytes);
+        await watch.goto(base + '?replay=dropped', { waitUntil: 'load' });  // at the game's pace
+        await untilSaid(watch, /^replay cut off after shot 1 of round 1$/, 120000);
+        await new Promise((r) => setTimeout(r, 700));
+        const verdict = await canvasPicture(watch);
+        if (process.env.BRUNOK_WEB_SHOTS) {
+          await (await watch.$('#screen')).screenshot({ path: path.join(process.env.BRUNOK_WEB_SHOTS, 'page-verdict.png') });
+        }
+        const waiting = await watch.evaluate(() => !Module.brunokHost.ended);
+        await watch.keyboard.press('x');
+        await watch.waitForFunction(() => Module.brunokHost.ended, { timeout: 30000, polling: 50 });
+        const status = await watch.evaluate(() => Module.brunokHost.exitStatus);
+        await watch.close();
+        check(waiting && lightPixels(verdict) > 2000 && status === 0,
+              `a replay watched in the page shows its verdict on the canvas until a key (status ${status})`);
+      }
     }
   }
 
