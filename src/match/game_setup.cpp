@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "replay/replay_session.h"
-#include "screen/reading_seat.h"
 #include "base/rect.h"
+#include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
+#include "screen/reading_seat.h"
 
 SetupRow SetupTable[SetupRows + 1];
 bool SetupKeysOn = true;

@@ -25,6 +25,5 @@ struct SetupRow {
 constexpr int SetupRows = 3;
 extern SetupRow SetupTable[SetupRows + 1];
 
-
 // True for the characters a player's name may hold.
 bool NameCharacter(std::uint8_t c);

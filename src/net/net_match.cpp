@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "base/game_state.h"
-#include "build_commit.h"  // BRUNOK_COMMIT, made at every build
 #include "base/keys.h"
 #include "base/seats.h"
+#include "build_commit.h"  // BRUNOK_COMMIT, made at every build
 #include "data/list_files.h"
 #include "data/settings_file.h"
 #include "net/lobby_screen.h"
@@ -45,21 +45,22 @@
 #include "screen/safe_file.h"
 #include "screen/system.h"
 
-
 namespace net {
 
 namespace {
 
-constexpr int SoundSetting = 4;         // SoundOn: the one setting each machine keeps its own
+constexpr int SoundSetting = 4;  // SoundOn: the one setting each machine keeps its own
 constexpr int ResolutionSetting = 9;
 constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this long has dropped
 constexpr std::uint64_t PingMs = 1000;
-constexpr std::uint64_t ChecksumMs = 10000;  // a machine's checksum comes this long after the host's
+constexpr std::uint64_t ChecksumMs =
+    10000;                                 // a machine's checksum comes this long after the host's
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
 constexpr std::uint64_t HistoryEveryMs = 10;
-constexpr std::uint64_t GreetingMs = 5000;  // a newcomer during the match has this long to say who it is
+constexpr std::uint64_t GreetingMs =
+    5000;  // a newcomer during the match has this long to say who it is
 constexpr std::size_t MostNewcomers = 4;
 // The lobby: what a connection has to say who it is (its hello and the answer to our ping, or a
 // browser's handshake first), how many may be on the way from one address, and in all.
@@ -81,7 +82,8 @@ void ReadSmallFile(const char* path, std::string& text) {
   std::FILE* f = OpenRegularFile(path, reason);
   if (!f) return;
   char buffer[16384];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < MaxDataFileBytes;) {
+  for (std::size_t n;
+       (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < MaxDataFileBytes;) {
     text.append(buffer, n);
   }
   std::fclose(f);
@@ -112,7 +114,7 @@ struct Machine {
   bool catchingUp = false;
   std::size_t historySent = 0;
   std::uint64_t historyLast = 0;
-  std::uint64_t resumeAt = 0;  // the read from which it types its seats again
+  std::uint64_t resumeAt = 0;    // the read from which it types its seats again
   std::uint64_t checkHeard = 0;  // the host: when its last checksum came
 };
 
@@ -130,7 +132,8 @@ Message LobbyLine(std::uint8_t machine, const std::string& name, int rttMs, bool
 // wait is over at once (as a replay's check runs); then it goes on from there at the game's pace.
 class CatchUpHost final : public Host {
  public:
-  explicit CatchUpHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)), clock_(inner_->Now()) {}
+  explicit CatchUpHost(std::unique_ptr<Host> inner)
+      : inner_(std::move(inner)), clock_(inner_->Now()) {}
   void GoLive() {
     if (live_) return;
     live_ = true;
@@ -177,8 +180,8 @@ class SharedMatch final : public InputTap {
   std::deque<Message> early;  // what came with the lobby's last words
   std::string myName;
   std::array<std::uint8_t, MaxSeats> startSeats{};  // the host: the seats as the match began
-  std::uint64_t seatToken = 0;    // a joiner: the token to come back with
-  std::uint64_t catchUpUntil = 0; // a machine come back: its own seats' keys up to here are old
+  std::uint64_t seatToken = 0;                      // a joiner: the token to come back with
+  std::uint64_t catchUpUntil = 0;  // a machine come back: its own seats' keys up to here are old
 
   // ---- the tap ----
   void ReadBegins(bool blocking) override {
@@ -244,8 +247,9 @@ class SharedMatch final : public InputTap {
       std::raise(SIGSTOP);  // tests only: this machine falls silent in the middle of its turn
     }
     if (trace_) {
-      std::fprintf(stderr, "net read %llu: key %d%s %s (author %d)\n", static_cast<unsigned long long>(reads_),
-                   key.code, key.extended ? "x" : "", injecting_ ? "from the stream" : "typed here", author_);
+      std::fprintf(stderr, "net read %llu: key %d%s %s (author %d)\n",
+                   static_cast<unsigned long long>(reads_), key.code, key.extended ? "x" : "",
+                   injecting_ ? "from the stream" : "typed here", author_);
     }
     if (!injecting_ && typing_) {
       Moment("typed", reads_, key.code + (key.extended ? 256 : 0));
@@ -292,7 +296,8 @@ class SharedMatch final : public InputTap {
       auto host = std::make_unique<CatchUpHost>(TakeHost());
       catchUpHost_ = host.get();
       SetHost(std::move(host));
-      std::fprintf(stderr, "network: this machine runs the match so far from the stream, up to read %llu\n",
+      std::fprintf(stderr,
+                   "network: this machine runs the match so far from the stream, up to read %llu\n",
                    static_cast<unsigned long long>(catchUpUntil));
       std::fflush(stderr);
     }
@@ -437,8 +442,8 @@ class SharedMatch final : public InputTap {
       const Message& e = log_[peer.historySent];
       // Its own keys from where it types again are its own business; a key void since its
       // machine dropped before marking it goes to nobody.
-      const bool skip = !InHistory(e.type) ||
-                        (e.type == Type::Key && e.machine == k && e.at >= peer.resumeAt);
+      const bool skip =
+          !InHistory(e.type) || (e.type == Type::Key && e.machine == k && e.at >= peer.resumeAt);
       const std::size_t size = skip ? 0 : Encode(e).size() - 1;
       if (bytes + size > MaxFrameBytes) break;
       bytes += size;
@@ -474,8 +479,9 @@ class SharedMatch final : public InputTap {
       for (const Message& m : inbox) {
         if (trace_) {
           std::fprintf(stderr, "net %llu read %llu: from %zu type %d at %llu\n",
-                       static_cast<unsigned long long>(WallMs()), static_cast<unsigned long long>(reads_), i,
-                       static_cast<int>(m.type), static_cast<unsigned long long>(m.at));
+                       static_cast<unsigned long long>(WallMs()),
+                       static_cast<unsigned long long>(reads_), i, static_cast<int>(m.type),
+                       static_cast<unsigned long long>(m.at));
         }
         if (!Handle(static_cast<std::uint8_t>(i), m)) {
           Drop(static_cast<std::uint8_t>(i), "it sent a message that does not belong in a match");
@@ -573,7 +579,8 @@ class SharedMatch final : public InputTap {
         machines[from].said_bye = true;
         return true;
       case Type::Dropped:
-        if (hosting || m.machine == me || m.machine == HostMachine || m.machine >= machines.size()) {
+        if (hosting || m.machine == me || m.machine == HostMachine ||
+            m.machine >= machines.size()) {
           return false;
         }
         machines[m.machine].gone = true;
@@ -582,7 +589,8 @@ class SharedMatch final : public InputTap {
                      NameOf(m.machine).c_str(), static_cast<unsigned long long>(m.at));
         return true;
       case Type::Computer:
-        if (hosting || m.machine == me || m.machine == HostMachine || m.machine >= machines.size()) {
+        if (hosting || m.machine == me || m.machine == HostMachine ||
+            m.machine >= machines.size()) {
           return false;
         }
         seatChanges_.emplace_back(m.at, m.machine);
@@ -660,7 +668,8 @@ class SharedMatch final : public InputTap {
           n.greeted = true;
           const Message ours = OurHello(myName);
           n.link->Send(ours);
-          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
+          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) ||
+              m.dataHash != ours.dataHash) {
             std::fprintf(stderr, "network: refused %s: its build differs\n", m.name.c_str());
             open = Refuse(n, RefuseReason::Build);
           } else {
@@ -684,7 +693,8 @@ class SharedMatch final : public InputTap {
           open = Refuse(n, RefuseReason::Started);
         }
       }
-      if (open && n.link && n.link->Open() && now > n.deadline) open = Refuse(n, RefuseReason::Started);
+      if (open && n.link && n.link->Open() && now > n.deadline)
+        open = Refuse(n, RefuseReason::Started);
       if (!open && n.link) n.link->Close();
       if (n.link && n.link->Open()) n.link->Flush();
     }
@@ -705,7 +715,8 @@ class SharedMatch final : public InputTap {
   int MachineOfToken(std::uint64_t token) const {
     for (std::size_t k = 1; k < machines.size(); ++k) {
       const Machine& m = machines[k];
-      if (m.token == 0 || m.token != token || !m.gone || !HoldsSeats(static_cast<std::uint8_t>(k))) continue;
+      if (m.token == 0 || m.token != token || !m.gone || !HoldsSeats(static_cast<std::uint8_t>(k)))
+        continue;
       return static_cast<int>(k);
     }
     return -1;
@@ -724,8 +735,8 @@ class SharedMatch final : public InputTap {
     peer.resumeAt = peer.done;
     peer.pingSent = WallMs();
     for (std::size_t i = 0; i < machines.size(); ++i) {
-      peer.link->Send(LobbyLine(static_cast<std::uint8_t>(i), machines[i].name, i == 0 ? 0 : machines[i].rttMs,
-                                true));
+      peer.link->Send(LobbyLine(static_cast<std::uint8_t>(i), machines[i].name,
+                                i == 0 ? 0 : machines[i].rttMs, true));
     }
     Message r;
     r.type = Type::Resume;
@@ -747,8 +758,8 @@ class SharedMatch final : public InputTap {
       if (SeatTable[s + 1] == SeatKind::Human) SeatTable[s + 1] = TakeOverLevel;
       ReplaySeatTaken(s + 1, static_cast<int>(SeatTable[s + 1]));
     }
-    std::fprintf(stderr, "network: the computer plays %s's seats from read %llu\n", NameOf(m).c_str(),
-                 static_cast<unsigned long long>(at));
+    std::fprintf(stderr, "network: the computer plays %s's seats from read %llu\n",
+                 NameOf(m).c_str(), static_cast<unsigned long long>(at));
     std::fflush(stderr);
   }
 
@@ -813,7 +824,8 @@ class SharedMatch final : public InputTap {
         }
         if (c == 'w' && !waitingChosen_) {
           waitingChosen_ = true;
-          std::fprintf(stderr, "network: the host waits for %s (C or E still end the wait)\n", NameOf(m).c_str());
+          std::fprintf(stderr, "network: the host waits for %s (C or E still end the wait)\n",
+                       NameOf(m).c_str());
           HideWaiting();
           ShowWaiting(who + " (C computer, E end)");
         }
@@ -913,7 +925,9 @@ class SharedMatch final : public InputTap {
   }
 
   // ---- checks after every shot ----
-  static void Shot(int shot, std::uint64_t hash) { Instance().CheckShot(static_cast<std::uint32_t>(shot), hash); }
+  static void Shot(int shot, std::uint64_t hash) {
+    Instance().CheckShot(static_cast<std::uint32_t>(shot), hash);
+  }
 
   void CheckShot(std::uint32_t shot, std::uint64_t hash) {
     if (wrongShot_ > 0 && shot == static_cast<std::uint32_t>(wrongShot_)) hash ^= 1;  // tests only
@@ -947,8 +961,8 @@ class SharedMatch final : public InputTap {
         Machine& peer = machines[i];
         if (peer.gone || checks_[shot].count(static_cast<std::uint8_t>(i))) continue;
         if (now > std::max(own, peer.checkHeard) + ChecksumMs) {
-          Drop(static_cast<std::uint8_t>(i), "it sent no checksum of shot " + std::to_string(shot) +
-                                                 " within 10 s");
+          Drop(static_cast<std::uint8_t>(i),
+               "it sent no checksum of shot " + std::to_string(shot) + " within 10 s");
           continue;
         }
         all = false;
@@ -976,7 +990,8 @@ class SharedMatch final : public InputTap {
   }
 
   void LeavesAfterDiffering(std::uint8_t m, std::uint32_t shot) {
-    std::fprintf(stderr, "network: %s disagreed at shot %u; it leaves the match\n", NameOf(m).c_str(), shot);
+    std::fprintf(stderr, "network: %s disagreed at shot %u; it leaves the match\n",
+                 NameOf(m).c_str(), shot);
     machines[m].link->Drain(1000);
     Drop(m, "its checksum of shot " + std::to_string(shot) + " differs from the host's");
   }
@@ -995,7 +1010,9 @@ class SharedMatch final : public InputTap {
         std::fprintf(stderr, "I/O error: %s: %s\n", file.c_str(), reason.c_str());
       }
     }
-    Halt(NameOf(m) + " disagreed with the host at shot " + std::to_string(shot) + "; it leaves the match", 1);
+    Halt(NameOf(m) + " disagreed with the host at shot " + std::to_string(shot) +
+             "; it leaves the match",
+         1);
   }
 
   [[noreturn]] void Halt(const std::string& why, int code) {
@@ -1079,7 +1096,8 @@ class SharedMatch final : public InputTap {
   void Moment(const char* what, std::uint64_t n, int code) const {
     if (!moments_) return;
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
     std::fprintf(stderr, "net-at %lld %s %llu %d\n", static_cast<long long>(us), what,
                  static_cast<unsigned long long>(n), code);
   }
@@ -1117,7 +1135,8 @@ class PumpingHost final : public Host {
       const bool sliced = untilMs == UINT32_MAX || static_cast<std::int32_t>(untilMs - slice) > 0;
       inner_->WaitEvent(sliced ? slice : untilMs);
       Pump();
-      if (!sliced || static_cast<std::int32_t>(inner_->Now() - slice) < 0) return;  // due, or an event
+      if (!sliced || static_cast<std::int32_t>(inner_->Now() - slice) < 0)
+        return;  // due, or an event
     }
   }
   std::uint32_t Now() override { return inner_->Now(); }
@@ -1293,7 +1312,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
           j.greeted = true;
           j.hello = m;
           j.link->Send(ours);
-          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash) {
+          if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) ||
+              m.dataHash != ours.dataHash) {
             Say(o,
                 "Refused " + m.name + ": its " + Describe(m) + "; ours: " + Describe(ours) + ".");
             tellListed(LobbyLine(NoMachine, m.name, 0, false));
@@ -1312,8 +1332,9 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
         } else if (j.greeted && m.type == Type::Pong && !j.listed) {
           j.listed = true;
           j.rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
-          std::printf("%s\n", LobbyText(LobbyLine(static_cast<std::uint8_t>(ready), j.hello.name, j.rttMs,
-                                                   true)).c_str());
+          std::printf("%s\n", LobbyText(LobbyLine(static_cast<std::uint8_t>(ready), j.hello.name,
+                                                  j.rttMs, true))
+                                  .c_str());
           ++ready;
           tellList();
         } else if (m.type == Type::Ping) {
@@ -1360,8 +1381,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   for (int s = 0; s < MaxSeats; ++s) {
     // Seats the list leaves out are the host's; without a list they go round the machines.
     int m = s < static_cast<int>(wanted.size()) ? wanted[static_cast<std::size_t>(s)]
-            : wanted.empty()                     ? s % match.machineCount
-                                                 : HostMachine;
+            : wanted.empty()                    ? s % match.machineCount
+                                                : HostMachine;
     if (m != ComputerSeat && (m < 0 || m >= match.machineCount)) m = 0;
     match.seats[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(m);
   }
@@ -1377,7 +1398,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
   // The match's luck. A headless host runs on a virtual clock (BRUNOK_SEED) so that every run
   // is the same match; mixing in the wall clock there would make one in so many runs another
   // match, in which a tank the key scripts count on is destroyed.
-  match.seedBase = CurrentHost().Headless() ? CurrentHost().Now() : CurrentHost().Now() ^ (match.started << 20);
+  match.seedBase =
+      CurrentHost().Headless() ? CurrentHost().Now() : CurrentHost().Now() ^ (match.started << 20);
 
   match.startSeats = match.seats;
   std::random_device random;
@@ -1389,7 +1411,8 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     match.machines[i].token = token;
     for (std::size_t k = 0; k < match.machines.size(); ++k) {
       const Machine& machine = match.machines[k];
-      link.Send(LobbyLine(static_cast<std::uint8_t>(k), machine.name, k == 0 ? 0 : machine.rttMs, true));
+      link.Send(
+          LobbyLine(static_cast<std::uint8_t>(k), machine.name, k == 0 ? 0 : machine.rttMs, true));
     }
     Message t;
     t.type = Type::Token;
@@ -1464,8 +1487,10 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
       const Message& m = *it;
       switch (m.type) {
         case Type::Hello:
-          if (!BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash || m.version != ProtocolVersion) {
-            error = "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
+          if (!BuildsAgree(m.buildId, ours.buildId) || m.dataHash != ours.dataHash ||
+              m.version != ProtocolVersion) {
+            error =
+                "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
             return false;
           }
           Say(o, "Joined " + m.name + ": build and data agree.");
@@ -1515,7 +1540,8 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           // The screen is the host's: one this game has no mode for is the host's fault, not
           // this machine's settings file's.
           const int mode = m.settings[ResolutionSetting];
-          if (mode != Mode640x480 && mode != Mode800x600 && mode != Mode1024x768 && mode != Mode1280x1024) {
+          if (mode != Mode640x480 && mode != Mode800x600 && mode != Mode1024x768 &&
+              mode != Mode1280x1024) {
             error = "the host asks for unknown mode " + std::to_string(mode);
             return false;
           }
@@ -1602,13 +1628,14 @@ bool BuildsAgree(const std::string& a, const std::string& b) {
   const auto first = [](const std::string& id) { return id.substr(0, id.find(' ')); };
   const auto last = [](const std::string& id) { return id.substr(id.rfind(' ') + 1); };
   if (first(a) != first(b) || first(a) == "unknown" || first(a).empty()) return false;
-  return (last(a) == "native" && last(b) == "browser") || (last(a) == "browser" && last(b) == "native");
+  return (last(a) == "native" && last(b) == "browser") ||
+         (last(a) == "browser" && last(b) == "native");
 }
 
 std::uint64_t DataHash() {
   Fnv1a64 h;
-  for (const char* file : {"wep.etx", "type.etx", "item.etx", "svga256.bgi", "Gfx/game.pal",
-                           "Gfx/menu.pal"}) {
+  for (const char* file :
+       {"wep.etx", "type.etx", "item.etx", "svga256.bgi", "Gfx/game.pal", "Gfx/menu.pal"}) {
     std::string bytes;
     ReadSmallFile(file, bytes);
     for (const char c : bytes) h.Byte(static_cast<std::uint8_t>(c));

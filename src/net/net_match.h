@@ -13,11 +13,11 @@ class LobbyScreen;
 
 struct LobbyOptions {
   bool host = false;
-  std::string address;          // joining: the host's name or address
+  std::string address;  // joining: the host's name or address
   std::uint16_t port = 7315;
-  std::string name;             // this machine's name in the lobby
-  int machines = 2;             // hosting: the lobby starts once this many machines are in
-  std::string seats;            // hosting: "0,1,0" machine of seat 1, 2, ...; empty: in turn
+  std::string name;   // this machine's name in the lobby
+  int machines = 2;   // hosting: the lobby starts once this many machines are in
+  std::string seats;  // hosting: "0,1,0" machine of seat 1, 2, ...; empty: in turn
   // The lobby on the game's screen as well as the console: Esc leaves it (false, error
   // "cancelled"), and the host starts with Enter once a machine has joined.
   LobbyScreen* screen = nullptr;

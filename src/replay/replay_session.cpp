@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/game_state.h"
 #include "base/keys.h"
+#include "base/seats.h"
 #include "replay/checksum.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
@@ -25,8 +27,6 @@
 #include "screen/sound.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
-#include "base/seats.h"
 
 namespace {
 
@@ -405,7 +405,8 @@ class Session final : public InputTap {
     if (playing_) {
       if (check_ >= checks_.size()) Diverged();
       const ReplayEvent& want = *checks_[check_];
-      if (want.at != reads_ || want.round != e.round || want.shot != e.shot || want.hash != e.hash) {
+      if (want.at != reads_ || want.round != e.round || want.shot != e.shot ||
+          want.hash != e.hash) {
         Diverged();
       }
       ++check_;
@@ -452,8 +453,9 @@ class Session final : public InputTap {
     // player's aiming) are typed again by the players.
     if (mode == PlaybackMode::Resume && !replay_.complete) {
       auto& events = replay_.events;
-      const auto last = std::find_if(events.rbegin(), events.rend(),
-                                     [](const ReplayEvent& e) { return e.kind == ReplayEvent::Check; });
+      const auto last = std::find_if(events.rbegin(), events.rend(), [](const ReplayEvent& e) {
+        return e.kind == ReplayEvent::Check;
+      });
       if (last != events.rend()) events.erase(last.base(), events.end());
     }
     file_ = std::move(file);
@@ -560,9 +562,10 @@ class Session final : public InputTap {
   }
 
   [[noreturn]] void CutOff() {
-    std::string text = "replay cut off " + (matchedShot_ == 0 ? std::string("before its first shot")
-                                                               : "after shot " + std::to_string(matchedShot_) +
-                                                                     " of round " + std::to_string(matchedRound_));
+    std::string text =
+        "replay cut off " + (matchedShot_ == 0 ? std::string("before its first shot")
+                                               : "after shot " + std::to_string(matchedShot_) +
+                                                     " of round " + std::to_string(matchedRound_));
     if (replay_.torn) text += " (its last line is torn)";
     Finish(mode_ == PlaybackMode::Check ? 1 : 0, text, mode_ == PlaybackMode::Check);
   }
@@ -604,7 +607,8 @@ class Session final : public InputTap {
     const std::uint64_t delta = e.at - lastStamp_;
     lastStamp_ = e.at;
     if (e.kind == ReplayEvent::Key) {
-      const bool same = run_ > 0 && e.key.code == runKey_.code && e.key.extended == runKey_.extended;
+      const bool same =
+          run_ > 0 && e.key.code == runKey_.code && e.key.extended == runKey_.extended;
       if (same && (run_ == 1 || delta == runDelta_)) {
         runDelta_ = delta;
         ++run_;
@@ -650,7 +654,8 @@ class Session final : public InputTap {
   void Flush() {
     EndRun();
     std::string name, reason;
-    const std::string lines = (headerWritten_ ? "" : ReplayHeaderText(header_)) + body_.substr(flushed_);
+    const std::string lines =
+        (headerWritten_ ? "" : ReplayHeaderText(header_)) + body_.substr(flushed_);
     if (writer_.Append(lines, name, reason)) {
       headerWritten_ = true;
       flushed_ = body_.size();
@@ -716,7 +721,7 @@ class Session final : public InputTap {
   bool recordingOn_ = false;
   bool recordingMatch_ = false;
   Replay header_;
-  std::string body_;  // every event line so far
+  std::string body_;         // every event line so far
   std::size_t flushed_ = 0;  // how much of it is in the file, after the header
   bool headerWritten_ = false;
   ReplayDigest digest_;

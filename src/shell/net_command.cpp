@@ -63,8 +63,9 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
   };
   net::LobbyOptions o;
   const auto usage = [&] {
-    refuse("usage: brunok --host [PORT] [--name NAME] [--machines N] [--seats LIST]  or  "
-           "brunok --join HOST[:PORT] [--name NAME]");
+    refuse(
+        "usage: brunok --host [PORT] [--name NAME] [--machines N] [--seats LIST]  or  "
+        "brunok --join HOST[:PORT] [--name NAME]");
   };
   std::size_t next = 1;
   if (args[0] == "--host") {
@@ -83,7 +84,8 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
   // The environment gives the lobby's facts; the switches after it win.
   const char* name = std::getenv("BRUNOK_NET_NAME");
   o.name = name && *name ? name : (o.host ? "Host" : "Guest");
-  std::string machines = std::getenv("BRUNOK_NET_MACHINES") ? std::getenv("BRUNOK_NET_MACHINES") : "";
+  std::string machines =
+      std::getenv("BRUNOK_NET_MACHINES") ? std::getenv("BRUNOK_NET_MACHINES") : "";
   if (const char* s = std::getenv("BRUNOK_NET_SEATS")) o.seats = s;
   for (std::size_t i = next; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) usage();
@@ -109,7 +111,8 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
   while (!o.seats.empty() && start <= o.seats.size()) {
     const std::size_t end = std::min(o.seats.find(',', start), o.seats.size());
     const std::string item = o.seats.substr(start, end - start);
-    const bool ok = item == "c" || item == "C" || (item.size() == 1 && item[0] >= '0' && item[0] <= '7');
+    const bool ok =
+        item == "c" || item == "C" || (item.size() == 1 && item[0] >= '0' && item[0] <= '7');
     if (!ok) refuse("--seats (BRUNOK_NET_SEATS): a list like 0,1,c of machine numbers or c");
     start = end + 1;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/game_state.h"
 #include "match/match_driver.h"
 #include "replay/replay_file.h"
 #include "replay/replay_session.h"
@@ -14,7 +15,6 @@
 #include "screen/message_panel.h"
 #include "screen/palette.h"
 #include "screen/system.h"
-#include "base/game_state.h"
 
 namespace {
 
@@ -79,9 +79,7 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   const char* off = std::getenv("BRUNOK_NO_REPLAY");
   const bool recording = !(off && std::strcmp(off, "1") == 0);
   const auto is = [&](std::size_t i, const char* word) { return args[i] == word; };
-  const auto usage = [] {
-    Refuse("usage: brunok --replay FILE [--check]  or  brunok --resume");
-  };
+  const auto usage = [] { Refuse("usage: brunok --replay FILE [--check]  or  brunok --resume"); };
   bool any = false;
   for (const std::string& a : args) {
     if (a == "--replay" || a == "--check" || a == "--resume") any = true;

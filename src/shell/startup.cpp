@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/game_state.h"
 #include "data/list_files.h"
 #include "data/settings_file.h"
 #include "match/game_setup.h"
@@ -14,7 +15,6 @@
 #include "screen/panels.h"
 #include "screen/system.h"
 #include "screen/timer.h"
-#include "base/game_state.h"
 #include "shell/main_menu.h"
 #include "shell/net_command.h"
 #include "shell/net_screen.h"
@@ -33,8 +33,8 @@ std::string VersionText() {
   return buf;
 }
 
-constexpr const char* RequiredFiles[] = {"svga256.bgi",  "wep.etx",      "type.etx", "item.etx",
-                                         "brunok.cfg",   "Gfx\\game.pal", "Gfx\\menu.pal"};
+constexpr const char* RequiredFiles[] = {"svga256.bgi", "wep.etx",       "type.etx",     "item.etx",
+                                         "brunok.cfg",  "Gfx\\game.pal", "Gfx\\menu.pal"};
 
 void StartUp(const std::vector<std::string>& args) {
   Version = GameVersion;
@@ -176,8 +176,8 @@ void WriteUsage() {
 
 void WriteHelpText() {
   const std::string contact = std::string(ContactA) + "  or  " + ContactB;
-  const std::string underline = std::string(std::string_view(ContactA).size(), '\xEE') +
-                                "      " + std::string(std::string_view(ContactB).size(), '\xEE');
+  const std::string underline = std::string(std::string_view(ContactA).size(), '\xEE') + "      " +
+                                std::string(std::string_view(ContactB).size(), '\xEE');
   WriteLine("Having trouble with the graphics driver?");
   WriteLine("Try using another resolution:");
   WriteLine();
