@@ -69,8 +69,20 @@ echo "the window's game ended: status $?"
 wait
 DRIVE
 chmod +x "$work/drive.sh"
-xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" >"$work/drive.txt" 2>&1
-cat "$work/drive.txt"
+drive() {
+  rm -rf "$work/host/replays" "$work/join/replays" "$work"/*.out "$work"/*.err
+  xvfb-run -a -n $((300 + RANDOM % 600)) -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" >"$work/drive.txt" 2>&1
+  cat "$work/drive.txt"
+}
+drive
+# A known race of this harness, not of the game: on a busy machine the headless joiner can have a
+# read of its own after its last shot (a comment's), where its key script's last wait is skipped
+# in its game time, and it ends with "key script ended" before the host's match. The drive is
+# then played once more; any other failure, or this one twice, fails.
+if grep -q "key script ended" "$work/join.out" && ! grep -q "Thank you for playing" "$work/host.out"; then
+  echo "the joiner's script ran out before the host's end (the harness's race): once more"
+  drive
+fi
 fail() {
   echo "FAIL: $*"
   for f in host.err join.out; do echo "--- $f"; tail -n 5 "$work/$f"; done
