@@ -110,6 +110,16 @@ void DrawScreen(const Layout& l) {
   const std::string_view title = "G A M E   S E T U P";
   OutTextXY(cx - TextWidth(title) / 2, l.y1 + 6, title);
   SunkenBox(l.x1 + 8, l.y1 + 18, l.x2 - 8, l.y2 - 8);
+
+  // Under the prompt, as its strip lies under the panel: the keys that lead to a match across
+  // machines and to the recorded matches (none while such a match sets up, nor in a replay).
+  if (SetupKeysOn && !PlaybackRunning()) {
+    const std::string_view hint = "N: network game   R: recordings";
+    SolidBar(l.x1 + 2, l.y2 + 29, l.x2 + 2, l.y2 + 45, Colour::Label);
+    DrawPanel(l.x1, l.y2 + 27, l.x2, l.y2 + 43);
+    SetColor(Colour::Label);
+    OutTextXY(cx - TextWidth(hint) / 2, l.y2 + 31, hint);
+  }
 }
 
 void Step(SetupRow& r, bool right) {
