@@ -62,6 +62,15 @@ class Turn {
   TurnAim Aimed(const Candidate& best, int target);
   bool SafeForMe(const TurnAim& aim, int target, const Candidate& best);
   bool Harmless(const Candidate& c) const;
+  // The game's prediction of an aim it is about to type.
+  Candidate PredictAim(const TurnAim& aim, int target) {
+    Candidate c;
+    c.slot = aim.slot;
+    c.degrees = aim.degrees;
+    c.power = aim.power;
+    search_.Predict(c, target);
+    return c;
+  }
   void NoRepeat(TurnAim& aim) const;
 
   int shooter_;
@@ -345,11 +354,7 @@ TurnAim Turn::Aimed(const Candidate& best, int target) {
     }
     if (aim.degrees == best.degrees && aim.power == best.power && best.predicted) break;
     if (!MayLook()) break;
-    Candidate c;
-    c.slot = aim.slot;
-    c.degrees = aim.degrees;
-    c.power = aim.power;
-    search_.Predict(c, target);
+    const Candidate c = PredictAim(aim, target);
     if (!c.killsSelf && c.selfDamage <= std::max(c.worstOther, best.selfDamage)) break;
   }
   return aim;
@@ -371,12 +376,7 @@ bool Turn::SafeForMe(const TurnAim& aim, int target, const Candidate& best) {
     return !best.killsSelf;
   }
   if (!MayLook()) return true;
-  Candidate c;
-  c.slot = aim.slot;
-  c.degrees = aim.degrees;
-  c.power = aim.power;
-  search_.Predict(c, target);
-  return !c.killsSelf;
+  return !PredictAim(aim, target).killsSelf;
 }
 
 // Never the same weapon, angle and power a third time on a field where it missed twice: the
