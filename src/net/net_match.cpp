@@ -62,9 +62,15 @@ constexpr std::uint64_t HistoryEveryMs = 10;
 constexpr std::uint64_t GreetingMs =
     5000;  // a newcomer during the match has this long to say who it is
 constexpr std::size_t MostNewcomers = 4;
-// The lobby: what a connection has to say who it is (its hello and the answer to our ping, or a
-// browser's handshake first), how many may be on the way from one address, and in all.
+// The lobby: what a connection has to say who it is (its hello, or a browser's handshake first),
+// how many may be on the way from one address, and in all.
 constexpr std::uint64_t HandshakeMs = 5000;
+// A joiner that has said who it is has this long to answer the ping that lists it: over a lossy
+// line one lost segment can cost seconds of retransmission.
+constexpr std::uint64_t AnswerMs = 30000;
+// How often a joiner the host closed before listing it (a hello or answer that came too late)
+// tries again.
+constexpr int JoinAttempts = 3;
 constexpr long MostUnlistedPerAddress = 4;
 constexpr std::size_t MostLobbyConnections = 24;
 constexpr const char* TokenFile = "brunok.token";  // a joiner's seat token, in the game folder
@@ -1300,8 +1306,10 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
     for (Joiner& j : joiners) {
       if (!j.link->Open()) continue;
       if (!j.listed && now > j.deadline) {
-        Say(o, "A joiner was dropped: it did not say who it is within " +
-                   std::to_string(HandshakeMs / 1000) + " s.");
+        Say(o, j.greeted ? "A joiner was dropped: " + j.hello.name + " did not answer within " +
+                               std::to_string(AnswerMs / 1000) + " s."
+                         : "A joiner was dropped: it did not say who it is within " +
+                               std::to_string(HandshakeMs / 1000) + " s.");
         j.link->Close();
         continue;
       }
@@ -1310,6 +1318,7 @@ bool HostLobby(const LobbyOptions& o, std::string& error) {
       for (const Message& m : inbox) {
         if (!j.greeted && m.type == Type::Hello) {
           j.greeted = true;
+          j.deadline = WallMs() + AnswerMs;
           j.hello = m;
           j.link->Send(ours);
           if (m.version != ProtocolVersion || !BuildsAgree(m.buildId, ours.buildId) ||
@@ -1455,10 +1464,12 @@ void SaveToken(std::uint64_t token) {
   }
 }
 
-bool JoinLobby(const LobbyOptions& o, std::string& error) {
+enum class JoinOutcome { Joined, Failed, ClosedUnlisted };
+
+JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
   SharedMatch& match = SharedMatch::Instance();
   const int fd = ConnectTo(o.address, o.port, error);
-  if (fd < 0) return false;
+  if (fd < 0) return JoinOutcome::Failed;
   auto link = std::make_unique<Connection>(fd);
   const Message ours = OurHello(o.name);
   match.myName = o.name;
@@ -1474,12 +1485,13 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
   }
   std::map<int, std::string> names;
   std::map<int, std::string> shown;  // the lobby's lines as last shown, by machine
+  bool listed = false;               // the host tells the list only to machines it listed
   for (;;) {
     std::vector<Connection*> links{link.get()};
     WaitForTraffic(links, -1, o.screen ? 50 : 200);
     if (LobbyKey(o, KeyEsc, false)) {
       error = "cancelled";
-      return false;
+      return JoinOutcome::Failed;
     }
     std::deque<Message> inbox;
     const bool open = link->Receive(inbox) && link->Flush();
@@ -1491,7 +1503,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
               m.version != ProtocolVersion) {
             error =
                 "the host's build differs: the host's " + Describe(m) + "; ours: " + Describe(ours);
-            return false;
+            return JoinOutcome::Failed;
           }
           Say(o, "Joined " + m.name + ": build and data agree.");
           break;
@@ -1499,7 +1511,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
                       ? "the match has started, and this machine has no seat token of it"
                       : "the host refused this machine";
-          return false;
+          return JoinOutcome::Failed;
         case Type::Token:
           match.seatToken = m.seatToken;
           SaveToken(m.seatToken);
@@ -1526,6 +1538,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
             std::printf("%s\n", line.c_str());
           }
           if (m.machine != NoMachine) {
+            listed = true;
             shown[m.machine] = line;
             names[m.machine] = m.name;
             if (o.screen) {
@@ -1543,7 +1556,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           if (mode != Mode640x480 && mode != Mode800x600 && mode != Mode1024x768 &&
               mode != Mode1280x1024) {
             error = "the host asks for unknown mode " + std::to_string(mode);
-            return false;
+            return JoinOutcome::Failed;
           }
           match.hosting = false;
           match.me = m.machine;
@@ -1561,7 +1574,7 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
           Resolution = m.settings[ResolutionSetting];
           std::printf("The match starts; this is machine %d of %d.\n", m.machine, m.machines);
           std::fflush(stdout);
-          return true;
+          return JoinOutcome::Joined;
         }
         default: break;
       }
@@ -1569,8 +1582,20 @@ bool JoinLobby(const LobbyOptions& o, std::string& error) {
     std::fflush(stdout);
     if (!open) {
       error = "the host closed the connection: " + link->Error();
-      return false;
+      return listed ? JoinOutcome::Failed : JoinOutcome::ClosedUnlisted;
     }
+  }
+}
+
+// On a lossy line the host may give up on this machine before listing it (its hello or its
+// answer to the ping came too late): it is then tried again, a few times.
+bool JoinLobby(const LobbyOptions& o, std::string& error) {
+  for (int attempt = 1;; ++attempt) {
+    const JoinOutcome outcome = TryJoin(o, error);
+    if (outcome != JoinOutcome::ClosedUnlisted || attempt == JoinAttempts) {
+      return outcome == JoinOutcome::Joined;
+    }
+    Say(o, "The host closed the connection before listing this machine; trying again.");
   }
 }
 
