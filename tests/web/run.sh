@@ -2,22 +2,35 @@
 # The browser tests: builds build-web/ (installing Debian's emscripten when missing), installs
 # Debian's chromium and puppeteer-core (pinned in package.json, no browser download) when missing,
 # then drives the page in headless chromium (web_test.mjs; touch_test.mjs: a phone's touch and a
-# game pad). Skipped, with the reason, when emscripten or chromium cannot be installed. Arguments
+# game pad). When emscripten, chromium or npm cannot be installed they cannot run: skipped here,
+# saying why, and a failure under CI (CI=true). BRUNOK_CHROMIUM names another chromium. Arguments
 # go to web_test.mjs (--measure adds the figures that take long).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+chromium=${BRUNOK_CHROMIUM:-/usr/bin/chromium}
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-missing=()
-command -v emcmake >/dev/null 2>&1 || missing+=(emscripten)
-[ -x /usr/bin/chromium ] || missing+=(chromium)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+# The Debian packages of the tool chain and the browser that are not there.
+missing_packages() {
+  command -v emcmake >/dev/null 2>&1 || echo emscripten
+  [ -x "$chromium" ] || echo chromium
+  command -v npm >/dev/null 2>&1 || echo npm
+}
+mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; }; then
-    echo "The browser tests are skipped: ${missing[*]} could not be installed."
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } ||
+    true
+  mapfile -t missing < <(missing_packages)
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAIL: the browser tests cannot run: ${missing[*]} could not be installed" \
+        "(under CI a test that cannot run fails)." >&2
+      exit 1
+    fi
+    echo "The browser tests are SKIPPED: ${missing[*]} could not be installed."
     exit 0
   fi
 fi
