@@ -27,4 +27,4 @@ fi
 scripts/setup.sh --target game_files >/dev/null
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DBRUNOK_GAME_DATA="$PWD/build/game" ${BRUNOK_CMAKE_FLAGS:-} >/dev/null
-cmake --build build-web -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" "$@"
+cmake --build build-web -j"${BRUNOK_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}" "$@"

@@ -3,10 +3,13 @@
 # and builds one build folder. Used by ./play, ./test and scripts/fuzz.sh.
 #
 #   scripts/setup.sh [--asan | --fuzz] [arguments for cmake --build]
+#   scripts/setup.sh --window-tools
 #
 #   (none)   build/       the game folder build/game/ and the tests
 #   --asan   build-asan/  the same, with the address and undefined-behaviour checkers (gcc)
 #   --fuzz   build-fuzz/  the libFuzzer targets of fuzz/ (clang, installed when missing)
+#   --window-tools        builds nothing: installs what the tests of the real window need
+#                         (Xvfb, xdotool and evilwm, a small window manager; ./test does this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +17,7 @@ flavour=plain
 case ${1:-} in
   --asan) flavour=asan; shift ;;
   --fuzz) flavour=fuzz; shift ;;
+  --window-tools) flavour=window-tools; shift ;;
 esac
 
 # True when clang can build and link a libFuzzer target.
@@ -29,22 +33,30 @@ fuzz_toolchain_works() {
   return $ok
 }
 
+# Installs the Debian packages named that are not installed yet.
+install_missing() {
+  local missing=() p sudo=""
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "Installing: ${missing[*]}"
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+if [ "$flavour" = window-tools ]; then
+  install_missing xvfb xdotool evilwm
+  exit 0
+fi
+
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev)
 # clang and its libFuzzer runtime are needed by the fuzz build only.
 if [ "$flavour" = fuzz ] && ! fuzz_toolchain_works; then
   packages+=(clang libclang-rt-dev)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 case $flavour in
   plain)
@@ -60,6 +72,11 @@ case $flavour in
     ;;
   fuzz)
     if ! fuzz_toolchain_works; then
+      # Under CI (CI=true) nothing that should be built or run may be left out.
+      if [ "${CI:-}" = true ]; then
+        echo "The fuzz build cannot be made: clang cannot build a libFuzzer target here." >&2
+        exit 1
+      fi
       echo "The fuzz build is skipped: clang cannot build a libFuzzer target here."
       exit 0
     fi
@@ -69,4 +86,4 @@ case $flavour in
     [ $# -eq 0 ] && set -- --target fuzz_targets
     ;;
 esac
-cmake --build "$dir" -j"$(nproc)" "$@"
+cmake --build "$dir" -j"${BRUNOK_JOBS:-$(nproc)}" "$@"

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -64,6 +66,11 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::Read(const std::string& name) const { return ReadWholeFile(dir_ / name); }
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);

@@ -56,6 +56,15 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// True under CI (CI=true), where every test must run: a test that cannot run here fails.
+bool UnderCi();
+// Ends the test that cannot run on this machine, saying why: skipped, or failed under CI.
+#define BRUNOK_CANNOT_RUN(why)                                                           \
+  do {                                                                                   \
+    if (UnderCi()) FAIL() << "this test cannot run: " << (why) << " (under CI it must)"; \
+    GTEST_SKIP() << (why);                                                               \
+  } while (0)
+
 // The whole file as bytes (empty when it cannot be read).
 std::string ReadWholeFile(const std::filesystem::path& path);
 

@@ -5,14 +5,29 @@
 # The checkers' build (build-asan/): a window's D-Bus allocation at SDL's start is not the game's.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_leaks.supp}
 
-# needs_window_tools: ends the test as skipped (77) without xvfb-run, Xvfb or xdotool.
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+
+# needs_window_tools [TOOL...]: without xvfb-run, Xvfb, xdotool or a tool named the test cannot
+# run (see skip.sh).
 needs_window_tools() {
-  for tool in xvfb-run Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed (apt-get install xvfb xdotool)"
-      exit 77
-    fi
+  for tool in xvfb-run Xvfb xdotool "$@"; do
+    command -v "$tool" >/dev/null ||
+      skip "$tool is not installed (./test installs it: scripts/setup.sh --window-tools)"
   done
+}
+
+# window_manager: on the display, starts evilwm (the small window manager ./test installs; a
+# desktop has one, which frames, places and focuses the game's window) and returns once it
+# manages the screen; it ends with the display. Its font is the cursor font, which every X server
+# has. The outer test calls needs_window_tools evilwm.
+window_manager() {
+  evilwm -fn cursor >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    xdotool get_desktop >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start"
+  exit 1
 }
 
 # find_window PID: sets win to the game's window once it is open (up to 10 s) and gives it the

@@ -40,7 +40,7 @@ class SavingAsAPlayer : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!PlayerWrapper(wrapper, why)) GTEST_SKIP() << why;
+    if (!PlayerWrapper(wrapper, why)) BRUNOK_CANNOT_RUN(why);
     game.Write("brunok.cfg", Scrambled);
   }
   RunResult Save() const {
@@ -95,6 +95,7 @@ TEST_F(SavingAsAPlayer, AFileThePlayerMayNotWriteIsAnIoErrorAndStaysAsItWas) {
     SCOPED_TRACE(c.what);
     if (!c.playersOwn && wrapper.empty()) {
       // Not root: there is nobody else to own the file.
+      if (UnderCi()) ADD_FAILURE() << c.what << " cannot be tried: the tests do not run as root";
       std::printf("skipped: %s (the tests do not run as root)\n", c.what);
       continue;
     }

@@ -3,8 +3,10 @@
 # with cmake --install into a temporary prefix; install_test.sh deb BUILD_DIR makes the Debian
 # package with cpack and unpacks it into a temporary root. Then the launcher is run headless
 # with key scripts, in temporary homes. Every path has a blank in it, on purpose.
-# Exit status 0 passed, 77 skipped (no dpkg-deb for the package), anything else failed.
+# Exit status 0 passed, 77 skipped (no dpkg-deb for the package; under CI a failure, see
+# tests/skip.sh), anything else failed.
 set -euo pipefail
+source "$(dirname "$0")/../skip.sh"
 
 mode=${1:?prefix or deb}
 build=$(cd "${2:?build folder}" && pwd)
@@ -28,8 +30,7 @@ case $mode in
     ;;
   deb)
     if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
-      echo "dpkg-deb or cpack missing: the package is not tried"
-      exit 77
+      skip "dpkg-deb or cpack is missing: the package is not tried"
     fi
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
       fail "cpack: $(cat "$tmp/cpack.log")"

@@ -11,7 +11,7 @@
 set -uo pipefail
 game=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-skip() { echo "skipped: $*"; exit 77; }
+source "$here/../skip.sh"  # skip REASON: skipped here, a failure under CI
 
 [ "$(id -u)" = 0 ] || skip "network namespaces need root"
 command -v ip >/dev/null || skip "ip (iproute2) is not installed"

@@ -341,6 +341,53 @@ TEST_P(WebSocketDrop, EndsTheConnectionWithAClose) {
 INSTANTIATE_TEST_SUITE_P(Frames, WebSocketDrop, ::testing::ValuesIn(DropCases()),
                          [](const auto& c) { return std::string(c.param.name); });
 
+// The page writes at most MaxWebSocketMessageBytes at once, and exactly that much whenever its
+// outbox holds more: such a message, whole or in pieces, is taken byte for byte, and the count
+// starts again with the next message; one byte more drops the browser.
+struct LimitCase {
+  const char* name;
+  std::vector<std::size_t> pieces;  // the frames of one message, the first a binary frame
+  int messages;                     // sent one after the other
+  bool taken;
+};
+
+class WebSocketLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(WebSocketLimit, TakesAMessageOfTheLimitAndNotOneByteMore) {
+  const LimitCase& c = GetParam();
+  WebSocketPeer p;
+  ASSERT_TRUE(Feed(p, BrowserRequest()));
+  p.TakeWire();
+  std::string sent, wire;
+  for (int m = 0; m < c.messages; ++m) {
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      std::string piece;
+      for (std::size_t k = 0; k < c.pieces[i]; ++k)
+        piece += static_cast<char>((sent.size() + k) * 7 % 251);
+      sent += piece;
+      wire += ClientFrame(i == 0 ? Binary : Continuation, piece, i + 1 == c.pieces.size());
+    }
+  }
+  const bool fed = Feed(p, wire);
+  if (c.taken) {
+    EXPECT_TRUE(fed) << p.Error();
+    EXPECT_EQ(p.TakeStream(), sent);
+  } else {
+    EXPECT_FALSE(fed);
+    EXPECT_NE(p.Error().find("a message over 4096 bytes"), std::string::npos) << p.Error();
+  }
+}
+
+constexpr std::size_t Limit = MaxWebSocketMessageBytes;
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WebSocketLimit,
+    ::testing::Values(LimitCase{"TheLimitInOneFrame", {Limit}, 1, true},
+                      LimitCase{"TheLimitInPieces", {1000, Limit - 1001, 1}, 1, true},
+                      LimitCase{"TheLimitTwiceOverInTwoMessages", {Limit - 96, 96}, 2, true},
+                      LimitCase{"OneByteMoreInOneFrame", {Limit + 1}, 1, false},
+                      LimitCase{"OneByteMoreInPieces", {1000, Limit - 1000, 1}, 1, false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST(WebSocketFraming, ABrowserThatClosesIsAnsweredAndGone) {
   WebSocketPeer p;
   ASSERT_TRUE(Feed(p, BrowserRequest()));

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A match played through the real SDL window, on Xvfb, with keys typed by xdotool at uneven
-# moments of real time; then the replay it wrote must check. Exit 77 (skipped) without Xvfb or
-# xdotool.
+# moments of real time, under a window manager; then the replay it wrote must check. Exit 77
+# (skipped; under CI a failure) without Xvfb, xdotool or evilwm.
 #   sdl_replay_test.sh GAME_DIR
 set -uo pipefail
 game_dir=$1
 export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
 source "$WINDOW_KEYS"
-needs_window_tools
+needs_window_tools evilwm
 work=$(mktemp -d /tmp/brunok-sdl-replay.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$game_dir" "$work/game"
@@ -18,10 +18,12 @@ sed -i -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Reso
 
 cat > drive.sh <<'DRIVE'
 #!/usr/bin/env bash
-# Runs on the Xvfb display: starts the game, types a match into its window, waits for the end.
+# Runs on the Xvfb display, under a window manager as on a desktop: starts the game, types a match
+# into its window, waits for the end.
+source "$WINDOW_KEYS"
+window_manager
 SDL_AUDIODRIVER=dummy ./brunok > out.txt 2> err.txt &
 pid=$!
-source "$WINDOW_KEYS"
 find_window "$pid"
 sleep 1.3
 key Return 0.9      # Start Game

@@ -2,29 +2,45 @@
 # The browser tests: builds build-web/ (installing Debian's emscripten when missing), installs
 # Debian's chromium and puppeteer-core (pinned in package.json, no browser download) when missing,
 # then drives the page in headless chromium (web_test.mjs; touch_test.mjs: a phone's touch and a
-# game pad). Skipped, with the reason, when emscripten or chromium cannot be installed. Arguments
-# go to web_test.mjs (--measure adds the figures that take long).
+# game pad). When emscripten, chromium, npm or puppeteer-core cannot be installed they cannot run:
+# skipped here, saying why, and a failure under CI (CI=true). BRUNOK_CHROMIUM names another
+# chromium. Arguments go to web_test.mjs (--measure adds the figures that take long).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+chromium=${BRUNOK_CHROMIUM:-/usr/bin/chromium}
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-missing=()
-command -v emcmake >/dev/null 2>&1 || missing+=(emscripten)
-[ -x /usr/bin/chromium ] || missing+=(chromium)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+# Ends the browser tests that cannot run here, saying why: a loud skip, or under CI a failure.
+cannot_run() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: the browser tests cannot run: $* (under CI a test that cannot run fails)." >&2
+    exit 1
+  fi
+  echo "The browser tests are SKIPPED: $*."
+  exit 0
+}
+
+# The Debian packages of the tool chain and the browser that are not there.
+missing_packages() {
+  command -v emcmake >/dev/null 2>&1 || echo emscripten
+  [ -x "$chromium" ] || echo chromium
+  command -v npm >/dev/null 2>&1 || echo npm
+}
+mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; }; then
-    echo "The browser tests are skipped: ${missing[*]} could not be installed."
-    exit 0
-  fi
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } ||
+    true
+  mapfile -t missing < <(missing_packages)
+  [ ${#missing[@]} -eq 0 ] || cannot_run "${missing[*]} could not be installed"
 fi
 
 scripts/setup-web.sh >/dev/null
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
-  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent) ||
+    cannot_run "puppeteer-core could not be installed from npm"
 fi
 echo "Running the browser tests in headless chromium"
 status=0

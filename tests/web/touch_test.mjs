@@ -5,8 +5,8 @@
 //     enough for a thumb and clear of the picture; a whole match of two rounds (the setup, the
 //     names typed with the phone's own keyboard, aiming, the weapon list, a shot, the shop, the
 //     winner screen) played by taps alone; a tap on an angle or power button steps by 1 and a
-//     hold repeats the step of 4 or 25; the replay holds exactly the keys tapped and checks
-//     natively; a picture of the page in each orientation (SHOTS_DIR);
+//     hold repeats the step of 4 or 25; Home and End type theirs; the replay holds exactly the
+//     keys tapped and checks natively; a picture of the page in each orientation (SHOTS_DIR);
 //   - a pad of the standard layout (the browser's Gamepad API, stood in for by the test) works
 //     the menu: A takes, B goes back, the d-pad moves; pulled out, it types nothing more.
 //
@@ -69,6 +69,7 @@ const BUTTONS = {
   up: '#touch-right [data-key="Up"]', down: '#touch-right [data-key="Down"]',
   left: '#touch-right [data-key="Left"]', right: '#touch-right [data-key="Right"]',
   yes: '[data-key="y"]', no: '[data-key="n"]', type: '[data-action="type"]', names: '[data-key="F2"]',
+  home: '[data-key="Home"]', end: '[data-key="End"]',
 };
 async function centre(page, name) {
   const r = await page.$eval(BUTTONS[name], (b) => {
@@ -182,6 +183,12 @@ try {
           down.length >= 2 && down.every((k) => keyName(k) === 'Down'),
           `${name}: a hold repeats the step of 4 degrees and of 25 (${right.length} and ${down.length} times)`);
     keys.push(...right, ...down);
+    // Bob's Home and End (full power, then none): a tap types the key once.
+    const home = await tap(page, 'home');
+    const end = await tap(page, 'end');
+    check(sameKeys(home.map(keyName), ['Home']) && sameKeys(end.map(keyName), ['End']),
+          `${name}: a tap on Home and on End types it once (${home.map(keyName)} ${end.map(keyName)})`);
+    keys.push(...home, ...end);
     // Bob: the pause menu, Mass kill; the statistics (the other page, on); the shop (Ann moves in
     // the list and passes, Bob ends the shop with its question); round 2's banner, Mass kill, the
     // statistics, the winner screen.

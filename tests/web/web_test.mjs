@@ -420,8 +420,10 @@ try {
   // three seconds of fireworks (drawn from the game's reals; see the figures).
   // One shot is fired (a match is written to replays/ from its first shot on).
   // F2 after the banner: the overlay (names and strength over the tanks) as the page lays it.
+  // Bob's End and Home (no power, full power) on the status bar, before the Mass kill.
   const match = 'Enter Down Left Left Left Enter "Ann" Enter "Bob" Enter shot:field.png "x" ' +
-                'F2 shot:overlay.png F2 Space wait:30000 ' + massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
+                'F2 shot:overlay.png F2 Space wait:30000 End shot:end.png Home shot:home.png ' +
+                massKill + 'Esc wait:3000 Esc "y" wait:3000 "x" ' + massKill +
                 'Esc shot:winner.png wait:3000 shot:fireworks.png';
   {
     const page = await openPage(`?fresh=1&virtualclock=1&seed=${seed}`);
@@ -433,8 +435,8 @@ try {
     await page.waitForFunction(() => { try { return Module.FS.stat('/game/fireworks.png').size > 0; }
                                        catch (e) { return false; } }, { timeout: 120000, polling: 50 });
     figures.virtualMatchSeconds = (Date.now() - started) / 1000;
-    const expected = headlessShots(match + '\n', seed,
-                                   ['field.png', 'overlay.png', 'winner.png', 'fireworks.png']);
+    const expected = headlessShots(match + '\n', seed, ['field.png', 'overlay.png', 'end.png',
+                                                        'home.png', 'winner.png', 'fireworks.png']);
     const field = readPng(await pageFile(page, '/game/field.png'));
     check(field.width === 640 && field.height === 480, 'the match is played at 640x480');
     const n1 = differing(field, expected['field.png']);
@@ -444,6 +446,11 @@ try {
     const laid = !Buffer.from(expected['overlay.png'].rgb).equals(Buffer.from(expected['field.png'].rgb));
     check(nOverlay === 0 && laid,
           `F2 lays the same overlay on the page as on the headless host (${nOverlay} pixels differ)`);
+    const nEnd = differing(readPng(await pageFile(page, '/game/end.png')), expected['end.png']);
+    const nHome = differing(readPng(await pageFile(page, '/game/home.png')), expected['home.png']);
+    const moved = !Buffer.from(expected['end.png'].rgb).equals(Buffer.from(expected['home.png'].rgb));
+    check(nEnd === 0 && nHome === 0 && moved,
+          `End and Home set the power on the page as on the headless host (${nEnd} and ${nHome} pixels differ)`);
     const n2 = differing(readPng(await pageFile(page, '/game/winner.png')), expected['winner.png']);
     check(n2 === 0, `the winner screen equals the headless host's (${n2} pixels differ)`);
     figures.fireworksPixelsDiffering =
@@ -569,12 +576,24 @@ try {
   // ran without yielding to the browser. The stretches: the start to the menu (the title's fades),
   // the start of round 1 (the battlefield drawn, its banner), and a shot at the default aim from
   // the press of Space to the next player's marker blinking again (its first Delay of 50 ms).
+  // A shot's stretch starts at the keydown of its Space (the page's own listener resets the
+  // pacing there, with the marker blinking, so nothing of the game before it is counted) and is
+  // taken only once the flight's own short Delays have come: the blink's Delay under way at the
+  // press, which ends the blink, is the only long one before them.
   {
     const pacing = (page) => page.evaluate(() => Module.brunokTest.pacing());
     const reset = (page) => page.evaluate(() => Module.brunokTest.resetPacing());
-    // Until the last Delay is a long one (the marker blinks in steps of 50 and 100 ms).
+    // Until a Delay since the last reset is a long one (the marker blinks in steps of 50 and
+    // 100 ms; the flight's are a few ms each).
     const untilBlinking = (page) => page.waitForFunction(
       () => Module.brunokTest.pacing().lastStepMs >= 50, { timeout: 20000, polling: 10 });
+    const resetAtNextKey = (page) => page.evaluate(() => window.addEventListener(
+      'keydown', () => Module.brunokTest.resetPacing(), { once: true, capture: true }));
+    // The second Delay since the reset or a later one, and a short one: the flight's.
+    const untilFlying = (page) => page.waitForFunction(() => {
+      const p = Module.brunokTest.pacing();
+      return p.sleeps >= 2 && p.lastStepMs < 50;
+    }, { timeout: 10000, polling: 5 });
     const stretches = [];
     const page = await openPage('?fresh=1');
     await untilWaiting(page);
@@ -589,13 +608,14 @@ try {
     await untilWaiting(page);
     stretches.push({ what: "round 1's start", ...await pacing(page) });
     await type(page, ['"x"']);  // past the banner: Ann's marker blinks
-    await untilBlinking(page);
     for (let shot = 1; shot <= (measure ? 3 : 1); ++shot) {
+      // The marker blinks now (a long Delay since the reset), waiting for the shooter's key.
       await reset(page);
+      await untilBlinking(page);
+      await resetAtNextKey(page);
       await type(page, ['Space']);
-      // The flight's Delays are a few ms each; the next player's marker blinks after it.
-      await page.waitForFunction(() => Module.brunokTest.pacing().lastStepMs < 50,
-                                 { timeout: 10000, polling: 5 });
+      // The flight, then the next player's marker blinking.
+      await untilFlying(page);
       await untilBlinking(page);
       stretches.push({ what: `shot ${shot}`, ...await pacing(page) });
     }
@@ -606,8 +626,12 @@ try {
       sleeps: p.sleeps, restarts: p.restarts, longestStepMs: Math.round(p.longestStepMs),
       longestBlockMs: Number(p.longestBlockMs.toFixed(1)), yields: p.yields }));
     for (const p of figures.pacing) {
-      // The aim is 1 %; a busy machine wakes late now and then.
-      check(p.requestedMs > 0 && Math.abs(p.offPercent) <= 3,
+      // The aim is 1 %; a busy machine wakes late now and then. The deadlines follow one another,
+      // so a late wake is made up by the next sleep and the whole stretch is off by the last
+      // one's lateness at most, however long it is: a shot that ends on a hill beside the tank
+      // (the land is the page clock's) is a stretch of a tenth of a second, where 3 % is 4 ms.
+      const offMs = Math.abs(p.elapsedMs - p.requestedMs);
+      check(p.requestedMs > 0 && (Math.abs(p.offPercent) <= 3 || offMs <= 20),
             `${p.what} keeps the game's pacing: ${p.elapsedMs} ms for ${p.requestedMs} ms of Delays ` +
             `(${p.offPercent} %, ${p.sleeps} sleeps)`);
       // The host yields after 25 ms of work that never waits.

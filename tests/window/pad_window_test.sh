@@ -6,12 +6,9 @@
 set -uo pipefail
 program=$1
 game_dir=$2
+source "$(dirname "$0")/../skip.sh"
 for tool in xvfb-run Xvfb; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (apt-get install xvfb)"
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || skip "$tool is not installed (./test installs it: apt-get install xvfb)"
 done
 work=$(mktemp -d /tmp/brunok-pad-window.XXXXXX)
 trap 'rm -rf "$work"' EXIT
