@@ -16,7 +16,7 @@ Replay Sample() {
   r.started = "2024-05-01 12:00:00";
   r.width = 800;
   r.height = 600;
-  for (int i = 0; i < ReplaySettingCount; ++i) r.settings[i] = ReplaySettingIsFlag(i) ? 1 : 7;
+  for (int i = 0; i < SettingCount; ++i) r.settings[i] = Settings[i].IsFlag() ? 1 : 7;
   r.settings[9] = 3;  // Resolution 3 is 800x600
   r.seats = {{0, 0, "Ann #1"}, {0, 0, std::string("Bj\x9Brn \"x\"", 10)}};
   return r;
