@@ -204,8 +204,8 @@ constexpr std::string_view TabHint = "Tab: computer player";
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
 
-// The name box of one player. Once Tab has been pressed in this run the box is wider, with the
-// seat's kind beside the caption; until then it is the box it always was.
+// The name box of one player: 182 pixels wide, or 330 with the seat's kind beside the caption
+// once Tab has been pressed in this run.
 using NameBox = Rect;
 
 NameBox NameBoxLayout() {
