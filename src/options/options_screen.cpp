@@ -152,9 +152,14 @@ void BuildOptionTable() {
   SetTexts(5, {"Off", "Gray", "Tank color"});
   SetTexts(6, {"Off", "On"});
   OptionTable[7].ValueText[0] = "Off";
-  for (int i = 1; i <= 20; ++i) OptionTable[7].ValueText[i] = RealToText(i / 10.0, 0, 1) + " sec.";
+  const int delayStep = SettingOf(CommentDelay).step;  // ms
+  for (int i = 1; i <= OptionTable[7].Max; ++i) {
+    OptionTable[7].ValueText[i] = RealToText(i * delayStep / 1000.0, 0, 1) + " sec.";
+  }
   SetTexts(8, {"On", "Off"});
-  for (int i = 1; i <= 10; ++i) OptionTable[9].ValueText[i] = IntToText(5 * i) + " segments";
+  for (int i = 1; i <= OptionTable[9].Max; ++i) {
+    OptionTable[9].ValueText[i] = IntToText(i * SettingOf(LandComplex).step) + " segments";
+  }
   SetTexts(10, {"Alpine", "Mountainous", "Hilly", "Dunes"});
   SetTexts(11, {"Off", "On"});
   SetTexts(12, {"Off", "On"});
