@@ -12,7 +12,9 @@ if ! command -v clang-format >/dev/null 2>&1; then
   [ "${CI:-}" = true ] && exit 1
   exit 77
 fi
-mapfile -t files < <(find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) 2>/dev/null | sort)
+# Not the browser tests' npm packages (tests/web/node_modules, installed by ./test): not ours.
+mapfile -t files < <(find src tests tools bench fuzz -path '*/node_modules' -prune -o -type f \
+  \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print 2>/dev/null | sort)
 bad=()
 for f in "${files[@]}"; do
   clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
