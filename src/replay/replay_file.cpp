@@ -308,7 +308,8 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
                {1280, 1024, Mode1280x1024}};
   bool modeFits = false;
   for (const auto& m : Modes) {
-    if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;
+    if (m.w == r.width && m.h == r.height && m.mode == r.settings[SettingIndex(Resolution)])
+      modeFits = true;
   }
   if (!modeFits) return fail("the screen size does not fit the Resolution setting");
 
