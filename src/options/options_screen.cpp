@@ -51,7 +51,7 @@ struct SettingRow {
   const char* label;
   const Setting& setting;
 };
-constexpr SettingRow SettingRows[] = {
+const SettingRow SettingRows[] = {
     {1, "Start order", SettingOf(StartOrder)},
     {3, "Economy", SettingOf(Economy)},
     {4, "Wind", SettingOf(NoWind)},
