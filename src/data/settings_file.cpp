@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/settings.h"
 #include "data/list_files.h"
 #include "screen/console.h"
 #include "screen/safe_file.h"
@@ -11,42 +12,14 @@ namespace {
 
 constexpr std::string_view kFileName = "brunok.cfg";
 
-// The seventeen settings in the order of the file. Resolution is among the integers but is read
-// through the reference that LoadSettings is given.
-struct SettingLine {
-  std::string_view key;
-  Flag* flag;
-  Int* integer;
-};
-
-const SettingLine kSettings[] = {
-    {"NoWind", &NoWind, nullptr},
-    {"FastShot", &FastShot, nullptr},
-    {"Tracers", &Tracers, nullptr},
-    {"TraceColAsTank", &TraceColAsTank, nullptr},
-    {"SoundOn", &SoundOn, nullptr},
-    {"Players", nullptr, &Players},
-    {"Rounds", nullptr, &Rounds},
-    {"LandComplex", nullptr, &LandComplex},
-    {"LandSmooth", nullptr, &LandSmooth},
-    {"Resolution", nullptr, &Resolution},
-    {"CommentDelay", nullptr, &CommentDelay},
-    {"StartOrder", nullptr, &StartOrder},
-    {"FStartOrder", &FStartOrder, nullptr},
-    {"Economy", nullptr, &Economy},
-    {"WinCondit", nullptr, &WinCondit},
-    {"PBut", &PBut, nullptr},
-    {"Fading", &Fading, nullptr},
-};
-
 // One line of the file; false when it makes the file bad.
 bool ParseSettingLine(std::string_view line, Int& resolution) {
   const std::string_view key = LineKey(line);
   if (key.empty()) return false;
   const std::string_view value = line.substr(key.size() + 1);
-  for (const SettingLine& s : kSettings) {
+  for (const Setting& s : Settings) {
     if (key != s.key) continue;
-    if (s.flag != nullptr) {
+    if (s.IsFlag()) {
       // Anything but the two words keeps what the setting was.
       if (value == "false") *s.flag = 0;
       if (value == "true") *s.flag = 1;
@@ -102,14 +75,10 @@ void LoadSettings(Int& resolution) {
 
 std::string SettingsText() {
   std::string text;
-  for (const SettingLine& s : kSettings) {
+  for (const Setting& s : Settings) {
     text += s.key;
     text += '=';
-    if (s.flag != nullptr) {
-      text += *s.flag != 0 ? "true" : "false";
-    } else {
-      text += std::to_string(*s.integer);
-    }
+    text += s.Text(s.Value());
     text += "\r\n";
   }
   return text;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/rect.h"
+#include "base/settings.h"
 #include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -153,9 +154,9 @@ bool GameSetupScreen() {
   HidePalette(FadePalette);
   DrawBackground();
 
-  SetRow(1, "Number of Players", Players, 2, 8);
-  SetRow(2, "Number of Rounds", Rounds, 1, 99);
-  SetRow(3, "Points given for", WinCondit, PointsSurvival, PointsMostHeadshots);
+  SetRow(1, "Number of Players", Players, SettingOf(Players).low, SettingOf(Players).high);
+  SetRow(2, "Number of Rounds", Rounds, SettingOf(Rounds).low, SettingOf(Rounds).high);
+  SetRow(3, "Points given for", WinCondit, SettingOf(WinCondit).low, SettingOf(WinCondit).high);
   int selected = 1;
 
   const Layout l = PanelLayout();
@@ -203,8 +204,8 @@ constexpr std::string_view TabHint = "Tab: computer player";
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
 
-// The name box of one player. Once Tab has been pressed in this run the box is wider, with the
-// seat's kind beside the caption; until then it is the box it always was.
+// The name box of one player: 182 pixels wide, or 330 with the seat's kind beside the caption
+// once Tab has been pressed in this run.
 using NameBox = Rect;
 
 NameBox NameBoxLayout() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings.h"
 #include "screen/keyboard.h"
 
 namespace net {
@@ -24,7 +25,6 @@ constexpr std::uint8_t ComputerSeat = 0xFE;  // a seat the host's computer playe
 constexpr std::uint8_t NoMachine = 0xFF;
 constexpr std::size_t MaxBuildIdBytes = 200;
 constexpr std::size_t MaxNameBytes = 18;  // as long as a player's name may be
-constexpr int SettingCount = 17;          // the settings a recorded match keeps, in their order
 
 enum class Type : std::uint8_t {
   Hello = 1,    // both ways at joining: protocol version, data hash, build id, the machine's name

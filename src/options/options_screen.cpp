@@ -4,6 +4,7 @@
 
 #include "base/arithmetic.h"
 #include "base/rect.h"
+#include "base/settings.h"
 #include "data/settings_file.h"
 #include "options/video_mode.h"
 #include "screen/graphics.h"
@@ -42,6 +43,26 @@ void SetRow(int row, const char* label, int value, int min, int max) {
   r.Max = static_cast<Int>(max);
   r.Value = static_cast<Int>(Clamp(value, min, max));
 }
+
+// The rows that each offer one setting, counted in its steps (Comment delay 0 ... 20 for 0 ...
+// 2000 ms); the other three rows are built by hand.
+struct SettingRow {
+  int row;
+  const char* label;
+  const Setting& setting;
+};
+const SettingRow SettingRows[] = {
+    {1, "Start order", SettingOf(StartOrder)},
+    {3, "Economy", SettingOf(Economy)},
+    {4, "Wind", SettingOf(NoWind)},
+    {6, "Fast shot", SettingOf(FastShot)},
+    {7, "Comment delay", SettingOf(CommentDelay)},
+    {8, "\"Pass turn\" button", SettingOf(PBut)},
+    {9, "Land Complexity", SettingOf(LandComplex)},
+    {10, "Land Smoothness", SettingOf(LandSmooth)},
+    {11, "Sound", SettingOf(SoundOn)},
+    {12, "Fading screens", SettingOf(Fading)},
+};
 
 void SetTexts(int row, std::initializer_list<const char*> texts) {
   int v = OptionTable[row].Min;
@@ -116,32 +137,32 @@ void DrawScreen(const Layout& l) {
 }  // namespace
 
 void BuildOptionTable() {
-  SetRow(1, "Start order", StartOrder, OrderLosersFirst, OrderByPlayerNumber);
-  SetTexts(1, {"Losers first", "Winners first", "Random", "By Playernumber"});
+  for (const SettingRow& r : SettingRows) {
+    const Setting& s = r.setting;
+    SetRow(r.row, r.label, s.Value() / s.step, s.low / s.step, s.high / s.step);
+  }
   SetRow(2, "1.Round start order", FStartOrder ? 0 : 1, 0, 1);
-  SetTexts(2, {"Random", "By Playernumber"});
-  SetRow(3, "Economy", Economy, EconomyPoor, EconomyWealth);
-  SetTexts(3, {"Poor", "Normal", "Rich", "Wealth"});
-  SetRow(4, "Wind", NoWind ? 1 : 0, 0, 1);
-  SetTexts(4, {"On", "Off"});
   SetRow(5, "Tracers", (Tracers ? 1 : 0) + (TraceColAsTank ? 1 : 0), 0, 2);
-  SetTexts(5, {"Off", "Gray", "Tank color"});
-  SetRow(6, "Fast shot", FastShot ? 1 : 0, 0, 1);
-  SetTexts(6, {"Off", "On"});
-  SetRow(7, "Comment delay", CommentDelay / 100, 0, 20);
-  OptionTable[7].ValueText[0] = "Off";
-  for (int i = 1; i <= 20; ++i) OptionTable[7].ValueText[i] = RealToText(i / 10.0, 0, 1) + " sec.";
-  SetRow(8, "\"Pass turn\" button", PBut ? 1 : 0, 0, 1);
-  SetTexts(8, {"On", "Off"});
-  SetRow(9, "Land Complexity", LandComplex / 5, 1, 10);
-  for (int i = 1; i <= 10; ++i) OptionTable[9].ValueText[i] = IntToText(5 * i) + " segments";
-  SetRow(10, "Land Smoothness", LandSmooth / 4, 1, 4);
-  SetTexts(10, {"Alpine", "Mountainous", "Hilly", "Dunes"});
-  SetRow(11, "Sound", SoundOn ? 1 : 0, 0, 1);
-  SetTexts(11, {"Off", "On"});
-  SetRow(12, "Fading screens", Fading ? 1 : 0, 0, 1);
-  SetTexts(12, {"Off", "On"});
   SetRow(13, "Video Resolution", Resolution == Mode1280x1024 ? 5 : Resolution, Mode640x480, 5);
+
+  SetTexts(1, {"Losers first", "Winners first", "Random", "By Playernumber"});
+  SetTexts(2, {"Random", "By Playernumber"});
+  SetTexts(3, {"Poor", "Normal", "Rich", "Wealth"});
+  SetTexts(4, {"On", "Off"});
+  SetTexts(5, {"Off", "Gray", "Tank color"});
+  SetTexts(6, {"Off", "On"});
+  OptionTable[7].ValueText[0] = "Off";
+  const int delayStep = SettingOf(CommentDelay).step;  // ms
+  for (int i = 1; i <= OptionTable[7].Max; ++i) {
+    OptionTable[7].ValueText[i] = RealToText(i * delayStep / 1000.0, 0, 1) + " sec.";
+  }
+  SetTexts(8, {"On", "Off"});
+  for (int i = 1; i <= OptionTable[9].Max; ++i) {
+    OptionTable[9].ValueText[i] = IntToText(i * SettingOf(LandComplex).step) + " segments";
+  }
+  SetTexts(10, {"Alpine", "Mountainous", "Hilly", "Dunes"});
+  SetTexts(11, {"Off", "On"});
+  SetTexts(12, {"Off", "On"});
   SetTexts(13, {"640x480", "800x600", "1024x768", "1280x1024"});
 }
 
@@ -171,19 +192,12 @@ void StepValue(int row, bool right) {
 
 void ApplyOptions() {
   auto value = [](int row) { return OptionTable[row].Value; };
-  StartOrder = value(1);
+  for (const SettingRow& r : SettingRows) {
+    r.setting.Set(static_cast<std::int16_t>(value(r.row) * r.setting.step));
+  }
   FStartOrder = value(2) == 0;
-  Economy = value(3);
-  NoWind = static_cast<Flag>(value(4));
   Tracers = value(5) >= 1;
   TraceColAsTank = value(5) == 2;
-  FastShot = static_cast<Flag>(value(6));
-  CommentDelay = static_cast<Int>(100 * value(7));
-  PBut = static_cast<Flag>(value(8));
-  LandComplex = static_cast<Int>(5 * value(9));
-  LandSmooth = static_cast<Int>(4 * value(10));
-  SoundOn = static_cast<Flag>(value(11));
-  Fading = static_cast<Flag>(value(12));
   ChangeVideoMode(value(13));
   SaveSettings();
 }

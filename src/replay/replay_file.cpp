@@ -8,33 +8,6 @@
 
 namespace {
 
-struct SettingRef {
-  std::string_view key;
-  Flag* flag;
-  Int* integer;
-};
-
-// The seventeen settings in the order of brunok.cfg.
-const SettingRef Settings[ReplaySettingCount] = {
-    {"NoWind", &NoWind, nullptr},
-    {"FastShot", &FastShot, nullptr},
-    {"Tracers", &Tracers, nullptr},
-    {"TraceColAsTank", &TraceColAsTank, nullptr},
-    {"SoundOn", &SoundOn, nullptr},
-    {"Players", nullptr, &Players},
-    {"Rounds", nullptr, &Rounds},
-    {"LandComplex", nullptr, &LandComplex},
-    {"LandSmooth", nullptr, &LandSmooth},
-    {"Resolution", nullptr, &Resolution},
-    {"CommentDelay", nullptr, &CommentDelay},
-    {"StartOrder", nullptr, &StartOrder},
-    {"FStartOrder", &FStartOrder, nullptr},
-    {"Economy", nullptr, &Economy},
-    {"WinCondit", nullptr, &WinCondit},
-    {"PBut", &PBut, nullptr},
-    {"Fading", &Fading, nullptr},
-};
-
 // A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
 constexpr const char* Changed = "the file was changed before this line (its digest differs)";
@@ -165,26 +138,6 @@ bool ParseHex16(std::string_view s, std::uint64_t& v) {
 
 }  // namespace
 
-std::string_view ReplaySettingName(int i) { return Settings[i].key; }
-bool ReplaySettingIsFlag(int i) { return Settings[i].flag != nullptr; }
-
-void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]) {
-  for (int i = 0; i < ReplaySettingCount; ++i) {
-    settings[i] =
-        Settings[i].flag ? static_cast<std::int16_t>(*Settings[i].flag != 0) : *Settings[i].integer;
-  }
-}
-
-void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]) {
-  for (int i = 0; i < ReplaySettingCount; ++i) {
-    if (Settings[i].flag) {
-      *Settings[i].flag = static_cast<Flag>(settings[i] != 0);
-    } else {
-      *Settings[i].integer = settings[i];
-    }
-  }
-}
-
 std::string KeyToken(Keystroke key) {
   for (const NamedKey& k : NamedKeys) {
     if (k.code == key.code && k.extended == key.extended) return std::string(k.name);
@@ -222,11 +175,11 @@ std::string ReplayHeaderText(const Replay& r) {
   s += "game " + r.game + "\n";
   s += "started " + r.started + "\n";
   s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
-  for (int i = 0; i < ReplaySettingCount; ++i) {
+  for (int i = 0; i < SettingCount; ++i) {
     s += "cfg ";
     s += Settings[i].key;
     s += ' ';
-    s += Settings[i].flag ? (r.settings[i] ? "true" : "false") : std::to_string(r.settings[i]);
+    s += Settings[i].Text(r.settings[i]);
     s += '\n';
   }
   s += "players " + std::to_string(r.seats.size()) + "\n";
@@ -335,7 +288,7 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
   if (w.size() != 3 || !Number(w[1], r.width) || !Number(w[2], r.height)) {
     return fail("bad screen size");
   }
-  for (int i = 0; i < ReplaySettingCount; ++i) {
+  for (int i = 0; i < SettingCount; ++i) {
     if (!need("cfg", w)) return false;
     if (w.size() != 3 || w[1] != Settings[i].key) {
       return fail("expected the setting " + std::string(Settings[i].key));
@@ -355,7 +308,8 @@ bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
                {1280, 1024, Mode1280x1024}};
   bool modeFits = false;
   for (const auto& m : Modes) {
-    if (m.w == r.width && m.h == r.height && m.mode == r.settings[9]) modeFits = true;
+    if (m.w == r.width && m.h == r.height && m.mode == r.settings[SettingIndex(Resolution)])
+      modeFits = true;
   }
   if (!modeFits) return fail("the screen size does not fit the Resolution setting");
 

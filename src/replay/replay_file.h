@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/seats.h"
+#include "base/settings.h"
 #include "screen/keyboard.h"
 
 constexpr int ReplayFormatVersion = 1;
-constexpr int ReplaySettingCount = 17;
 
 // Seat kinds as the header writes them: "human", or "computer:L" for the computer at level L
 // (1 ... TopLevel), whose keys are recorded like a person's.
@@ -53,19 +53,12 @@ struct Replay {
   std::string game;     // the game's Version, "1.0"
   std::string started;  // local time of the match start, "YYYY-MM-DD HH:MM:SS"
   int width = 0, height = 0;
-  std::int16_t settings[ReplaySettingCount] = {};  // in the order of ReplaySettingName
+  std::int16_t settings[SettingCount] = {};  // in the order of Settings
   std::vector<ReplaySeat> seats;
   std::vector<ReplayEvent> events;
   bool complete = false;  // ends with the End event
   bool torn = false;      // the last line was cut off inside itself and is not taken
 };
-
-// The key of setting i (0 ... 16) as brunok.cfg names it, and whether it is a flag.
-std::string_view ReplaySettingName(int i);
-bool ReplaySettingIsFlag(int i);
-// The settings in force now, and putting recorded ones in force.
-void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]);
-void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]);
 
 // The header lines, up to and including "events".
 std::string ReplayHeaderText(const Replay& replay);

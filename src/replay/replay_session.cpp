@@ -43,7 +43,6 @@ class PlaybackHost final : public Host {
 
   void GoLive() { mode_ = Live; }
   std::unique_ptr<Host> TakeInner() { return std::move(inner_); }
-  int Speed() const { return speed_; }
   void NextSpeed() {
     Rebase();
     speed_ = speed_ >= 8 ? 1 : speed_ * 2;

@@ -7,8 +7,8 @@ namespace {
 // need_ falls by this many thousandths of a sample a sample (5 ms a second), so a device that
 // once asked early, or whose clock runs slow, does not keep the speaker late for ever.
 constexpr std::int64_t kNeedFallPerMille = 5;
-// A device that asks this much later than it used to has stalled: the speaker catches up at once,
-// and a tone that should have started this long ago is not played at all.
+// A device that asks this much later than its calls so far (need_) has stalled: the speaker
+// catches up at once, and a tone that should have started this long ago is not played at all.
 constexpr std::int64_t kStallMs = 200;
 // Stamps are kept within this many seconds of baseMs_, far from the wrap of 32-bit milliseconds.
 constexpr std::int32_t kRebaseSeconds = 3600;

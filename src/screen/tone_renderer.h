@@ -27,8 +27,6 @@ class ToneRenderer {
   // The next count samples of the stream, asked for at game time nowMs.
   void Render(std::int16_t* out, int count, std::uint32_t nowMs);
 
-  int Rate() const { return rate_; }
-
  private:
   struct Change {
     std::uint32_t atMs;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/game_state.h"
+#include "base/settings.h"
 #include "match/match_driver.h"
 #include "replay/replay_file.h"
 #include "replay/replay_session.h"
@@ -120,7 +121,7 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   // A resumed match goes on being recorded; a replay that is only watched or checked is not.
   SetRecording(r.mode == PlaybackMode::Resume && recording);
   // The screen of the recorded match: a resolution chosen here is not overwritten by the file.
-  Resolution = r.replay.settings[9];
+  Resolution = r.replay.settings[SettingIndex(Resolution)];
   // A check runs headless on a virtual clock, whatever the environment says.
   if (r.mode == PlaybackMode::Check) SetHost(MakeHeadlessHost(0));
   Replay events = r.replay;
@@ -159,7 +160,7 @@ void WatchFromScreens(const std::string& file) {
     ShowMessageUntilKey(why);
     return;
   }
-  std::int16_t saved[ReplaySettingCount];
+  std::int16_t saved[SettingCount];
   CaptureSettings(saved);
   const Int openMode = Resolution;
   ApplySettings(replay.settings);

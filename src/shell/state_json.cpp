@@ -5,6 +5,7 @@
 
 #include "base/game_state.h"
 #include "base/seats.h"
+#include "base/settings.h"
 #include "computer/computer_seats.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
@@ -180,23 +181,13 @@ std::string GameStateJson() {
   j.Field("height", GetMaxY() + 1);
   j.Close('}');
 
-  j.FlagField("NoWind", NoWind);
-  j.FlagField("FastShot", FastShot);
-  j.FlagField("Tracers", Tracers);
-  j.FlagField("TraceColAsTank", TraceColAsTank);
-  j.FlagField("SoundOn", SoundOn);
-  j.Field("Players", Players);
-  j.Field("Rounds", Rounds);
-  j.Field("LandComplex", LandComplex);
-  j.Field("LandSmooth", LandSmooth);
-  j.Field("Resolution", Resolution);
-  j.Field("CommentDelay", CommentDelay);
-  j.Field("StartOrder", StartOrder);
-  j.FlagField("FStartOrder", FStartOrder);
-  j.Field("Economy", Economy);
-  j.Field("WinCondit", WinCondit);
-  j.FlagField("PBut", PBut);
-  j.FlagField("Fading", Fading);
+  for (const Setting& s : Settings) {
+    if (s.IsFlag()) {
+      j.FlagField(s.key, *s.flag);
+    } else {
+      j.Field(s.key, *s.integer);
+    }
+  }
 
   j.Field("CurrentPlayer", CurrentPlayer);
   j.Field("CurrentWeapon", CurrentWeapon);

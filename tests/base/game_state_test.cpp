@@ -43,4 +43,31 @@ TEST_F(StateJsonTest, PlayersWithTheirInventoryAndLetters) {
   EXPECT_NE(j.find(",400],\"PlayerTable\""), std::string::npos);
 }
 
+TEST_F(StateJsonTest, SettingsUnderTheirKeysInTheFilesOrder) {
+  OpenScreen(3);
+  NoWind = 1;
+  SoundOn = 9;  // any non-zero flag is true
+  Players = 4;
+  Rounds = 12;
+  LandComplex = 35;
+  LandSmooth = 16;
+  Resolution = 3;
+  CommentDelay = -100;  // a hand-edited file's value is shown as it is
+  StartOrder = 2;
+  Economy = 3;
+  WinCondit = 6;
+  Fading = 1;
+  const std::string j = GameStateJson();
+  EXPECT_EQ(j.rfind("{\"screen\":{\"width\":800,\"height\":600},"
+                    "\"NoWind\":true,\"FastShot\":false,\"Tracers\":false,"
+                    "\"TraceColAsTank\":false,\"SoundOn\":true,\"Players\":4,\"Rounds\":12,"
+                    "\"LandComplex\":35,\"LandSmooth\":16,\"Resolution\":3,"
+                    "\"CommentDelay\":-100,\"StartOrder\":2,\"FStartOrder\":false,"
+                    "\"Economy\":3,\"WinCondit\":6,\"PBut\":false,\"Fading\":true,"
+                    "\"CurrentPlayer\":",
+                    0),
+            0u)
+      << j.substr(0, 400);
+}
+
 }  // namespace

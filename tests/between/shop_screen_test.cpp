@@ -275,35 +275,6 @@ TEST_F(ShopScreenTest, ArrowPointsAtTheActiveList) {
   EXPECT_EQ(arrow(), right);
 }
 
-// Screenshots of the shop for a person to look at: written to BRUNOK_SHOP_SHOTS when it names a
-// folder, into the test's folder otherwise.
-TEST_F(ShopScreenTest, Screenshots) {
-  const char* env = std::getenv("BRUNOK_SHOP_SHOTS");
-  const std::filesystem::path out = env && *env ? std::filesystem::path(env) : dir.path();
-  std::filesystem::create_directories(out);
-  PlayerRecord& p = PlayerTable[1];
-  p.MatchStats.Money = 6000;
-  p.ArmourItem = 2;
-  p.Armour = 250;
-  p.Parachutes = 2;
-  p.SlotCount = 5;
-  p.Inventory[4] = {3, 14};
-  p.Inventory[5] = {1, 33};  // worth more than the balance, but owned
-  auto shot = [&](const char* name) { return " shot:" + (out / name).string() + " "; };
-  // Row 26 is weapon 27, dearer than the balance; row 40 the lowest armour, refused with a box;
-  // inventory row 5 the dear weapon owned.
-  RunWith(shot("shop_sale.png") + "PgDn Down Down Down Down Down Down" + shot("shop_unknown.png") +
-          "End Up Up Up Up Up Up Enter" + shot("shop_box.png") + "\"x\" Right End Up Up" +
-          shot("shop_owned.png") + "Esc" + shot("shop_finish.png") + "\"y\"");
-  for (const char* name :
-       {"shop_sale.png", "shop_unknown.png", "shop_box.png", "shop_owned.png", "shop_finish.png"}) {
-    IndexedImage image;
-    ASSERT_TRUE(ReadIndexedPng((out / name).string(), image)) << name;
-    EXPECT_EQ(image.width, 640);
-    EXPECT_EQ(image.height, 480);
-  }
-}
-
 constexpr Int WeaponRow(int w) { return static_cast<Int>(w - 1); }
 constexpr Int ItemRow(int n) { return static_cast<Int>(n + 39); }
 

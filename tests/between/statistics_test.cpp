@@ -12,6 +12,7 @@
 
 #include "base/game_state.h"
 #include "between/scoring.h"
+#include "e2e/png_read.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
@@ -241,9 +242,11 @@ TEST_F(StatisticsScreenTest, TheStartOrderIsAppliedOnLeaving) {
   EXPECT_EQ(PlayerTable[2].Name, "Bob");
 }
 
-// Both pages over a battlefield with the game's own pictures and palette, written as PNG files
-// to look at: into BRUNOK_SHOT_DIR when it is set, else into the test's folder.
-TEST_F(StatisticsScreenTest, Screenshots) {
+// Both pages as their pictures show them, over a battlefield with the game's own pictures and
+// palette (kept in BRUNOK_SHOT_DIR for a person to look at when it is set): the battlefield
+// stays around the panels, each panel's header stripe is fill 2 and its empty row stripes fill
+// 43, and each panel has its two-pixel drop shadow in 43.
+TEST_F(StatisticsScreenTest, PicturesOfBothPagesShowTheTablesOverTheField) {
   TempDir dir;
   std::filesystem::copy(std::filesystem::path(BRUNOK_GAME_DIR) / "Gfx", dir.path() / "Gfx");
   const char* wanted = std::getenv("BRUNOK_SHOT_DIR");
@@ -283,8 +286,36 @@ TEST_F(StatisticsScreenTest, Screenshots) {
   const std::string page1 = (out / "statistics-page1.png").string();
   const std::string page2 = (out / "statistics-page2.png").string();
   Run("wait:1 shot:" + page1 + " Space shot:" + page2 + " Esc");
-  EXPECT_GT(std::filesystem::file_size(page1), 1000u);
-  EXPECT_GT(std::filesystem::file_size(page2), 1000u);
+  // 640x480: W 319 and H 239, so the panels run from x 7 to 631, y 23 to 233 and 245 to 455.
+  for (const std::string& page : {page1, page2}) {
+    SCOPED_TRACE(page);
+    IndexedImage image;
+    ASSERT_TRUE(ReadIndexedPng(page, image));
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    EXPECT_EQ(image.At(0, 0), 1);       // the sky left by the round
+    EXPECT_EQ(image.At(639, 479), 90);  // and its ground
+    for (const int y1 : {23, 245}) {
+      const int x1 = 7, x2 = 631, y2 = y1 + 210;
+      EXPECT_EQ(image.At(x1 + 11, y1 + 21), 2) << "header stripe of the panel at " << y1;
+      EXPECT_EQ(image.At(x2 - 11, y1 + 33), 2) << "header stripe of the panel at " << y1;
+      int offStripe = 0;
+      for (int r = 5; r <= 8; ++r) {  // four players: rows 5 to 8 are empty stripes
+        for (int y = y1 + 20 * r + 20; y <= y1 + 20 * r + 32; ++y) {
+          for (int x = x1 + 11; x <= x2 - 11; ++x) offStripe += image.At(x, y) != 43;
+        }
+      }
+      EXPECT_EQ(offStripe, 0) << "empty rows of the panel at " << y1;
+      int offShadow = 0;
+      for (int x = x1 + 2; x <= x2 + 2; ++x) {
+        offShadow += (image.At(x, y2 + 1) != 43) + (image.At(x, y2 + 2) != 43);
+      }
+      for (int y = y1 + 2; y <= y2 + 2; ++y) {
+        offShadow += (image.At(x2 + 1, y) != 43) + (image.At(x2 + 2, y) != 43);
+      }
+      EXPECT_EQ(offShadow, 0) << "drop shadow of the panel at " << y1;
+    }
+  }
 }
 
 }  // namespace

@@ -132,9 +132,10 @@ TEST_F(PocketBehindACliffTest, OnlyAShellOffTheWallReachesTheTarget) {
   EXPECT_GT(wallHits, 0);
 }
 
-// The Sharpshooter's shot goes off the wall and damages the target without harming itself; the
-// Marksman, which looks at no fan on its own, leaves it unharmed at first; neither shoots itself.
-TEST_F(PocketBehindACliffTest, TheSharpshooterBanksItsShotOffTheWallAndTheMarksmanDoesNot) {
+// The top level's shot goes off the wall and damages the target without harming itself; the
+// level below it, which looks at no fan on its own, leaves it unharmed at first; neither shoots
+// itself.
+TEST_F(PocketBehindACliffTest, TheTopLevelBanksItsShotOffTheWallAndTheLevelBelowDoesNot) {
   const Outcome top = Play(TopLevel);
   EXPECT_EQ(top.target, 2);
   EXPECT_GT(top.targetDamage, 0) << "degrees " << top.aim.degrees << " power " << top.aim.power;

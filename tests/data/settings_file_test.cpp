@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "support.h"
 
 namespace {
@@ -295,6 +296,7 @@ TEST_F(SettingsFileTest, TheShippedDefaultsAreAllSeventeenInTheGamesOrder) {
   ASSERT_TRUE(ParseSettingsText(shipped, resolution));
   Resolution = resolution;
   EXPECT_EQ(SettingsText(), shipped) << "the file as the options screen would write it";
+  for (const Setting& s : Settings) EXPECT_EQ(s.Value(), s.shipped) << s.key;
   EXPECT_EQ(Resolution, 2);
   EXPECT_EQ(Players, 2);
   EXPECT_GE(Rounds, 3);

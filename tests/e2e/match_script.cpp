@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "base/settings.h"
 #include "screen/font.h"
 
 namespace e2e {
@@ -158,20 +159,14 @@ bool ParseJson(const std::string& text, Json& value) {
 }
 
 std::string SettingsText(const std::map<std::string, std::string>& changes) {
-  static const std::pair<const char*, const char*> defaults[] = {
-      {"NoWind", "false"},      {"FastShot", "false"},
-      {"Tracers", "true"},      {"TraceColAsTank", "false"},
-      {"SoundOn", "true"},      {"Players", "2"},
-      {"Rounds", "2"},          {"LandComplex", "20"},
-      {"LandSmooth", "8"},      {"Resolution", "2"},
-      {"CommentDelay", "1000"}, {"StartOrder", "1"},
-      {"FStartOrder", "false"}, {"Economy", "2"},
-      {"WinCondit", "1"},       {"PBut", "false"},
-      {"Fading", "true"}};
+  // The shipped file, but with two rounds, so that a whole match stays short.
   std::string text;
-  for (const auto& [key, value] : defaults) {
-    auto it = changes.find(key);
-    text += std::string(key) + "=" + (it == changes.end() ? value : it->second) + "\r\n";
+  for (const Setting& s : Settings) {
+    const auto it = changes.find(std::string(s.key));
+    const std::string value = it != changes.end()    ? it->second
+                              : s.integer == &Rounds ? std::string("2")
+                                                     : s.Text(s.shipped);
+    text += std::string(s.key) + "=" + value + "\r\n";
   }
   return text;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +13,12 @@
 
 #include "base/game_state.h"
 #include "base/rect.h"
+#include "e2e/png_read.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
+#include "screen/palette.h"
 #include "screen/timer.h"
 #include "scripted_random.h"
 #include "support.h"
@@ -253,10 +256,11 @@ TEST_F(WinnerScreenTest, FireworksNeverTouchThePanels) {
   EXPECT_GT(mostSparks, 50);
 }
 
-// The screen with the game's own pictures and palette a second into the fireworks, just after the
-// bursts, as a PNG file to look at: into BRUNOK_SHOT_DIR when it is set, else into the test's
-// folder.
-TEST_F(WinnerScreenTest, Screenshot) {
+// The picture a second into the fireworks, just after the bursts, with the game's own pictures
+// and palette (kept in BRUNOK_SHOT_DIR for a person to look at when it is set), holds the award
+// palette: the seven ramps from full brightness down, the eight tank colours and the label colour
+// of the game's palette at 71 ... 79, black at 80; and the title in 79 inside its panel.
+TEST_F(WinnerScreenTest, PictureHoldsTheAwardPaletteAndTheTitle) {
   std::filesystem::remove_all(dir.path() / "Gfx");
   std::filesystem::copy(std::filesystem::path(BRUNOK_GAME_DIR) / "Gfx", dir.path() / "Gfx");
   const char* wanted = std::getenv("BRUNOK_SHOT_DIR");
@@ -267,7 +271,42 @@ TEST_F(WinnerScreenTest, Screenshot) {
   PlayerTable[4].MatchStats = {12, 1, 4, 800, 2, 4, 9, 0};
   const std::string shot = (out / "winner.png").string();
   RunWith("wait:1150 shot:" + shot + " \"x\"");
-  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+  IndexedImage image;
+  ASSERT_TRUE(ReadIndexedPng(shot, image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.palette.size(), 256u);
+
+  using Rgb = std::array<std::uint8_t, 3>;
+  auto wide = [](int c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
+  const int masks[7] = {0b100, 0b010, 0b001, 0b110, 0b111, 0b101, 0b011};  // red, green, blue
+  const int shades[10] = {63, 57, 50, 44, 38, 32, 25, 19, 13, 6};
+  for (int p = 0; p < 7; ++p) {
+    for (int j = 1; j <= 10; ++j) {
+      const std::uint8_t v = wide(shades[j - 1]);
+      const Rgb expected = {masks[p] & 4 ? v : std::uint8_t{0}, masks[p] & 2 ? v : std::uint8_t{0},
+                            masks[p] & 1 ? v : std::uint8_t{0}};
+      EXPECT_EQ(image.palette[static_cast<std::size_t>(10 * p + j)], expected) << 10 * p + j;
+    }
+  }
+  LoadPalette("Gfx\\game.pal");
+  auto game = [&](int index) {
+    std::uint8_t r = 0, g = 0, b = 0;
+    GetDacEntry(index, r, g, b);
+    return Rgb{wide(r), wide(g), wide(b)};
+  };
+  const int tankColours[8] = {5, 30, 180, 210, 28, 185, 215, 129};
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_EQ(image.palette[static_cast<std::size_t>(70 + i)], game(tankColours[i - 1])) << 70 + i;
+  }
+  EXPECT_EQ(image.palette[79], game(43));
+  EXPECT_EQ(image.palette[80], (Rgb{0, 0, 0}));
+
+  // The title's letters, from y 12 on and centred on x 319, in colour 79 within its panel.
+  int title = 0;
+  for (int y = 6; y <= 24; ++y) {
+    for (int x = 319 - 205; x <= 319 + 205; ++x) title += image.At(x, y) == 79;
+  }
+  EXPECT_GT(title, 100);
 }
 
 // The first rocket rises from x0 = round(0.45 W) + Random(W div 10) at the bottom row with the

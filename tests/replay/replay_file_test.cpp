@@ -16,8 +16,8 @@ Replay Sample() {
   r.started = "2024-05-01 12:00:00";
   r.width = 800;
   r.height = 600;
-  for (int i = 0; i < ReplaySettingCount; ++i) r.settings[i] = ReplaySettingIsFlag(i) ? 1 : 7;
-  r.settings[9] = 3;  // Resolution 3 is 800x600
+  for (int i = 0; i < SettingCount; ++i) r.settings[i] = Settings[i].IsFlag() ? 1 : 7;
+  r.settings[SettingIndex(Resolution)] = Mode800x600;
   r.seats = {{0, 0, "Ann #1"}, {0, 0, std::string("Bj\x9Brn \"x\"", 10)}};
   return r;
 }
@@ -70,7 +70,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBack) {
   ASSERT_TRUE(ParseReplay(SampleText(), r, error)) << error;
   EXPECT_EQ(r.game, "1.0");
   EXPECT_EQ(r.width, 800);
-  EXPECT_EQ(r.settings[9], 3);
+  EXPECT_EQ(r.settings[SettingIndex(Resolution)], Mode800x600);
   ASSERT_EQ(r.seats.size(), 2u);
   EXPECT_EQ(r.seats[0].name, "Ann #1");
   EXPECT_EQ(r.seats[1].name, std::string("Bj\x9Brn \"x\"", 10));

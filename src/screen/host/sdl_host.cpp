@@ -210,9 +210,8 @@ class SdlHost final : public Host {
     FitWindow();
     SetFrameInterval();
     pads_.Open();
-    // The window is shown with the first picture the game presents, so it never shows an
-    // empty black frame first: that whole-window present (the X server's first copy of the
-    // window's pixels) used to come before the menu's own.
+    // The window is shown with the first picture the game presents, so the X server's first
+    // copy of the window's pixels is the menu's own picture, never an empty black frame.
     lastPump_ = Clock::now();
     return grOk;
   }
