@@ -1,5 +1,6 @@
-/* What SDL and the X server cost without the game: the floor under the first menu frame and
-   under a whole present. Not part of the build:
+/* What SDL and the X server cost without the game: the floor under the first menu frame, under
+   the menu's memory and under a whole present. Built with the benchmarks (build/bench/sdl_floor),
+   or alone:
      cc -O2 bench/sdl_floor.c -o /tmp/sdl_floor $(pkg-config --cflags --libs sdl2)
      xvfb-run -s "-screen 0 1920x1080x24" /tmp/sdl_floor first      # video start to a first frame
      xvfb-run -s "-screen 0 1920x1080x24" /tmp/sdl_floor copy 1280 960  # 300 whole sends

@@ -106,8 +106,8 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
     // stores of a row made in a buffer and copied.
     for (int y = r.y; y < r.y + r.h; ++y) {
       const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * width + r.x;
-      std::uint32_t* top = out + static_cast<std::ptrdiff_t>(y) * 2 * pitch +
-                           static_cast<std::ptrdiff_t>(r.x) * 2;
+      std::uint32_t* top =
+          out + static_cast<std::ptrdiff_t>(y) * 2 * pitch + static_cast<std::ptrdiff_t>(r.x) * 2;
       std::uint32_t* bottom = top + pitch;
       int x = 0;
       for (; x + 4 <= r.w; x += 4) {
@@ -118,8 +118,8 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom + 2 * x), first);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom + 2 * x + 4), second);
       }
-      for (; x < r.w; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] =
-          palette[src[x]];
+      for (; x < r.w; ++x)
+        top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = palette[src[x]];
     }
     return;
   }
@@ -231,12 +231,12 @@ void SmoothScaler::Convert(const std::uint8_t* indices, int width, const std::ui
     const std::uint16_t* weights = colWeights_.data() + static_cast<std::size_t>(d.x) * 4;
     for (; k + 4 <= n; k += 4) {
       const Tap* t = cols + k;
-      const __m128i p = _mm_set_epi32(
-          static_cast<int>(colours[t[3].a]), static_cast<int>(colours[t[2].a]),
-          static_cast<int>(colours[t[1].a]), static_cast<int>(colours[t[0].a]));
-      const __m128i q = _mm_set_epi32(
-          static_cast<int>(colours[t[3].b]), static_cast<int>(colours[t[2].b]),
-          static_cast<int>(colours[t[1].b]), static_cast<int>(colours[t[0].b]));
+      const __m128i p =
+          _mm_set_epi32(static_cast<int>(colours[t[3].a]), static_cast<int>(colours[t[2].a]),
+                        static_cast<int>(colours[t[1].a]), static_cast<int>(colours[t[0].a]));
+      const __m128i q =
+          _mm_set_epi32(static_cast<int>(colours[t[3].b]), static_cast<int>(colours[t[2].b]),
+                        static_cast<int>(colours[t[1].b]), static_cast<int>(colours[t[0].b]));
       const __m128i wLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + k * 4));
       const __m128i wHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + k * 4 + 8));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + k), MixVector(p, q, wLo, wHi));

@@ -523,10 +523,10 @@ class SdlHost final : public Host {
       timespec cpu{}, real{};
       clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
       clock_gettime(CLOCK_REALTIME, &real);
-      std::fprintf(stderr, "first frame: %.1f ms CPU from exec, at %.1f ms\n",
-                   static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6,
-                   static_cast<double>(real.tv_sec) * 1e3 +
-                       static_cast<double>(real.tv_nsec) / 1e6);
+      std::fprintf(
+          stderr, "first frame: %.1f ms CPU from exec, at %.1f ms\n",
+          static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6,
+          static_cast<double>(real.tv_sec) * 1e3 + static_cast<double>(real.tv_nsec) / 1e6);
     }
     pads_.Open();
   }
