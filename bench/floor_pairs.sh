@@ -16,7 +16,7 @@ set -uo pipefail
 
 build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "reason=no build folder ${1:-build}"; exit 0; }
 pairs=${2:-7}
-game=$build/game
+game=$(cd "$build/game" 2>/dev/null && pwd -P) || { echo "reason=no game folder at $build/game"; exit 0; }
 [ -x "$game/brunok" ] || { echo "reason=no program at $game/brunok"; exit 0; }
 command -v xvfb-run >/dev/null || { echo "reason=no xvfb-run"; exit 0; }
 [ -z "${BENCH_NO_DISPLAY:-}" ] || { echo "reason=BENCH_NO_DISPLAY"; exit 0; }
