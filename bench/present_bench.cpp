@@ -50,6 +50,13 @@ void BM_ConvertFrame(benchmark::State& state) {
   state.SetLabel(SizeLabel(width, height));
 }
 
+// The host's window (the only one).
+SDL_Window* TheWindow() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  return nullptr;
+}
+
 // The renderer and the window size the host chose, for the label.
 std::string RendererLabel() {
   for (Uint32 id = 1; id < 64; ++id) {
@@ -77,9 +84,12 @@ double ThreadCpuSeconds() {
 // A changed screen and a wait that ends at once: the host presents before it waits. The screen
 // is full of noise so that nothing about the picture makes the copy cheaper than a game frame.
 // Second argument 1: every frame changes a colour of the DAC, so the whole frame is presented
-// (a fade's step); 0: a 16x16 square changes (the blinking marker's kind of frame).
+// (a fade's step); 0: a 16x16 square changes (the blinking marker's kind of frame). Third
+// argument 1: the window fills the screen first (as F11 or Alt+Enter does), so the picture is
+// at the scale the screen's size gives it.
 void BM_PresentFrame(benchmark::State& state) {
   const bool whole = state.range(1) != 0;
+  const bool fullscreen = state.range(2) != 0;
   int width = 0, height = 0;
   if (!SizeOf(state, width, height)) return;
   SetHost(MakeSdlHost());
@@ -96,6 +106,21 @@ void BM_PresentFrame(benchmark::State& state) {
   }
   Host& host = CurrentHost();
   host.WaitEvent(host.Now());
+  if (fullscreen) {
+    SDL_Window* window = TheWindow();
+    if (window == nullptr || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      state.SkipWithError("the window cannot fill the screen");
+      CloseGraph();
+      SetHost(nullptr);
+      return;
+    }
+    // The host takes up the new size from the window's events.
+    for (int i = 0; i < 20; ++i) {
+      SDL_Delay(10);
+      SetDacEntry(1, static_cast<std::uint8_t>(i & 63), 0, 0);
+      host.WaitEvent(host.Now());
+    }
+  }
   const std::string label = SizeLabel(width, height) + " " + RendererLabel();
   double total = 0.0, worst = 0.0, cpu = 0.0;
   int runs = 0, color = 0;
@@ -217,8 +242,9 @@ void Modes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ConvertFrame)->Apply(Modes)->Unit(benchmark::kMicrosecond);
 void ModesWholeAndSmall(benchmark::internal::Benchmark* b) {
-  for (int whole : {1, 0})
-    for (int mode : {2, 3, 4, 6}) b->Args({mode, whole});
+  for (int fullscreen : {0, 1})
+    for (int whole : {1, 0})
+      for (int mode : {2, 3, 4, 6}) b->Args({mode, whole, fullscreen});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #   BENCH_IDLE_SECONDS  how long idle_cpu.sh watches the menu (default 10)
 #   BENCH_XVFB_SCREEN   the Xvfb screen (default 1920x1080x24)
 #   BENCH_NO_DISPLAY    when set, no Xvfb is started (the rows that need one say n/a)
+#   BENCH_RUNS          runs of the side-by-side rows (present at every layout, start-up and
+#                       memory against SDL alone), interleaved; default 5
 set -u
 set -o pipefail
 
@@ -19,6 +21,7 @@ bin=$build/bench
 load_procs=${BENCH_LOAD_PROCS:-1}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
 screen=${BENCH_XVFB_SCREEN:-1920x1080x24}
+runs=${BENCH_RUNS:-5}
 
 work=$(mktemp -d /tmp/brunok-bench.XXXXXX)
 busy_pids=()
@@ -218,6 +221,61 @@ present_rows() {  # file what [compare: the row is for comparison, with no targe
 present_rows "$work/present.json" "as the game starts it (software path)"
 present_rows "$work/present_sw.json" "SDL's OpenGL renderer (Mesa llvmpipe here), for comparison" compare
 
+# --- Every layout against a 1280x1024 frame ------------------------------------------------------
+
+# Whole frames (a DAC change each), in a window and filling the screen, on two screens: 1920x1080
+# (640x480 at scale 2, 800x600 and 1024x768 smoothed to 1440x1080 when filling it) and 1600x1200
+# (800x600 at scale 2). The runs alternate between the screens; each run's 1280x1024 window frame
+# is the bar for that run's other frames.
+screens=(1920x1080x24 1600x1200x24)
+if [ -x "$bin/bench_present" ] && $have_xvfb; then
+  say "whole presents at every layout, $runs runs on ${screens[*]}"
+  for ((i = 1; i <= runs; ++i)); do
+    for sc in "${screens[@]}"; do
+      for _ in 1 2; do
+        xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 $sc" "$bin/bench_present" \
+          --benchmark_filter='BM_PresentFrame/./1/' --benchmark_out="$work/layout_${sc}_$i.json" \
+          --benchmark_out_format=json >/dev/null 2>>"$work/errors.txt"
+        grep -q '"error_message": "no display' "$work/layout_${sc}_$i.json" 2>/dev/null || break
+      done
+    done
+  done
+fi
+# "min median max" of numbers, one a line.
+spread() { sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+three() { awk -v f="$2" '{ printf f " / " f " / " f, $1, $2, $3 }' <<<"$1"; }  # "a b c" format
+layout_row() {  # screen mode fullscreen what
+  local sc=$1 m=$2 full=$3 what=$4 i cpu bar label ratios cpus bars
+  cpus="" bars="" ratios=""
+  for ((i = 1; i <= runs; ++i)); do
+    cpu=$(bench_field "$work/layout_${sc}_$i.json" "BM_PresentFrame/$m/1/$full/" cpu_ms)
+    bar=$(bench_field "$work/layout_${sc}_$i.json" "BM_PresentFrame/6/1/0/" cpu_ms)
+    [ -n "$cpu" ] && [ -n "$bar" ] || continue
+    label=$(bench_field "$work/layout_${sc}_$i.json" "BM_PresentFrame/$m/1/$full/" label)
+    cpus+="$cpu"$'\n'; bars+="$bar"$'\n'
+    ratios+=$(awk -v a="$cpu" -v b="$bar" 'BEGIN { printf "%.3f", a / b }')$'\n'
+  done
+  if [ -z "$cpus" ]; then
+    na "Present a whole $(size_of "$m") frame, $what, Xvfb ${sc%x24}" "not measured" "CPU ≤ 0.5 ms and ≤ the 1280x1024 frame's"
+    return
+  fi
+  local c r b
+  c=$(printf '%s' "$cpus" | spread); r=$(printf '%s' "$ratios" | spread); b=$(printf '%s' "$bars" | spread)
+  local med ratio
+  med=$(awk '{ print $2 }' <<<"$c"); ratio=$(awk '{ print $2 }' <<<"$r")
+  local v
+  # A 1280x1024 frame is its own bar; a screen larger than it only adds the black around it.
+  [ "$m" = 6 ] && ratio=0
+  v=$(awk -v c="$med" -v r="$ratio" 'BEGIN { print (c <= 0.5 && r <= 1.0 ? "ok" : "**MISSED**") }')
+  row "Present a whole $(size_of "$m") frame, $what, Xvfb ${sc%x24} (${label#* })" \
+      "CPU $(three "$c" '%.3f') ms (min / median / max of $runs); the 1280x1024 window frame $(three "$b" '%.3f') ms; ratio $(three "$r" '%.2f')" \
+      "CPU ≤ 0.5 ms and ≤ the 1280x1024 frame's" "$v"
+}
+for m in 2 3 4 6; do layout_row 1920x1080x24 $m 1 "filling the screen"; done
+layout_row 1920x1080x24 2 0 "in a window"
+layout_row 1600x1200x24 3 0 "in a window"
+for m in 2 4 6; do layout_row 1600x1200x24 $m 1 "filling the screen"; done
+
 # --- The ground --------------------------------------------------------------------------------
 
 if [ -x "$bin/bench_settle" ]; then
@@ -364,6 +422,42 @@ startup_row headless_ms "Start to the first menu frame, headless (wall time of t
 startup_row sdl_ms "Start to the first menu frame, SDL on Xvfb, with the menu's fade-in"
 startup_row sdl_nofade_ms "Start to the first menu frame, SDL on Xvfb, Fading=false (the game's own waits: none)" 30
 
+# --- Against SDL alone: the first picture and the menu's memory ----------------------------------
+
+if $have_xvfb; then
+  say "the first picture and the menu's memory against SDL alone, $runs pairs"
+  "$here/floor_pairs.sh" "$build" "$runs" > "$work/floor.txt" 2>>"$work/errors.txt"
+fi
+floor_reason=$(kv "$work/floor.txt" reason)
+$have_xvfb || floor_reason="no display"
+floor_row() {  # what game-key floor-key over-key unit target limit(of the over's median)
+  local g f o v
+  g=$(kv "$work/floor.txt" "$2"); f=$(kv "$work/floor.txt" "$3"); o=$(kv "$work/floor.txt" "$4")
+  if [ -z "$g" ] || [ -z "$f" ]; then na "$1" "${floor_reason:-not measured}" "$6"; return; fi
+  v="-"
+  [ -n "$7" ] && v=$(verdict_at_most "$(awk '{ print $2 }' <<<"$o")" "$7")
+  row "$1" "game $(three "$g" '%.1f') $5, SDL alone $(three "$f" '%.1f') $5, the game's own $(three "$o" '%.1f') $5 (min / median / max of $(kv "$work/floor.txt" pairs) pairs)" "$6" "$v"
+}
+floor_row "From the exec to the first picture (Fading=false), against bench/sdl_floor.c first" \
+  startup_game_ms startup_floor_ms startup_own_ms ms "the game's own ≤ 2 ms (median)" 2
+if [ -n "$(kv "$work/floor.txt" startup_game_cpu_ms)" ]; then
+  g=$(kv "$work/floor.txt" startup_game_cpu_ms); f=$(kv "$work/floor.txt" startup_floor_cpu_ms)
+  row "CPU from the exec to the first picture, against bench/sdl_floor.c first" \
+      "game $(three "$g" '%.1f') ms, SDL alone $(three "$f" '%.1f') ms" "-" "-"
+fi
+kib_to_mib() { awk '{ printf "%.2f %.2f %.2f", $1 / 1024, $2 / 1024, $3 / 1024 }' <<<"$1"; }
+for res in 640 1280; do
+  g=$(kv "$work/floor.txt" "rss_${res}_game_kib"); f=$(kv "$work/floor.txt" "rss_${res}_floor_kib")
+  o=$(kv "$work/floor.txt" "rss_${res}_over_kib")
+  [ $res = 640 ] && what="640x480 (a 1280x960 window)" || what="1280x1024"
+  target="-"; [ $res = 640 ] && target="within 2 MiB of SDL alone (median)"
+  if [ -z "$g" ]; then na "RSS at the menu, $what, against bench/sdl_floor.c hold" "${floor_reason:-not measured}" "$target"; continue; fi
+  v="-"; [ $res = 640 ] && v=$(verdict_at_most "$(awk '{ print $2 }' <<<"$o")" 2048)
+  row "RSS at the menu, $what, against bench/sdl_floor.c hold with the same window" \
+      "game $(three "$(kib_to_mib "$g")" '%.2f') MiB, SDL alone $(three "$(kib_to_mib "$f")" '%.2f') MiB, over $(three "$(kib_to_mib "$o")" '%.2f') MiB (min / median / max of $(kv "$work/floor.txt" pairs) pairs)" \
+      "$target" "$v"
+done
+
 # --- Scenes of a match in a window --------------------------------------------------------------
 
 if $have_xvfb; then
@@ -451,4 +545,13 @@ echo
 echo "| Measurement | Result | Target | Verdict |"
 echo "|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# What recording costs and how large a recording is, when that script is here.
+if [ -x "$here/recording.sh" ]; then
+  say "recording (bench/recording.sh)"
+  echo
+  echo "Recording (bench/recording.sh):"
+  echo
+  "$here/recording.sh" "$build" 2>>"$work/errors.txt"
+fi
 exit 0

@@ -1,5 +1,6 @@
-/* What SDL and the X server cost without the game: the floor under the first menu frame and
-   under a whole present. Not part of the build:
+/* What SDL and the X server cost without the game: the floor under the first menu frame, under
+   the menu's memory and under a whole present. Built with the benchmarks (build/bench/sdl_floor),
+   or alone:
      cc -O2 bench/sdl_floor.c -o /tmp/sdl_floor $(pkg-config --cflags --libs sdl2)
      xvfb-run -s "-screen 0 1920x1080x24" /tmp/sdl_floor first      # video start to a first frame
      xvfb-run -s "-screen 0 1920x1080x24" /tmp/sdl_floor copy 1280 960  # 300 whole sends
@@ -7,6 +8,9 @@
    once, shown and sent, then quit; prints the wall and process CPU time to that frame and the
    real-time clock then (in ms since 1970: less the launcher's `date +%s%3N` it is the time
    from exec, as bench/startup_time.sh takes it for the game).
+   "hold W H MS": the floor under the menu's memory: a hidden W x H window, its surface filled,
+   shown and sent once, then MS ms of waiting on its events (as the menu waits for a key); its
+   maximum resident size is read by /usr/bin/time, as bench/peak_memory.sh reads the game's.
    "copy": a shown window of W x H whose surface is filled and sent 300 times with
    SDL_UpdateWindowSurface, nothing converted; prints the mean and the median wall time. */
 #include <SDL.h>
@@ -28,7 +32,9 @@ static int Compare(const void* a, const void* b) {
 
 int main(int argc, char** argv) {
   const int copy = argc > 1 && strcmp(argv[1], "copy") == 0;
+  const int hold = argc > 1 && strcmp(argv[1], "hold") == 0;
   const int w = argc > 3 ? atoi(argv[2]) : 1280, h = argc > 3 ? atoi(argv[3]) : 960;
+  const int holdMs = hold && argc > 4 ? atoi(argv[4]) : 0;
   const double start = Ms(CLOCK_MONOTONIC);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
@@ -41,6 +47,12 @@ int main(int argc, char** argv) {
     memset(surface->pixels, 0x40, (size_t)surface->pitch * (size_t)surface->h);
     SDL_ShowWindow(window);
     SDL_UpdateWindowSurface(window);
+    if (hold) {
+      const double until = Ms(CLOCK_MONOTONIC) + holdMs;
+      SDL_Event event;
+      while (Ms(CLOCK_MONOTONIC) < until)
+        if (SDL_WaitEventTimeout(&event, (int)(until - Ms(CLOCK_MONOTONIC)) + 1) == 0) break;
+    }
     printf("first frame: %.1f ms wall from SDL's start, %.1f ms CPU from exec, at %.1f ms\n",
            Ms(CLOCK_MONOTONIC) - start, Ms(CLOCK_PROCESS_CPUTIME_ID), Ms(CLOCK_REALTIME));
   } else {

@@ -87,7 +87,7 @@ if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS 
-      "libsdl2-2.0-0, libpng16-16, libwslay1, libstdc++6, libgcc-s1, libc6")
+      "libsdl2-2.0-0, libwslay1, libc6")
 endif()
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
 include(CPack)

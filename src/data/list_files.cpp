@@ -23,13 +23,19 @@ int HexDigit(char c) {
   return -1;
 }
 
-void ShowProgress(const ListReader& r) {
+void ShowProgress(ListReader& r) {
   if (!r.showProgress) return;
   const Real size = static_cast<Real>(r.size());
   const Real percent = 100 - 100 * (size - static_cast<Real>(r.count)) / size;
-  GotoXY(r.progressX, r.progressY);
   // nearbyint rounds to the nearest integer, halves to the even neighbour.
-  WriteText(std::to_string(RoundHalfEven(percent)) + "%");
+  const auto shown = RoundHalfEven(percent);
+  // The same figure again would write the same characters in the same place: the console and
+  // its cursor stay as they are, so it is written only when it changes.
+  if (r.percentShown && shown == r.lastPercent) return;
+  r.percentShown = true;
+  r.lastPercent = shown;
+  GotoXY(r.progressX, r.progressY);
+  WriteText(std::to_string(shown) + "%");
 }
 
 // One byte of the file: counted, shown, and returned decoded; the key moves on.

@@ -30,6 +30,8 @@ struct ListReader {
   bool showProgress = false;    // write the percentage at (progressX, progressY) per byte
   int progressX = 1;
   int progressY = 1;
+  bool percentShown = false;  // the percentage written last, to write it only when it changes
+  int lastPercent = 0;
 
   std::size_t size() const { return bytes.size(); }
   bool AtEnd() const { return count >= bytes.size(); }

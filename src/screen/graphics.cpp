@@ -3,14 +3,16 @@
 #include "screen/graphics.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "base/game_state.h"
 #include "screen/font.h"
@@ -73,26 +75,68 @@ void Column(int x, int y1, int y2, int color) {
   }
 }
 
-// Reads the driver file: grOk with the modes it lists, or the error code for the file.
+// A whole number as a stream reads one: blanks skipped, a sign, the digits; false when there is
+// none or it does not fit an int. at moves past what was read.
+bool ReadInt(std::string_view s, std::size_t& at, int& value) {
+  while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+  std::size_t i = at;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  if (i == s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+  long long v = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > 1LL << 32) v = 1LL << 32;  // far out of range either way
+  }
+  if (negative) v = -v;
+  if (v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  at = i;
+  return true;
+}
+
+// The next blank-separated character, or none.
+bool ReadChar(std::string_view s, std::size_t& at, char& c) {
+  while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+  if (at == s.size()) return false;
+  c = s[at++];
+  return true;
+}
+
+// One line of the driver file: "MODE WIDTHxHEIGHT" and nothing after it.
+bool ParseModeLine(std::string_view line, ModeEntry& m) {
+  std::size_t at = 0;
+  char x = 0, rest = 0;
+  return ReadInt(line, at, m.mode) && ReadInt(line, at, m.width) && ReadChar(line, at, x) &&
+         x == 'x' && ReadInt(line, at, m.height) && !ReadChar(line, at, rest);
+}
+
+// Reads the driver file: grOk with the modes it lists, or the error code for the file. Plain C
+// files and our own number reading: the program's start needs no C++ stream (and its locale).
 int ReadDriverFile(const std::string& path, std::vector<ModeEntry>& modes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return grFileNotFound;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return grFileNotFound;
-  std::string line;
-  if (!std::getline(in, line)) return grInvalidDriver;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.rfind(DriverSignature, 0) != 0) return grInvalidDriver;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::istringstream ls(line);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return grFileNotFound;
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  std::fclose(in);
+  // The lines as getline gives them: split at each newline, no empty line after the last one.
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line(text.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  if (lines.empty()) return grInvalidDriver;
+  if (lines[0].rfind(DriverSignature, 0) != 0) return grInvalidDriver;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
     ModeEntry m{};
-    char x = 0;
-    std::string rest;
-    if (!(ls >> m.mode >> m.width >> x >> m.height) || x != 'x' || (ls >> rest)) {
-      return grInvalidDriver;
-    }
+    if (!ParseModeLine(lines[i], m)) return grInvalidDriver;
     int w = 0, h = 0;
     if (!ModeSize(m.mode, w, h) || w != m.width || h != m.height) return grInvalidDriver;
     modes.push_back(m);

@@ -6,11 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string>
 
 #include "base/keys.h"
 #include "screen/host/host.h"
@@ -169,10 +170,12 @@ void WriteState(const std::string& file) {
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error) {
   tokens.clear();
-  std::istringstream in(text);
-  std::string line;
   int lineNo = 0;
-  while (std::getline(in, line)) {
+  // The lines as getline gives them, without a C++ stream (and its locale) at the start.
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t next = std::min(text.find('\n', from), text.size());
+    std::string line = text.substr(from, next - from);
+    from = next + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t i = line.find_first_not_of(" \t");

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +170,8 @@ class PictureReader {
     std::size_t count = 0;
     for (; count < carryCount_; ++count) line_[count] = carryValue_;
     while (count < lineLength_) {
+      count = DecodeFromBuffer(count);
+      if (count >= lineLength_) break;
       std::uint8_t b = NextByte();
       if ((b & pcx::RunFlag) == pcx::RunFlag) {
         std::size_t run = b & pcx::RunCountMask;
@@ -180,6 +183,37 @@ class PictureReader {
       }
     }
     carryCount_ = count - lineLength_;
+  }
+
+  // Decodes from the read buffer while a whole run (two bytes) is surely in it; returns the
+  // count reached. Kept in locals: the line's bytes may alias anything, members would be
+  // read again after every one.
+  std::size_t DecodeFromBuffer(std::size_t count) {
+    const std::uint8_t* const in = readBuffer_.data();
+    std::uint8_t* const line = line_.data();
+    std::size_t pos = readPos_;
+    const std::size_t end = readCount_;
+    const std::size_t length = lineLength_;
+    std::uint8_t carry = carryValue_;
+    while (count < length && end - pos >= 2) {
+      const std::uint8_t b = in[pos++];
+      if ((b & pcx::RunFlag) == pcx::RunFlag) {
+        const std::size_t run = b & pcx::RunCountMask;
+        const std::uint8_t value = in[pos++];
+        if (run <= 4) {
+          for (std::size_t k = 0; k < run; ++k) line[count + k] = value;
+        } else {
+          std::memset(line + count, value, run);
+        }
+        count += run;
+        carry = value;
+      } else {
+        line[count++] = b;
+      }
+    }
+    readPos_ = pos;
+    carryValue_ = carry;
+    return count;
   }
 
   std::string name_;

@@ -38,7 +38,7 @@ case $mode in
     [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
     deb=${debs[0]}
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libsdl2-2.0-0 libpng16-16 libwslay1; do
+    for lib in libsdl2-2.0-0 libwslay1; do
       [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = brunok ] || fail "package name: $(dpkg-deb -f "$deb" Package)"

@@ -6,7 +6,35 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#if defined(__SSE2__)
+// Four palette colours, the first from the lowest index.
+inline __m128i Colours(const std::uint32_t palette[256], const std::uint8_t* src) {
+  return _mm_set_epi32(static_cast<int>(palette[src[3]]), static_cast<int>(palette[src[2]]),
+                       static_cast<int>(palette[src[1]]), static_cast<int>(palette[src[0]]));
+}
+
+// Each byte of p and q mixed, (p * (256 - w) + q * w) / 256 as Mix does it, for the 16-bit
+// weights w of the pixels' bytes: lo for the first two pixels, hi for the other two.
+inline __m128i MixVector(__m128i p, __m128i q, __m128i wLo, __m128i wHi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i lo = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_sub_epi16(full, wLo)),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), wLo)),
+      8);
+  const __m128i hi = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_sub_epi16(full, wHi)),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), wHi)),
+      8);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
 
 // One row of the rectangle, each pixel repeated scale times.
 void ConvertRow(const std::uint8_t* src, int count, const std::uint32_t palette[256], int scale,
@@ -72,6 +100,30 @@ void ConvertScaled(const std::uint8_t* indices, int width, PixelRect r,
     }
     return;
   }
+#if defined(__SSE2__)
+  if (scale == 2) {
+    // Four colours at a time, each doubled, stored to both rows of their blocks: half the
+    // stores of a row made in a buffer and copied.
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * width + r.x;
+      std::uint32_t* top =
+          out + static_cast<std::ptrdiff_t>(y) * 2 * pitch + static_cast<std::ptrdiff_t>(r.x) * 2;
+      std::uint32_t* bottom = top + pitch;
+      int x = 0;
+      for (; x + 4 <= r.w; x += 4) {
+        const __m128i c = Colours(palette, src + x);
+        const __m128i first = _mm_unpacklo_epi32(c, c), second = _mm_unpackhi_epi32(c, c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(top + 2 * x), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(top + 2 * x + 4), second);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom + 2 * x), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom + 2 * x + 4), second);
+      }
+      for (; x < r.w; ++x)
+        top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = palette[src[x]];
+    }
+    return;
+  }
+#endif
   // A scaled row is made once in a buffer that stays in the cache, then copied to each row of
   // its block: the window's pixels are only written, in long runs, never read back.
   thread_local std::vector<std::uint32_t> row;
@@ -133,6 +185,11 @@ void SmoothScaler::Prepare(int modeWidth, int modeHeight, const PictureLayout& l
   };
   taps(modeWidth, layout.at.w, cols_);
   taps(modeHeight, layout.at.h, rows_);
+  // Each column's weight once for every byte of its pixel, as the mixing four at a time takes it.
+  colWeights_.resize(cols_.size() * 4);
+  for (std::size_t k = 0; k < cols_.size(); ++k)
+    std::fill_n(colWeights_.begin() + static_cast<std::ptrdiff_t>(k * 4), 4,
+                static_cast<std::uint16_t>(cols_[k].w));
 }
 
 PixelRect SmoothScaler::Covering(PixelRect r) const {
@@ -160,12 +217,34 @@ void SmoothScaler::Convert(const std::uint8_t* indices, int width, const std::ui
   lineA_.resize(n);
   lineB_.resize(n);
   const Tap* cols = cols_.data() + d.x;
-  // A frame row mixed across into line.
+  // The frame columns the taps read: both grow with the shown column.
+  const int firstColumn = cols[0].a;
+  const int lastColumn = std::max(cols[n - 1].a, cols[n - 1].b);
+  colours_.resize(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+  // A frame row mixed across into line: its colours first, then each shown pixel from two.
   auto across = [&](int row, std::vector<std::uint32_t>& line) {
     const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(row) * width;
-    for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t* colours = colours_.data() - firstColumn;  // indexed by frame column
+    for (int x = firstColumn; x <= lastColumn; ++x) colours[x] = palette[src[x]];
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const std::uint16_t* weights = colWeights_.data() + static_cast<std::size_t>(d.x) * 4;
+    for (; k + 4 <= n; k += 4) {
+      const Tap* t = cols + k;
+      const __m128i p =
+          _mm_set_epi32(static_cast<int>(colours[t[3].a]), static_cast<int>(colours[t[2].a]),
+                        static_cast<int>(colours[t[1].a]), static_cast<int>(colours[t[0].a]));
+      const __m128i q =
+          _mm_set_epi32(static_cast<int>(colours[t[3].b]), static_cast<int>(colours[t[2].b]),
+                        static_cast<int>(colours[t[1].b]), static_cast<int>(colours[t[0].b]));
+      const __m128i wLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + k * 4));
+      const __m128i wHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + k * 4 + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + k), MixVector(p, q, wLo, wHi));
+    }
+#endif
+    for (; k < n; ++k) {
       const Tap& t = cols[k];
-      line[k] = Mix(palette[src[t.a]], palette[src[t.b]], t.w);
+      line[k] = Mix(colours[t.a], colours[t.b], t.w);
     }
   };
   int haveA = -1, haveB = -1;  // the frame rows lineA_ and lineB_ hold
@@ -189,6 +268,15 @@ void SmoothScaler::Convert(const std::uint8_t* indices, int width, const std::ui
       across(t.b, lineB_);
       haveB = t.b;
     }
-    for (std::size_t k = 0; k < n; ++k) dst[k] = Mix(lineA_[k], lineB_[k], t.w);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi16(static_cast<short>(t.w));
+    for (; k + 4 <= n; k += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineA_.data() + k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineB_.data() + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), MixVector(a, b, w, w));
+    }
+#endif
+    for (; k < n; ++k) dst[k] = Mix(lineA_[k], lineB_[k], t.w);
   }
 }

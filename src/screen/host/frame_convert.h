@@ -48,5 +48,7 @@ class SmoothScaler {
     unsigned w = 0;    // b's weight out of 256
   };
   std::vector<Tap> cols_, rows_;
+  std::vector<std::uint16_t> colWeights_;     // each column's w, four times over
+  std::vector<std::uint32_t> colours_;        // a frame row's colours, over the columns read
   std::vector<std::uint32_t> lineA_, lineB_;  // two frame rows mixed across, over d's columns
 };

@@ -8,6 +8,7 @@
 // renderer instead.
 #include <SDL.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,9 +210,10 @@ class SdlHost final : public Host {
 
     FitWindow();
     SetFrameInterval();
-    pads_.Open();
     // The window is shown with the first picture the game presents, so the X server's first
-    // copy of the window's pixels is the menu's own picture, never an empty black frame.
+    // copy of the window's pixels is the menu's own picture, never an empty black frame. The
+    // pads are started after that picture too (SDL's game controllers take a millisecond or two
+    // to start); the pads already plugged in arrive then, before the game reads its first key.
     lastPump_ = Clock::now();
     return grOk;
   }
@@ -491,7 +493,8 @@ class SdlHost final : public Host {
   }
 
   void Present() {
-    if (!shown_) Show();
+    const bool first = !shown_;
+    if (first) Show();
     Framebuffer& fb = Screen();
     if (fb.width > 0 && fb.height > 0 && (fb.width != textureWidth_ || fb.height != textureHeight_))
       SetMode(fb.width, fb.height);
@@ -509,6 +512,22 @@ class SdlHost final : public Host {
       PresentToSurface(fb, hasFrame, newColours, changed);
     shownDac_ = DacChanges();
     lastPresent_ = Clock::now();
+    if (first) AfterFirstPicture();
+  }
+
+  void AfterFirstPicture() {
+    // BRUNOK_TRACE_START (bench/startup_time.sh): when the first picture was sent, as
+    // bench/sdl_floor.c says it for SDL alone.
+    if (SDL_getenv("BRUNOK_TRACE_START") != nullptr) {
+      timespec cpu{}, real{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+      clock_gettime(CLOCK_REALTIME, &real);
+      std::fprintf(
+          stderr, "first frame: %.1f ms CPU from exec, at %.1f ms\n",
+          static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6,
+          static_cast<double>(real.tv_sec) * 1e3 + static_cast<double>(real.tv_nsec) / 1e6);
+    }
+    pads_.Open();
   }
 
   // The colour table in a pixel format, looked up once per change of the DAC.
