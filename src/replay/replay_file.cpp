@@ -5,6 +5,7 @@
 
 #include "base/game_state.h"
 #include "base/keys.h"
+#include "replay/replay_lines.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ const SettingRef Settings[ReplaySettingCount] = {
 
 constexpr const char* Changed = "the file was changed before this line (its digest differs)";
 
-// Limits that keep every count far from overflowing.
-constexpr std::uint64_t MaxStamp = 1ull << 52;
-constexpr int MaxShots = 1 << 30;
-constexpr std::uint64_t MaxRun = 1u << 20;
 
 std::string Quote(const std::string& name) {
   std::string out = "\"";
@@ -80,10 +77,10 @@ bool Unquote(std::string_view s, std::string& name) {
 
 template <class T>
 bool Number(std::string_view s, T& v) {
-  if (s.empty() || s.size() > 20) return false;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return ReplayNumber(s, v);
 }
+
+}  // namespace
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -100,6 +97,8 @@ std::vector<std::string_view> Words(std::string_view line) {
   }
   return words;
 }
+
+namespace {
 
 bool ParseKey(std::string_view t, Keystroke& key) {
   for (const NamedKey& k : NamedKeys) {
@@ -151,19 +150,19 @@ class Reader {
   bool torn_ = false;
 };
 
-std::string Hex16(std::uint64_t v) {
+}  // namespace
+
+std::string HexDigits(std::uint64_t v, int digits) {
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(v));
+  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(v));
   return hex;
 }
 
-bool ParseHex16(std::string_view s, std::uint64_t& v) {
-  if (s.size() != 16) return false;
-  const auto r = std::from_chars(s.data(), s.data() + 16, v, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + 16;
+bool ParseHexDigits(std::string_view s, int digits, std::uint64_t& v) {
+  if (s.size() != static_cast<std::size_t>(digits)) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-
-}  // namespace
 
 std::string_view ReplaySettingName(int i) { return Settings[i].key; }
 bool ReplaySettingIsFlag(int i) { return Settings[i].flag != nullptr; }
@@ -218,7 +217,7 @@ bool ParseSeatKind(std::string_view t, int& level) {
 }
 
 std::string ReplayHeaderText(const Replay& r) {
-  std::string s = "BRUNOK-REPLAY " + std::to_string(ReplayFormatVersion) + "\n";
+  std::string s = "BRUNOK-REPLAY " + std::to_string(r.version) + "\n";
   s += "game " + r.game + "\n";
   s += "started " + r.started + "\n";
   s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
@@ -245,7 +244,7 @@ std::uint64_t ReplayEventLast(const ReplayEvent& e) {
 
 std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
   const std::string delta = std::to_string(e.at - previous);
-  const std::string digest = e.digested ? " " + Hex16(e.digest) : "";
+  const std::string digest = e.digested ? " " + HexDigits(e.digest, 16) : "";
   switch (e.kind) {
     case ReplayEvent::Key:
       if (e.count > 1) return ReplayKeyRunLine(e.key, e.every, e.count);
@@ -253,7 +252,7 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
     case ReplayEvent::Seed: return "s " + delta + " " + std::to_string(e.seed) + "\n";
     case ReplayEvent::Check:
       return "c " + delta + " " + std::to_string(e.round) + " " + std::to_string(e.shot) + " " +
-             Hex16(e.hash) + digest + "\n";
+             HexDigits(e.hash, 16) + digest + "\n";
     case ReplayEvent::End:
       return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) +
              digest + "\n";
@@ -305,10 +304,16 @@ class ReplayParser {
         !SeatLines() || !EventsLine()) {
       return false;
     }
+    ReplayLineReader lines(text_);
+    std::string what;
     while (in_.Next(line_)) {
       if (line_.empty()) continue;
       if (r_.complete) return Fail("events after the end of the match");
-      if (!EventLine()) return false;
+      if (r_.version == 1) {
+        if (!EventLine()) return false;
+      } else if (!lines.Read(line_, r_, what)) {
+        return Fail(what);
+      }
     }
     r_.torn = in_.Torn();
     return true;
@@ -332,7 +337,7 @@ class ReplayParser {
     return true;
   }
 
-  // "BRUNOK-REPLAY 1": a file of this game, in the format this program reads.
+  // "BRUNOK-REPLAY 2": a file of this game, in a format this program reads.
   bool FormatLine() {
     if (!in_.Next(line_)) {
       return Refuse(in_.Torn() ? "the file ends inside its header" : "the file is empty");
@@ -341,10 +346,12 @@ class ReplayParser {
     if (w_.size() != 2 || w_[0] != "BRUNOK-REPLAY") return Refuse("not a replay file of this game");
     int version = 0;
     if (!Number(w_[1], version)) return Fail("bad format version");
-    if (version != ReplayFormatVersion) {
+    if (version < OldestReplayFormat || version > ReplayFormatVersion) {
       return Refuse("replay format version " + std::string(w_[1]) +
-                    ", this program reads version " + std::to_string(ReplayFormatVersion));
+                    ", this program reads versions " + std::to_string(OldestReplayFormat) +
+                    " to " + std::to_string(ReplayFormatVersion));
     }
+    r_.version = version;
     return true;
   }
 
@@ -439,7 +446,7 @@ class ReplayParser {
     w_ = Words(line_);
     ReplayEvent e;
     std::uint64_t delta = 0;
-    if (w_.size() < 3 || w_[0].size() != 1 || !Number(w_[1], delta) || delta > MaxStamp - at_) {
+    if (w_.size() < 3 || w_[0].size() != 1 || !Number(w_[1], delta) || delta > MostReplayStamp - at_) {
       return Fail("bad event");
     }
     at_ += delta;
@@ -474,8 +481,8 @@ class ReplayParser {
     std::uint64_t count = 1;
     if (w_.size() == 4 &&
         (w_[3].size() < 2 || w_[3][0] != '*' || !Number(w_[3].substr(1), count) || count < 2 ||
-         count > MaxRun || (delta == 0 && count > MostKeysAtOneRead) ||
-         delta * (count - 1) > MaxStamp - at_)) {
+         count > MostKeysInARow || (delta == 0 && count > MostKeysAtOneRead) ||
+         delta * (count - 1) > MostReplayStamp - at_)) {
       return Fail("bad repeat " + std::string(w_[3]));
     }
     e.count = static_cast<std::uint32_t>(count);
@@ -487,10 +494,10 @@ class ReplayParser {
   bool CheckEvent(ReplayEvent& e) {
     e.kind = ReplayEvent::Check;
     if (w_.size() < 5 || w_.size() > 6 || !Number(w_[2], e.round) || !Number(w_[3], e.shot) ||
-        e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MaxShots || w_[4].size() != 16) {
+        e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MostReplayShots || w_[4].size() != 16) {
       return Fail("bad checksum line");
     }
-    if (!ParseHex16(w_[4], e.hash)) return Fail("bad checksum " + std::string(w_[4]));
+    if (!ParseHexDigits(w_[4], 16, e.hash)) return Fail("bad checksum " + std::string(w_[4]));
     if (w_.size() == 6 && !DigestFits(w_[5], e)) return Fail(Changed);
     return true;
   }
@@ -498,7 +505,7 @@ class ReplayParser {
   bool EndEvent(ReplayEvent& e) {
     e.kind = ReplayEvent::End;
     if (w_.size() < 4 || w_.size() > 5 || !Number(w_[2], e.rounds) || !Number(w_[3], e.shots) ||
-        e.rounds < 0 || e.rounds > 32767 || e.shots < 0 || e.shots > MaxShots) {
+        e.rounds < 0 || e.rounds > 32767 || e.shots < 0 || e.shots > MostReplayShots) {
       return Fail("bad end line");
     }
     if (w_.size() == 5 && !DigestFits(w_[4], e)) return Fail(Changed);
@@ -512,7 +519,7 @@ class ReplayParser {
     digest_.Add(text_.substr(fed_, at - 1 - fed_));
     fed_ = at - 1;
     e.digested = true;
-    return ParseHex16(word, e.digest) && digest_.Of({}) == e.digest;
+    return ParseHexDigits(word, 16, e.digest) && digest_.Of({}) == e.digest;
   }
 
   std::string_view text_;

@@ -3,6 +3,7 @@
 // matches"). The header holds what was in force when the match started; the events hold
 // everything that came in from outside, each stamped with the count of the game's keyboard reads
 // completed before it, and a checksum of the battlefield after every shot.
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "base/seats.h"
 #include "screen/keyboard.h"
 
-constexpr int ReplayFormatVersion = 1;
+// The format the game writes; files of format 1 are read too.
+constexpr int ReplayFormatVersion = 2;
+constexpr int OldestReplayFormat = 1;
 constexpr int ReplaySettingCount = 17;
 
 // Seat kinds as the header writes them: "human", or "computer:L" for the computer at level L
@@ -37,6 +40,7 @@ struct ReplayEvent {
   std::uint64_t every = 0;
   int round = 0, shot = 0;    // Check: the shot's round and its number in the round
   std::uint64_t hash = 0;     // Check
+  std::uint64_t hashMask = ~0ull;  // Check: the bits of the checksum the file keeps
   int rounds = 0, shots = 0;  // End: rounds played, shots in all
   int seat = 0, level = 0;    // Seat: player number 1 ... 8, the computer's level 1 ... 4
   // Check and End: the digest the line ends with (files from before it have none).
@@ -48,8 +52,13 @@ std::uint64_t ReplayEventLast(const ReplayEvent& event);
 
 // A row of one key at a single read holds at most what the key buffer holds.
 constexpr std::uint32_t MostKeysAtOneRead = 15;
+// Limits that keep every count far from overflowing.
+constexpr std::uint64_t MostReplayStamp = 1ull << 52;
+constexpr int MostReplayShots = 1 << 30;
+constexpr std::uint64_t MostKeysInARow = 1u << 20;
 
 struct Replay {
+  int version = ReplayFormatVersion;  // of the file's format
   std::string game;     // the game's Version, "1.0"
   std::string started;  // local time of the match start, "YYYY-MM-DD HH:MM:SS"
   int width = 0, height = 0;
@@ -67,10 +76,11 @@ bool ReplaySettingIsFlag(int i);
 void CaptureSettings(std::int16_t (&settings)[ReplaySettingCount]);
 void ApplySettings(const std::int16_t (&settings)[ReplaySettingCount]);
 
-// The header lines, up to and including "events".
+// The header lines, up to and including "events", in the replay's format version.
 std::string ReplayHeaderText(const Replay& replay);
-// One event line; `previous` is the stamp of the event before it (0 for the first). A Check or End
-// line whose event is `digested` ends with its digest.
+// One event line of format 1 (old recordings, and the tests that make one); `previous` is the
+// stamp of the event before it (0 for the first). A Check or End line whose event is `digested`
+// ends with its digest.
 std::string ReplayEventLine(const ReplayEvent& event, std::uint64_t previous);
 
 // Every Check and End line ends with a digest: FNV-1a 64 of the file's text from its first byte
@@ -101,3 +111,17 @@ std::string ReplayKeyRunLine(Keystroke key, std::uint64_t delta, std::uint64_t c
 // was written: it is left out and `torn` says so. Every count is checked before anything is
 // kept, and the events take a few times the file's own size at most.
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
+
+// ---- For the readers and writers of event lines ----
+// A decimal number that fits T, and nothing else.
+template <class T>
+bool ReplayNumber(std::string_view s, T& v) {
+  if (s.empty() || s.size() > 20) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+// The words of a line, between blanks.
+std::vector<std::string_view> Words(std::string_view line);
+// `digits` hexadecimal digits, with leading zeros.
+std::string HexDigits(std::uint64_t v, int digits);
+bool ParseHexDigits(std::string_view s, int digits, std::uint64_t& v);
