@@ -262,6 +262,24 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
   return {};
 }
 
+std::string ReplayAsLines(Replay r) {
+  r.version = 1;
+  std::string text = ReplayHeaderText(r);
+  std::uint64_t at = 0;
+  for (ReplayEvent e : r.events) {
+    e.digested = false;
+    // A row whose first press comes at another distance: that press alone, then the rest.
+    if (e.kind == ReplayEvent::Key && e.count > 1 && e.at - at != e.every) {
+      text += ReplayKeyRunLine(e.key, e.at - at, 1);
+      text += ReplayKeyRunLine(e.key, e.every, e.count - 1);
+    } else {
+      text += ReplayEventLine(e, at);
+    }
+    at = ReplayEventLast(e);
+  }
+  return text;
+}
+
 void ReplayDigest::Add(std::string_view text) {
   for (const char c : text) {
     hash_ ^= static_cast<std::uint8_t>(c);

@@ -97,6 +97,10 @@ class ReplayDigest {
   std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
+// A recording as format 1 writes it, one event a line and without digests, for a person to read
+// (brunok --replay FILE --lines).
+std::string ReplayAsLines(Replay replay);
+
 // The game's Version as the header's "game" line writes it ("1.0"), and whether a recording's
 // is this program's; otherwise `error` says which version made it and that it cannot be played.
 std::string GameVersionText();
