@@ -152,8 +152,8 @@ void ReplayLines::Add(const ReplayEvent& e) {
     // A row is its presses: the first few one by one, then the rest only add to the count (after
     // its third press the row being gathered is this one, at its distance).
     for (std::uint32_t i = 0; i < e.count; ++i) {
-      if (i >= 3 && runKey_.code == e.key.code && runKey_.extended == e.key.extended &&
-          runEvery_ == e.every) {
+      if (i >= 3 && e.every != 0 && runKey_.code == e.key.code &&
+          runKey_.extended == e.key.extended && runEvery_ == e.every) {
         runCount_ += e.count - i;
         break;
       }
@@ -212,7 +212,9 @@ void ReplayLines::Add(const ReplayEvent& e) {
 void ReplayLines::AddKey(Keystroke key, std::uint64_t at) {
   const bool same = runCount_ > 0 && key.code == runKey_.code && key.extended == runKey_.extended;
   const std::uint64_t lastPress = runAt_ + runEvery_ * (runCount_ == 0 ? 0 : runCount_ - 1);
-  if (same && (runCount_ == 1 || at - lastPress == runEvery_)) {
+  // At one read a row holds no more than the key buffer does.
+  const bool full = at == lastPress && runCount_ >= MostKeysAtOneRead;
+  if (same && !full && (runCount_ == 1 || at - lastPress == runEvery_)) {
     runEvery_ = at - lastPress;
     ++runCount_;
     return;
