@@ -105,6 +105,47 @@ INSTANTIATE_TEST_SUITE_P(
                "a match of version 0.9 of the game; this is version 1.0, which cannot play it"}),
     [](const ::testing::TestParamInfo<Change>& p) { return std::string(p.param.name); });
 
+// Seat kinds in the header that the setup's keys do not give: the kind played, or the kind the
+// setup opened with (from which the recorded Tab goes on). Without digests to find the change
+// first, the replay itself must: it differs before its first shot.
+struct SeatChange {
+  const char* name;
+  std::string to;  // in place of "seat 2 computer:1 from:human"
+};
+
+class SeatKindsAgainstTheKeys : public ::testing::TestWithParam<SeatChange> {};
+
+TEST_P(SeatKindsAgainstTheKeys, Differ) {
+  GameFolder game;
+  Settings(game);
+  // Bo's seat: Tab once, Human to Novice, and the computer plays it.
+  const RunResult r = game.Run(
+      "Enter Enter \"Ann\" Enter Tab Enter \"x\" Up Space wait:20000 wait:20000 Space wait:20000",
+      {}, "BRUNOK_SEED=5");
+  ASSERT_EQ(r.status, 3) << r.err;
+  std::string text = game.Read("replays/last.bgr");
+  const std::string seat = "seat 2 computer:1 from:human";
+  ASSERT_NE(text.find(seat), std::string::npos) << text.substr(0, 700);
+  // Without the digests the file reads as one from before them, and checks up to its cut.
+  for (std::size_t at; (at = text.find(" !")) != std::string::npos;) text.erase(at, 18);
+  game.Write("plain.bgr", text);
+  const RunResult plain = game.Run("", {"--replay", "plain.bgr", "--check"});
+  EXPECT_EQ(plain.err.rfind("replay cut off after shot ", 0), 0u) << plain.err;
+
+  text.replace(text.find(seat), seat.size(), GetParam().to);
+  game.Write("changed.bgr", text);
+  const RunResult changed = game.Run("", {"--replay", "changed.bgr", "--check"});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.err, "replay differs from the recorded match before its first shot\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Header, SeatKindsAgainstTheKeys,
+    ::testing::Values(SeatChange{"AnotherLevelPlayed", "seat 2 computer:2 from:human"},
+                      SeatChange{"HumanPlayed", "seat 2 human"},
+                      SeatChange{"SetupOpenedWithTheComputer", "seat 2 computer:1"}),
+    [](const ::testing::TestParamInfo<SeatChange>& p) { return std::string(p.param.name); });
+
 // A FIFO in the place of the file is refused at once, as the data files refuse one.
 TEST(FifoRecording, IsRefusedAtOnce) {
   GameFolder game;
