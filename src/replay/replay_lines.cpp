@@ -27,8 +27,7 @@ bool Marks(char c) {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// Where the first token of a word ends: tokens are written together unless a digit could run
-// on into the next one (after a digit, or a seed's "=").
+// Where the first token of a word ends (ReplayLines::Put says where a blank must part two).
 std::size_t TokenLength(std::string_view w) {
   const std::size_t n = w.size();
   std::size_t q = 0;
@@ -43,7 +42,7 @@ std::size_t TokenLength(std::string_view w) {
   } else if (w[q] == '=') {
     ++q;
     if (q < n && w[q] == '-') ++q;
-    digitsOn();
+    while (q < n && (Digit(w[q]) || (w[q] >= 'a' && w[q] <= 'z'))) ++q;
     return q;
   } else if (w[q] == '\'') {
     q = std::min(n, q + 2);
@@ -117,29 +116,56 @@ bool ParseUnit(std::string_view t, Keystroke& key, std::string_view& rest) {
   return true;
 }
 
-// The checksum's kept bits as digits of 64 (0-9, a-z, A-Z, - and _), the highest first.
+// Digits of 64 (0-9, a-z, A-Z, - and _) for the checksums and digests; the first 36 for seeds.
 constexpr std::string_view Digits64 =
     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
 constexpr int KeptShift = 64 - 6 * ShotHashDigits;
 
-std::string ShotHashText(std::uint64_t hash) {
-  std::string text(ShotHashDigits, '0');
-  std::uint64_t v = hash >> KeptShift;
-  for (int i = ShotHashDigits - 1; i >= 0; --i, v >>= 6) text[static_cast<std::size_t>(i)] = Digits64[v & 63];
+// A seed's number in base 36 (0-9, then a-z), with "-" before it when it is below 0.
+std::string Base36(std::int32_t v) {
+  std::int64_t n = v < 0 ? -static_cast<std::int64_t>(v) : v;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), Digits64[static_cast<std::size_t>(n % 36)]);
+    n /= 36;
+  } while (n > 0);
+  return (v < 0 ? "-" : "") + digits;
+}
+
+bool ParseBase36(std::string_view t, std::int64_t& v) {
+  const bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.remove_prefix(1);
+  if (t.empty() || t.size() > 7) return false;
+  v = 0;
+  for (const char c : t) {
+    const std::size_t d = Digits64.find(c);
+    if (d == std::string_view::npos || d >= 36) return false;
+    v = v * 36 + static_cast<std::int64_t>(d);
+  }
+  if (negative) v = -v;
+  return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// `digits` digits of 64, the highest first.
+std::string Digits(std::uint64_t v, int digits) {
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, v >>= 6) text[static_cast<std::size_t>(i)] = Digits64[v & 63];
   return text;
 }
 
-bool ParseShotHash(std::string_view t, std::uint64_t& hash) {
-  if (t.size() != ShotHashDigits) return false;
-  std::uint64_t v = 0;
+bool ParseDigits(std::string_view t, int digits, std::uint64_t& v) {
+  if (t.size() != static_cast<std::size_t>(digits)) return false;
+  v = 0;
   for (const char c : t) {
     const std::size_t d = Digits64.find(c);
-    if (d == std::string_view::npos) return false;
+    if (d == std::string_view::npos || v >> 58 != 0) return false;
     v = v << 6 | d;
   }
-  hash = v << KeptShift;
   return true;
 }
+
+// A digest in digits of 64.
+constexpr int DigestDigits = 11;
 
 }  // namespace
 
@@ -167,30 +193,29 @@ void ReplayLines::Add(const ReplayEvent& e) {
   switch (e.kind) {
     case ReplayEvent::Seed: {
       std::uint64_t one = 1;
-      PutDistance(distance, one);
       // The clock runs on about a millisecond a read: the seed is written as how far it ran
       // beyond that since the last seed.
       const auto beyond = static_cast<std::int32_t>(e.seed - seed_ -
                                                     static_cast<std::uint32_t>(e.at - seedAt_));
-      tokens_ += '=';
-      if (beyond != 0) tokens_ += std::to_string(beyond);
+      Put(Distance(distance, one) + "=" + (beyond != 0 ? Base36(beyond) : ""), Ending::Seed);
       seed_ = e.seed;
       seedAt_ = e.at;
       break;
     }
     case ReplayEvent::Check: {
-      PutDistance(distance, paces_.closing);
-      tokens_ += ':';
       const bool opens = e.round != round_;
-      if (opens) tokens_ += std::to_string(e.round) + ':';
       round_ = e.round;
-      tokens_ += ShotHashText(e.hash);
+      Put(Distance(distance, paces_.closing) + ":" +
+              (opens ? std::to_string(e.round) + ":" : "") +
+              Digits(e.hash >> KeptShift, ShotHashDigits),
+          Ending::Free);
       CloseLine('c', opens);
       break;
     }
     case ReplayEvent::End:
-      PutDistance(distance, paces_.closing);
-      tokens_ += ':' + std::to_string(e.rounds) + ':' + std::to_string(e.shots);
+      Put(Distance(distance, paces_.closing) + ":" + std::to_string(e.rounds) + ":" +
+              std::to_string(e.shots),
+          Ending::Free);
       CloseLine('e', true);
       break;
     case ReplayEvent::Seat:
@@ -238,32 +263,53 @@ void ReplayLines::AddKey(Keystroke key, std::uint64_t at) {
 void ReplayLines::EndRun() {
   if (runCount_ == 0) return;
   ReplayPaces::Pace& pace = paces_.keys[ReplayPaces::Of(runKey_)];
-  PutDistance(runAt_ - last_, runCount_ > 1 ? pace.first : pace.single);
-  tokens_ += Unit(runKey_);
+  const std::string unit = Unit(runKey_);
+  std::string token = Distance(runAt_ - last_, runCount_ > 1 ? pace.first : pace.single) + unit;
+  Ending ending = unit[0] == '#' ? Ending::Number : Digit(unit[0]) ? Ending::DigitKey : Ending::Free;
   if (runCount_ > 1) {
-    tokens_ += '*' + std::to_string(runCount_);
-    if (runEvery_ != pace.every) tokens_ += '/' + std::to_string(runEvery_);
+    token += '*' + std::to_string(runCount_);
+    if (runEvery_ != pace.every) token += '/' + std::to_string(runEvery_);
     pace.every = runEvery_;
+    ending = Ending::Number;
   }
+  Put(token, ending);
   last_ = runAt_ + runEvery_ * (runCount_ - 1);
   runCount_ = 0;
 }
 
 // A token's distance from the event before, left out when it is the one remembered.
-void ReplayLines::PutDistance(std::uint64_t distance, std::uint64_t& remembered) {
-  if (!tokens_.empty() && (Digit(tokens_.back()) || tokens_.back() == '=')) tokens_ += ' ';
-  if (distance != remembered) tokens_ += std::to_string(distance);
+std::string ReplayLines::Distance(std::uint64_t distance, std::uint64_t& remembered) {
+  const bool same = distance == remembered;
   remembered = distance;
+  return same ? std::string() : std::to_string(distance);
+}
+
+// Tokens go together, with a blank only where the reader could take the next one's first
+// character for more of this one: after a digit key, before a digit after a number, and before
+// a digit, a small letter or "-" after a seed.
+void ReplayLines::Put(const std::string& token, Ending ending) {
+  const char next = token[0];
+  bool blank = false;
+  switch (ending_) {
+    case Ending::Free: break;
+    case Ending::DigitKey: blank = true; break;
+    case Ending::Number: blank = Digit(next); break;
+    case Ending::Seed: blank = Digit(next) || (next >= 'a' && next <= 'z') || next == '-'; break;
+  }
+  if (!tokens_.empty() && blank) tokens_ += ' ';
+  tokens_ += token;
+  ending_ = ending;
 }
 
 // A line whose checksum opens a round, and the last, end with the digest of the file up to them.
 void ReplayLines::CloseLine(char kind, bool digested) {
   std::string line = std::string(1, kind) + " " + tokens_;
-  if (digested) line += " !" + HexDigits(digest_.Of(line), 16);
+  if (digested) line += " !" + Digits(digest_.Of(line), DigestDigits);
   line += '\n';
   digest_.Add(line);
   ready_ += line;
   tokens_.clear();
+  ending_ = Ending::Free;
 }
 
 std::string ReplayLines::TakeLines() {
@@ -292,7 +338,7 @@ bool ReplayLineReader::Read(std::string_view line, Replay& r, std::string& what)
       digest_.Add(text_.substr(fed_, blank - fed_));
       fed_ = blank;
       std::uint64_t digest = 0;
-      if (!closed_ || i + 1 != words.size() || !ParseHexDigits(t.substr(1), 16, digest)) {
+      if (!closed_ || i + 1 != words.size() || !ParseDigits(t.substr(1), DigestDigits, digest)) {
         what = "bad digest " + std::string(t);
         return false;
       }
@@ -392,7 +438,7 @@ bool ReplayLineReader::Key(Keystroke key, std::string_view rest, std::uint64_t d
 bool ReplayLineReader::Seed(std::string_view t, std::uint64_t distance, Replay& r,
                             std::string& what) {
   std::int64_t beyond = 0;
-  if (!t.empty() && (!ReplayNumber(t, beyond) || beyond < INT32_MIN || beyond > INT32_MAX)) {
+  if (!t.empty() && !ParseBase36(t, beyond)) {
     what = "bad seed " + std::string(t);
     return false;
   }
@@ -423,7 +469,7 @@ bool ReplayLineReader::Closing(std::string_view t, std::uint64_t distance, char 
     e.kind = ReplayEvent::Check;
     std::uint64_t hash = 0;
     int round = round_;
-    if (!ParseShotHash(colon == std::string_view::npos ? first : second, hash) ||
+    if (!ParseDigits(colon == std::string_view::npos ? first : second, ShotHashDigits, hash) ||
         (colon != std::string_view::npos &&
          (!ReplayNumber(first, round) || round < 1 || round > 32767 || round == round_)) ||
         round < 1 || (round == round_ && shot_ >= MostReplayShots)) {
@@ -434,7 +480,7 @@ bool ReplayLineReader::Closing(std::string_view t, std::uint64_t distance, char 
     round_ = round;
     e.round = round;
     e.shot = shot_;
-    e.hash = hash;
+    e.hash = hash << KeptShift;
     e.hashMask = ShotHashMask;
   } else {
     e.kind = ReplayEvent::End;

@@ -9,8 +9,8 @@
 
 #include "replay/replay_file.h"
 
-// A shot's line keeps the upper 36 bits of the battlefield's checksum, in six digits of 64.
-constexpr int ShotHashDigits = 6;
+// A shot's line keeps the upper 30 bits of the battlefield's checksum, in five digits of 64.
+constexpr int ShotHashDigits = 5;
 constexpr std::uint64_t ShotHashMask = ~0ull << (64 - 6 * ShotHashDigits);
 
 // Every key is typed at a pace of its own (a person's held arrow, the computer's digits): a
@@ -40,12 +40,16 @@ class ReplayLines {
  private:
   void AddKey(Keystroke key, std::uint64_t at);
   void EndRun();
-  void PutDistance(std::uint64_t distance, std::uint64_t& remembered);
+  // How a token ends, which says whether the next one must be parted from it by a blank.
+  enum class Ending { Free, DigitKey, Number, Seed };
+  static std::string Distance(std::uint64_t distance, std::uint64_t& remembered);
+  void Put(const std::string& token, Ending ending);
   void CloseLine(char kind, bool digested);
 
   ReplayDigest digest_;
   std::string tokens_;  // of the line being made
   std::string ready_;   // lines closed and not yet taken
+  Ending ending_ = Ending::Free;  // of the last token
   std::uint64_t last_ = 0;  // the stamp of the last event written
   ReplayPaces paces_;
   std::uint32_t seed_ = 0;  // the last seed written, and its stamp

@@ -66,8 +66,8 @@ ReplayEvent CheckAt(std::uint64_t at, int round, int shot, std::uint64_t hash) {
 // The README's tokens, read by hand: each event's read, key and value.
 TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
   const std::string text = Header() +
-                           "c N1'A2n*2/1 U3L*3/2 S=40 250= 27:1:000001\n"
-                           "c U 2L*2 =-2 :00000a\n"
+                           "c N1'A2n*2/1 U3L*3/2 S=14 250= 27:1:00001\n"
+                           "c U 2L*2 =-2 :0000a\n"
                            "e 5:1:2\n";
   Replay r;
   std::string error;
@@ -91,7 +91,7 @@ TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
   }
   ASSERT_EQ(others.size(), 6u);
   // A seed one read after the event before unless said; its value the last one, plus the reads
-  // since it, plus what is written.
+  // since it, plus what is written (in base 36: "14" is 40).
   EXPECT_EQ(others[0]->at, 12u);
   EXPECT_EQ(others[0]->seed, 52u);
   EXPECT_EQ(others[1]->at, 262u);
@@ -99,12 +99,12 @@ TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
   EXPECT_EQ(others[2]->at, 289u);
   EXPECT_EQ(others[2]->round, 1);
   EXPECT_EQ(others[2]->shot, 1);
-  EXPECT_EQ(others[2]->hash, 1ull << 28);
+  EXPECT_EQ(others[2]->hash, 1ull << 34);
   EXPECT_EQ(others[3]->seed, 332u);
   // A checksum without a distance has the last one's; the next shot of the same round.
   EXPECT_EQ(others[4]->at, 321u);
   EXPECT_EQ(others[4]->shot, 2);
-  EXPECT_EQ(others[4]->hash, 10ull << 28);
+  EXPECT_EQ(others[4]->hash, 10ull << 34);
   EXPECT_EQ(others[5]->kind, ReplayEvent::End);
   EXPECT_EQ(others[5]->at, 326u);
   EXPECT_TRUE(r.complete);
@@ -278,13 +278,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"RowPastTheLimit", "k U*1048577/1", "bad key row *1048577/1"},
         Damage{"MoreAtOneReadThanTheBufferHolds", "k U*16/0", "bad key row *16/0"},
         Damage{"DistancePastTheLimit", "k 99999999999999999U", "bad distance 99999999999999999U"},
-        Damage{"SeedPastTheClock", "k =4294967296", "bad seed 4294967296"},
-        Damage{"ChecksumOnAKeyLine", "k U :1:000000", "a checksum on a line of keys"},
+        Damage{"SeedPastTheClock", "k =zzzzzzz", "bad seed zzzzzzz"},
+        Damage{"ChecksumOnAKeyLine", "k U :1:00000", "a checksum on a line of keys"},
         Damage{"ShotWithoutChecksum", "c U S", "the line has no checksum or end"},
-        Damage{"ChecksumTooShort", "c U :1:00000", "bad checksum 1:00000"},
-        Damage{"ShotBeforeAnyRound", "c U :000000", "bad checksum 000000"},
-        Damage{"EventAfterTheChecksum", "c :1:000000 U", "an event after the line's last U"},
-        Damage{"DigestThatDiffers", "c :1:000000 !0123456789abcdef",
+        Damage{"ChecksumTooShort", "c U :1:0000", "bad checksum 1:0000"},
+        Damage{"ShotBeforeAnyRound", "c U :00000", "bad checksum 00000"},
+        Damage{"EventAfterTheChecksum", "c :1:00000 U", "an event after the line's last U"},
+        Damage{"DigestThatDiffers", "c :1:00000 !0123456789a",
                "the file was changed before this line (its digest differs)"},
         Damage{"SeatOutOfRange", "p 3 9 computer:2", "bad seat line"}),
     [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
