@@ -127,7 +127,9 @@ TEST_P(SeatKindsAgainstTheKeys, Differ) {
   const std::string seat = "seat 2 computer:1 from:human";
   ASSERT_NE(text.find(seat), std::string::npos) << text.substr(0, 700);
   // Without the digests the file reads as one from before them, and checks up to its cut.
-  for (std::size_t at; (at = text.find(" !")) != std::string::npos;) text.erase(at, 18);
+  for (std::size_t at; (at = text.find(" !")) != std::string::npos;) {
+    text.erase(at, text.find('\n', at) - at);
+  }
   game.Write("plain.bgr", text);
   const RunResult plain = game.Run("", {"--replay", "plain.bgr", "--check"});
   EXPECT_EQ(plain.err.rfind("replay cut off after shot ", 0), 0u) << plain.err;

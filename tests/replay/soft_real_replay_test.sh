@@ -36,7 +36,7 @@ for bgr in "$golden_dir"/*.bgr; do
     echo "FAIL $name: the match typed again wrote no replay"; status=1; continue
   fi
   # The digests at the ends of the lines cover the date line too.
-  strip='/^started /d; s/ ![0-9a-f]\{16\}$//'
+  strip='/^started /d; s/ ![0-9A-Za-z_-]*$//'
   if diff <(sed "$strip" "$work/native/replays/last.bgr") \
        <(sed "$strip" "$work/game/replays/last.bgr") > "$work/diff"; then
     echo "$name: recorded with the software real: the native build's replay"
