@@ -6,7 +6,7 @@
 # then the size of a recording in bytes a shot, for that match and for computers-only matches of
 # 8 seats and 10 rounds at each level and at mixed levels.
 # Usage: bench/recording.sh [BUILD_DIR] [RUNS]   (defaults: build, 7)
-# Prints key=value lines: off_ms / on_ms as min/median/max, pair_ratio min/median/max (on/off of
+# Prints key=value lines: off_ms / on_ms as min/median/max (and their system time alone), pair_ratio min/median/max (on/off of
 # each pair), cost_pct (median on over median off), syscalls of one recorded run (write,
 # fdatasync; when strace is there), and bytes, shots and bytes_a_shot of each recording.
 set -uo pipefail
@@ -58,12 +58,14 @@ def run(recording):
     _, status, usage = os.wait4(p.pid, 0)
     if status != 0:
         print("reason=the match ended with status %d" % (status >> 8))
-    return 1000.0 * (usage.ru_utime + usage.ru_stime)
+    return 1000.0 * usage.ru_utime, 1000.0 * usage.ru_stime
 
-off, on = [], []
+off, on, sys_off, sys_on = [], [], [], []
 for i in range(runs):
     for recording in ((False, True) if i % 2 == 0 else (True, False)):
-        (on if recording else off).append(run(recording))
+        user, system = run(recording)
+        (on if recording else off).append(user + system)
+        (sys_on if recording else sys_off).append(system)
 
 def spread(values, digits=1):
     f = "%%.%df" % digits
@@ -72,6 +74,8 @@ def spread(values, digits=1):
 print("runs=%d" % runs)
 print("off_ms=%s" % spread(off))
 print("on_ms=%s" % spread(on))
+print("off_sys_ms=%s" % spread(sys_off))
+print("on_sys_ms=%s" % spread(sys_on))
 print("pair_ratio=%s" % spread([b / a for a, b in zip(off, on)], 3))
 print("cost_pct=%.1f" % (100.0 * (statistics.median(on) / statistics.median(off) - 1)))
 EOF
