@@ -65,10 +65,11 @@ ReplayEvent CheckAt(std::uint64_t at, int round, int shot, std::uint64_t hash) {
 
 // The README's tokens, read by hand: each event's read, key and value.
 TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
-  const std::string text = Header() +
-                           "c N1'A2n*2/1 U3L*3/2 S=14 250= 27:1:00001\n"
-                           "c U 2L*2 =-2 :0000a\n"
-                           "e 5:1:2\n";
+  const std::string lines =
+      "c N1'A2n*2/1U3L*3/2S=14 250= 27:1:00001\n"
+      "c U2L*2=-2:0000a\n"
+      "e 5:1:2\n";
+  const std::string text = Header() + lines;
   Replay r;
   std::string error;
   ASSERT_TRUE(ParseReplay(text, r, error)) << error;
@@ -108,6 +109,16 @@ TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
   EXPECT_EQ(others[5]->kind, ReplayEvent::End);
   EXPECT_EQ(others[5]->at, 326u);
   EXPECT_TRUE(r.complete);
+
+  // Written again, the lines are these, with the digests of a round's first shot and the end.
+  ReplayLines again;
+  again.SetHeader(Header());
+  for (const ReplayEvent& e : r.events) again.Add(e);
+  std::string written = again.TakeLines();
+  for (std::size_t at; (at = written.find(" !")) != std::string::npos;) {
+    written.erase(at, written.find('\n', at) - at);
+  }
+  EXPECT_EQ(written, lines);
 }
 
 struct Events {
