@@ -40,7 +40,6 @@ const SettingRef Settings[ReplaySettingCount] = {
 
 constexpr const char* Changed = "the file was changed before this line (its digest differs)";
 
-
 std::string Quote(const std::string& name) {
   std::string out = "\"";
   for (unsigned char c : name) {
@@ -366,8 +365,8 @@ class ReplayParser {
     if (!Number(w_[1], version)) return Fail("bad format version");
     if (version < OldestReplayFormat || version > ReplayFormatVersion) {
       return Refuse("replay format version " + std::string(w_[1]) +
-                    ", this program reads versions " + std::to_string(OldestReplayFormat) +
-                    " to " + std::to_string(ReplayFormatVersion));
+                    ", this program reads versions " + std::to_string(OldestReplayFormat) + " to " +
+                    std::to_string(ReplayFormatVersion));
     }
     r_.version = version;
     return true;
@@ -464,7 +463,8 @@ class ReplayParser {
     w_ = Words(line_);
     ReplayEvent e;
     std::uint64_t delta = 0;
-    if (w_.size() < 3 || w_[0].size() != 1 || !Number(w_[1], delta) || delta > MostReplayStamp - at_) {
+    if (w_.size() < 3 || w_[0].size() != 1 || !Number(w_[1], delta) ||
+        delta > MostReplayStamp - at_) {
       return Fail("bad event");
     }
     at_ += delta;
@@ -512,7 +512,8 @@ class ReplayParser {
   bool CheckEvent(ReplayEvent& e) {
     e.kind = ReplayEvent::Check;
     if (w_.size() < 5 || w_.size() > 6 || !Number(w_[2], e.round) || !Number(w_[3], e.shot) ||
-        e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MostReplayShots || w_[4].size() != 16) {
+        e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MostReplayShots ||
+        w_[4].size() != 16) {
       return Fail("bad checksum line");
     }
     if (!ParseHexDigits(w_[4], 16, e.hash)) return Fail("bad checksum " + std::string(w_[4]));

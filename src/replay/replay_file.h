@@ -29,22 +29,23 @@ bool ParseSeatKind(std::string_view token, int& level);
 
 struct ReplayEvent {
   // Seat: from this read on the computer at `level` types for player number `seat` (its machine
-  // left a match shared across machines), "p D SEAT KIND".
+  // left a match shared across machines), "p D SEAT KIND". (The fields are in an order that
+  // leaves no gaps: a file's events may be half as many as its bytes.)
   enum Kind { Seed, Key, Check, End, Seat } kind = Key;
-  std::uint64_t at = 0;    // keyboard reads completed when it happened (a row: its first key)
   std::uint32_t seed = 0;  // Seed: the clock value Randomize took
+  std::uint64_t at = 0;    // keyboard reads completed when it happened (a row: its first key)
   Keystroke key;           // Key: the keystroke that entered the buffer
+  // Check and End: the digest the line ends with (files from before it have none).
+  bool digested = false;
   // Key: a row of `count` presses, each `every` reads after the one before ("k D KEY *N"), kept
   // as one event so that a short line never costs more memory than a few of its own bytes.
   std::uint32_t count = 1;
   std::uint64_t every = 0;
-  int round = 0, shot = 0;    // Check: the shot's round and its number in the round
-  std::uint64_t hash = 0;     // Check
+  int round = 0, shot = 0;         // Check: the shot's round and its number in the round
+  std::uint64_t hash = 0;          // Check
   std::uint64_t hashMask = ~0ull;  // Check: the bits of the checksum the file keeps
-  int rounds = 0, shots = 0;  // End: rounds played, shots in all
-  int seat = 0, level = 0;    // Seat: player number 1 ... 8, the computer's level 1 ... 4
-  // Check and End: the digest the line ends with (files from before it have none).
-  bool digested = false;
+  int rounds = 0, shots = 0;       // End: rounds played, shots in all
+  int seat = 0, level = 0;         // Seat: player number 1 ... 8, the computer's level 1 ... 4
   std::uint64_t digest = 0;
 };
 // The stamp of an event's last key (its own for any other event): the next event counts from it.
@@ -59,8 +60,8 @@ constexpr std::uint64_t MostKeysInARow = 1u << 20;
 
 struct Replay {
   int version = ReplayFormatVersion;  // of the file's format
-  std::string game;     // the game's Version, "1.0"
-  std::string started;  // local time of the match start, "YYYY-MM-DD HH:MM:SS"
+  std::string game;                   // the game's Version, "1.0"
+  std::string started;                // local time of the match start, "YYYY-MM-DD HH:MM:SS"
   int width = 0, height = 0;
   std::int16_t settings[ReplaySettingCount] = {};  // in the order of ReplaySettingName
   std::vector<ReplaySeat> seats;

@@ -14,9 +14,9 @@ struct Letter {
   std::string_view name;  // in NamedKeys
 };
 constexpr Letter Letters[] = {
-    {'U', "Up"},   {'D', "Down"},  {'L', "Left"}, {'R', "Right"},  {'H', "Home"},
-    {'E', "End"},  {'P', "PgUp"},  {'Q', "PgDn"}, {'N', "Enter"},  {'X', "Esc"},
-    {'T', "Tab"},  {'S', "Space"}, {'B', "Backspace"},
+    {'U', "Up"},  {'D', "Down"},  {'L', "Left"},      {'R', "Right"}, {'H', "Home"},
+    {'E', "End"}, {'P', "PgUp"},  {'Q', "PgDn"},      {'N', "Enter"}, {'X', "Esc"},
+    {'T', "Tab"}, {'S', "Space"}, {'B', "Backspace"},
 };
 
 // Characters that mean something in a token; typed as keys they are written 'X.
@@ -149,7 +149,8 @@ bool ParseBase36(std::string_view t, std::int64_t& v) {
 // `digits` digits of 64, the highest first.
 std::string Digits(std::uint64_t v, int digits) {
   std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 6) text[static_cast<std::size_t>(i)] = Digits64[v & 63];
+  for (int i = digits - 1; i >= 0; --i, v >>= 6)
+    text[static_cast<std::size_t>(i)] = Digits64[v & 63];
   return text;
 }
 
@@ -195,8 +196,8 @@ void ReplayLines::Add(const ReplayEvent& e) {
       std::uint64_t one = 1;
       // The clock runs on about a millisecond a read: the seed is written as how far it ran
       // beyond that since the last seed.
-      const auto beyond = static_cast<std::int32_t>(e.seed - seed_ -
-                                                    static_cast<std::uint32_t>(e.at - seedAt_));
+      const auto beyond =
+          static_cast<std::int32_t>(e.seed - seed_ - static_cast<std::uint32_t>(e.at - seedAt_));
       Put(Distance(distance, one) + "=" + (beyond != 0 ? Base36(beyond) : ""), Ending::Seed);
       seed_ = e.seed;
       seedAt_ = e.at;
@@ -205,8 +206,7 @@ void ReplayLines::Add(const ReplayEvent& e) {
     case ReplayEvent::Check: {
       const bool opens = e.round != round_;
       round_ = e.round;
-      Put(Distance(distance, paces_.closing) + ":" +
-              (opens ? std::to_string(e.round) + ":" : "") +
+      Put(Distance(distance, paces_.closing) + ":" + (opens ? std::to_string(e.round) + ":" : "") +
               Digits(e.hash >> KeptShift, ShotHashDigits),
           Ending::Free);
       CloseLine('c', opens);
@@ -218,8 +218,7 @@ void ReplayLines::Add(const ReplayEvent& e) {
           Ending::Free);
       CloseLine('e', true);
       break;
-    case ReplayEvent::Seat:
-    {
+    case ReplayEvent::Seat: {
       if (!tokens_.empty()) CloseLine('k', false);
       const std::string line = "p " + std::to_string(distance) + " " + std::to_string(e.seat) +
                                " " + SeatKindToken(e.level) + "\n";
@@ -265,7 +264,9 @@ void ReplayLines::EndRun() {
   ReplayPaces::Pace& pace = paces_.keys[ReplayPaces::Of(runKey_)];
   const std::string unit = Unit(runKey_);
   std::string token = Distance(runAt_ - last_, runCount_ > 1 ? pace.first : pace.single) + unit;
-  Ending ending = unit[0] == '#' ? Ending::Number : Digit(unit[0]) ? Ending::DigitKey : Ending::Free;
+  Ending ending = unit[0] == '#'   ? Ending::Number
+                  : Digit(unit[0]) ? Ending::DigitKey
+                                   : Ending::Free;
   if (runCount_ > 1) {
     token += '*' + std::to_string(runCount_);
     if (runEvery_ != pace.every) token += '/' + std::to_string(runEvery_);
@@ -352,6 +353,12 @@ bool ReplayLineReader::Read(std::string_view line, Replay& r, std::string& what)
       continue;
     }
     while (!t.empty()) {
+      // A token may be one byte; the events are kept to half the file's bytes, which no match
+      // comes near, so that memory stays within a few times the file's size.
+      if (r.events.size() >= text_.size() / 2) {
+        what = "more events than a file of this size holds";
+        return false;
+      }
       if (closed_) {
         what = "an event after the line's last " + std::string(t);
         return false;
@@ -403,8 +410,8 @@ bool ReplayLineReader::Token(std::string_view t, char kind, Replay& r, std::stri
 
 // UNIT[*COUNT[/EVERY]]: the key COUNT times, EVERY reads apart (without it, as the key's last
 // row).
-bool ReplayLineReader::Key(Keystroke key, std::string_view rest, std::uint64_t distance,
-                           Replay& r, std::string& what) {
+bool ReplayLineReader::Key(Keystroke key, std::string_view rest, std::uint64_t distance, Replay& r,
+                           std::string& what) {
   ReplayEvent e;
   e.kind = ReplayEvent::Key;
   e.key = key;

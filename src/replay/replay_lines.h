@@ -17,10 +17,10 @@ constexpr std::uint64_t ShotHashMask = ~0ull << (64 - 6 * ShotHashDigits);
 // token leaves out the distances that are what its key had the time before.
 struct ReplayPaces {
   struct Pace {
-    std::uint64_t single = 0;           // the distance of its last press alone
+    std::uint64_t single = 0;            // the distance of its last press alone
     std::uint64_t first = 0, every = 0;  // of its last row: the first press's, and between
   };
-  Pace keys[512];  // by code, extended keys from 256
+  Pace keys[512];             // by code, extended keys from 256
   std::uint64_t closing = 0;  // the last checksum's or end's
   static int Of(Keystroke key) { return key.code + (key.extended ? 256 : 0); }
 };
@@ -47,10 +47,10 @@ class ReplayLines {
   void CloseLine(char kind, bool digested);
 
   ReplayDigest digest_;
-  std::string tokens_;  // of the line being made
-  std::string ready_;   // lines closed and not yet taken
+  std::string tokens_;            // of the line being made
+  std::string ready_;             // lines closed and not yet taken
   Ending ending_ = Ending::Free;  // of the last token
-  std::uint64_t last_ = 0;  // the stamp of the last event written
+  std::uint64_t last_ = 0;        // the stamp of the last event written
   ReplayPaces paces_;
   std::uint32_t seed_ = 0;  // the last seed written, and its stamp
   std::uint64_t seedAt_ = 0;

@@ -76,10 +76,10 @@ TEST(ReplayLines, TokensMeanWhatTheReadmeSays) {
   EXPECT_EQ(r.version, 2);
   const Keystroke Enter{KeyEnter, false}, Up{ScanUp, true}, Left{ScanLeft, true};
   const std::vector<Press> presses = Presses(r.events);
-  const std::vector<Press> want = {{Enter, 0},   {{'A', false}, 1}, {{'n', false}, 3},
-                                   {{'n', false}, 4}, {Up, 4},      {Left, 7},
-                                   {Left, 9},    {Left, 11},        {{' ', false}, 11},
-                                   {Up, 289},    {Left, 291},       {Left, 293}};
+  const std::vector<Press> want = {{Enter, 0},        {{'A', false}, 1}, {{'n', false}, 3},
+                                   {{'n', false}, 4}, {Up, 4},           {Left, 7},
+                                   {Left, 9},         {Left, 11},        {{' ', false}, 11},
+                                   {Up, 289},         {Left, 291},       {Left, 293}};
   ASSERT_EQ(presses.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(presses[i].key.code, want[i].key.code) << i;
@@ -297,7 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"EventAfterTheChecksum", "c :1:00000 U", "an event after the line's last U"},
         Damage{"DigestThatDiffers", "c :1:00000 !0123456789a",
                "the file was changed before this line (its digest differs)"},
-        Damage{"SeatOutOfRange", "p 3 9 computer:2", "bad seat line"}),
+        Damage{"SeatOutOfRange", "p 3 9 computer:2", "bad seat line"},
+        // A byte an event, as no match writes: memory stays within a few times the file.
+        Damage{"MoreEventsThanTheFileHolds", "k " + std::string(2000, 'N'),
+               "more events than a file of this size holds"}),
     [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 }  // namespace
