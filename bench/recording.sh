@@ -6,9 +6,10 @@
 # then the size of a recording in bytes a shot, for that match and for computers-only matches of
 # 8 seats and 10 rounds at each level and at mixed levels.
 # Usage: bench/recording.sh [BUILD_DIR] [RUNS]   (defaults: build, 7)
-# Prints key=value lines: off_ms / on_ms as min/median/max (and their system time alone), pair_ratio min/median/max (on/off of
-# each pair), cost_pct (median on over median off), syscalls of one recorded run (write,
-# fdatasync; when strace is there), and bytes, shots and bytes_a_shot of each recording.
+# Prints key=value lines: off_ms / on_ms as min/median/max (and their system time alone),
+# pair_ratio min/median/max (on/off of each pair), cost_pct (median on over median off),
+# cost_of_least_pct (least over least), the system calls of one recorded run (write, fdatasync;
+# when strace is there), and bytes, shots and bytes_a_shot of each recording.
 set -uo pipefail
 
 build=${1:-build}
@@ -78,6 +79,8 @@ print("off_sys_ms=%s" % spread(sys_off))
 print("on_sys_ms=%s" % spread(sys_on))
 print("pair_ratio=%s" % spread([b / a for a, b in zip(off, on)], 3))
 print("cost_pct=%.1f" % (100.0 * (statistics.median(on) / statistics.median(off) - 1)))
+# The least of each side is the run least disturbed by the rest of the machine.
+print("cost_of_least_pct=%.1f" % (100.0 * (min(on) / min(off) - 1)))
 EOF
 
 # The system calls of one recorded run.
