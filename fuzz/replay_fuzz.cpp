@@ -8,12 +8,20 @@
 
 #include "fuzz_support.h"
 #include "replay/replay_file.h"
+#include "replay/replay_lines.h"
 
 namespace {
 
-// As the recorder writes it: a digested line's digest is that of the text written before it.
+// As the recorder writes it: a digested line's digest is that of the text written before it. A
+// file of the first format is written in it again, one event a line.
 std::string Write(const Replay& r) {
   std::string text = ReplayHeaderText(r);
+  if (r.version != 1) {
+    ReplayLines lines;
+    lines.SetHeader(text);
+    for (const ReplayEvent& e : r.events) lines.Add(e);
+    return text + lines.TakeLines();
+  }
   std::uint64_t at = 0;
   for (ReplayEvent e : r.events) {
     if (e.digested) {

@@ -5,17 +5,13 @@
 
 #include "base/game_state.h"
 #include "base/keys.h"
+#include "replay/replay_lines.h"
 
 namespace {
 
 // A replay names its keys as the key script does (NamedKeys), so it reads like one.
 
 constexpr const char* Changed = "the file was changed before this line (its digest differs)";
-
-// Limits that keep every count far from overflowing.
-constexpr std::uint64_t MaxStamp = 1ull << 52;
-constexpr int MaxShots = 1 << 30;
-constexpr std::uint64_t MaxRun = 1u << 20;
 
 std::string Quote(const std::string& name) {
   std::string out = "\"";
@@ -53,10 +49,10 @@ bool Unquote(std::string_view s, std::string& name) {
 
 template <class T>
 bool Number(std::string_view s, T& v) {
-  if (s.empty() || s.size() > 20) return false;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return ReplayNumber(s, v);
 }
+
+}  // namespace
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -73,6 +69,8 @@ std::vector<std::string_view> Words(std::string_view line) {
   }
   return words;
 }
+
+namespace {
 
 bool ParseKey(std::string_view t, Keystroke& key) {
   for (const NamedKey& k : NamedKeys) {
@@ -124,19 +122,19 @@ class Reader {
   bool torn_ = false;
 };
 
-std::string Hex16(std::uint64_t v) {
+}  // namespace
+
+std::string HexDigits(std::uint64_t v, int digits) {
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(v));
+  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(v));
   return hex;
 }
 
-bool ParseHex16(std::string_view s, std::uint64_t& v) {
-  if (s.size() != 16) return false;
-  const auto r = std::from_chars(s.data(), s.data() + 16, v, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + 16;
+bool ParseHexDigits(std::string_view s, int digits, std::uint64_t& v) {
+  if (s.size() != static_cast<std::size_t>(digits)) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-
-}  // namespace
 
 std::string KeyToken(Keystroke key) {
   for (const NamedKey& k : NamedKeys) {
@@ -171,7 +169,7 @@ bool ParseSeatKind(std::string_view t, int& level) {
 }
 
 std::string ReplayHeaderText(const Replay& r) {
-  std::string s = "BRUNOK-REPLAY " + std::to_string(ReplayFormatVersion) + "\n";
+  std::string s = "BRUNOK-REPLAY " + std::to_string(r.version) + "\n";
   s += "game " + r.game + "\n";
   s += "started " + r.started + "\n";
   s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
@@ -198,7 +196,7 @@ std::uint64_t ReplayEventLast(const ReplayEvent& e) {
 
 std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
   const std::string delta = std::to_string(e.at - previous);
-  const std::string digest = e.digested ? " " + Hex16(e.digest) : "";
+  const std::string digest = e.digested ? " " + HexDigits(e.digest, 16) : "";
   switch (e.kind) {
     case ReplayEvent::Key:
       if (e.count > 1) return ReplayKeyRunLine(e.key, e.every, e.count);
@@ -206,7 +204,7 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
     case ReplayEvent::Seed: return "s " + delta + " " + std::to_string(e.seed) + "\n";
     case ReplayEvent::Check:
       return "c " + delta + " " + std::to_string(e.round) + " " + std::to_string(e.shot) + " " +
-             Hex16(e.hash) + digest + "\n";
+             HexDigits(e.hash, 16) + digest + "\n";
     case ReplayEvent::End:
       return "e " + delta + " " + std::to_string(e.rounds) + " " + std::to_string(e.shots) +
              digest + "\n";
@@ -214,6 +212,24 @@ std::string ReplayEventLine(const ReplayEvent& e, std::uint64_t previous) {
       return "p " + delta + " " + std::to_string(e.seat) + " " + SeatKindToken(e.level) + "\n";
   }
   return {};
+}
+
+std::string ReplayAsLines(Replay r) {
+  r.version = 1;
+  std::string text = ReplayHeaderText(r);
+  std::uint64_t at = 0;
+  for (ReplayEvent e : r.events) {
+    e.digested = false;
+    // A row whose first press comes at another distance: that press alone, then the rest.
+    if (e.kind == ReplayEvent::Key && e.count > 1 && e.at - at != e.every) {
+      text += ReplayKeyRunLine(e.key, e.at - at, 1);
+      text += ReplayKeyRunLine(e.key, e.every, e.count - 1);
+    } else {
+      text += ReplayEventLine(e, at);
+    }
+    at = ReplayEventLast(e);
+  }
+  return text;
 }
 
 void ReplayDigest::Add(std::string_view text) {
@@ -243,182 +259,255 @@ bool ReplayGameFits(const Replay& replay, std::string& error) {
   return false;
 }
 
-bool ParseReplay(std::string_view text, Replay& r, std::string& error) {
-  r = Replay{};
-  Reader in(text);
-  std::string_view line;
-  auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(in.Number()) + ": " + what;
-    return false;
-  };
-  auto need = [&](std::string_view word, std::vector<std::string_view>& w) {
-    if (!in.Next(line)) {
-      error = "the file ends inside its header";
+namespace {
+
+// Reads a recording step by step, the header's parts first, then the events. Each step returns
+// false with `error` set.
+class ReplayParser {
+ public:
+  ReplayParser(std::string_view text, Replay& replay, std::string& error)
+      : text_(text), in_(text), r_(replay), error_(error) {}
+
+  bool Parse() {
+    r_ = Replay{};
+    if (!FormatLine() || !GameAndScreen() || !SettingLines() || !ScreenFitsResolution() ||
+        !SeatLines() || !EventsLine()) {
       return false;
     }
-    w = Words(line);
-    if (w.empty() || w[0] != word) return fail("expected \"" + std::string(word) + "\"");
+    ReplayLineReader lines(text_);
+    std::string what;
+    while (in_.Next(line_)) {
+      if (line_.empty()) continue;
+      if (r_.complete) return Fail("events after the end of the match");
+      if (r_.version == 1) {
+        if (!EventLine()) return false;
+      } else if (!lines.Read(line_, r_, what)) {
+        return Fail(what);
+      }
+    }
+    r_.torn = in_.Torn();
     return true;
-  };
-  std::vector<std::string_view> w;
+  }
 
-  if (!in.Next(line)) {
-    error = in.Torn() ? "the file ends inside its header" : "the file is empty";
+ private:
+  bool Fail(const std::string& what) {
+    error_ = "line " + std::to_string(in_.Number()) + ": " + what;
     return false;
   }
-  w = Words(line);
-  if (w.size() != 2 || w[0] != "BRUNOK-REPLAY") {
-    error = "not a replay file of this game";
+  bool Refuse(const std::string& what) {
+    error_ = what;
     return false;
   }
-  int version = 0;
-  if (!Number(w[1], version)) return fail("bad format version");
-  if (version != ReplayFormatVersion) {
-    error = "replay format version " + std::string(w[1]) + ", this program reads version " +
-            std::to_string(ReplayFormatVersion);
-    return false;
-  }
-  if (!need("game", w)) return false;
-  if (w.size() != 2) return fail("bad game version");
-  r.game = std::string(w[1]);
-  if (!need("started", w)) return false;
-  r.started = std::string(
-      line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' ') + 1));
-  if (!need("screen", w)) return false;
-  if (w.size() != 3 || !Number(w[1], r.width) || !Number(w[2], r.height)) {
-    return fail("bad screen size");
-  }
-  for (int i = 0; i < SettingCount; ++i) {
-    if (!need("cfg", w)) return false;
-    if (w.size() != 3 || w[1] != Settings[i].key) {
-      return fail("expected the setting " + std::string(Settings[i].key));
-    }
-    if (Settings[i].flag) {
-      if (w[2] != "true" && w[2] != "false") return fail("bad flag " + std::string(w[2]));
-      r.settings[i] = w[2] == "true" ? 1 : 0;
-    } else if (!Number(w[2], r.settings[i])) {
-      return fail("bad number " + std::string(w[2]));
-    }
-  }
-  static const struct {
-    int w, h, mode;
-  } Modes[] = {{640, 480, Mode640x480},
-               {800, 600, Mode800x600},
-               {1024, 768, Mode1024x768},
-               {1280, 1024, Mode1280x1024}};
-  bool modeFits = false;
-  for (const auto& m : Modes) {
-    if (m.w == r.width && m.h == r.height && m.mode == r.settings[SettingIndex(Resolution)])
-      modeFits = true;
-  }
-  if (!modeFits) return fail("the screen size does not fit the Resolution setting");
 
-  if (!need("players", w)) return false;
-  int players = 0;
-  if (w.size() != 2 || !Number(w[1], players) || players < 1 || players > MaxPlayers) {
-    return fail("bad number of players");
+  // The next header line, which must begin with `word`; its words in w_.
+  bool Need(std::string_view word) {
+    if (!in_.Next(line_)) return Refuse("the file ends inside its header");
+    w_ = Words(line_);
+    if (w_.empty() || w_[0] != word) return Fail("expected \"" + std::string(word) + "\"");
+    return true;
   }
-  for (int i = 1; i <= players; ++i) {
-    if (!need("seat", w)) return false;
-    const std::size_t nameAt = line.find('"');
+
+  // "BRUNOK-REPLAY 2": a file of this game, in a format this program reads.
+  bool FormatLine() {
+    if (!in_.Next(line_)) {
+      return Refuse(in_.Torn() ? "the file ends inside its header" : "the file is empty");
+    }
+    w_ = Words(line_);
+    if (w_.size() != 2 || w_[0] != "BRUNOK-REPLAY") return Refuse("not a replay file of this game");
+    int version = 0;
+    if (!Number(w_[1], version)) return Fail("bad format version");
+    if (version < OldestReplayFormat || version > ReplayFormatVersion) {
+      return Refuse("replay format version " + std::string(w_[1]) +
+                    ", this program reads versions " + std::to_string(OldestReplayFormat) + " to " +
+                    std::to_string(ReplayFormatVersion));
+    }
+    r_.version = version;
+    return true;
+  }
+
+  bool GameAndScreen() {
+    if (!Need("game")) return false;
+    if (w_.size() != 2) return Fail("bad game version");
+    r_.game = std::string(w_[1]);
+    if (!Need("started")) return false;
+    const std::size_t blank = line_.find(' ');
+    r_.started =
+        std::string(line_.substr(blank == std::string_view::npos ? line_.size() : blank + 1));
+    if (!Need("screen")) return false;
+    if (w_.size() != 3 || !Number(w_[1], r_.width) || !Number(w_[2], r_.height)) {
+      return Fail("bad screen size");
+    }
+    return true;
+  }
+
+  // "cfg KEY VALUE" for every setting, in their order.
+  bool SettingLines() {
+    for (int i = 0; i < SettingCount; ++i) {
+      if (!Need("cfg")) return false;
+      if (w_.size() != 3 || w_[1] != Settings[i].key) {
+        return Fail("expected the setting " + std::string(Settings[i].key));
+      }
+      if (Settings[i].flag) {
+        if (w_[2] != "true" && w_[2] != "false") return Fail("bad flag " + std::string(w_[2]));
+        r_.settings[i] = w_[2] == "true" ? 1 : 0;
+      } else if (!Number(w_[2], r_.settings[i])) {
+        return Fail("bad number " + std::string(w_[2]));
+      }
+    }
+    return true;
+  }
+
+  bool ScreenFitsResolution() {
+    static const struct {
+      int w, h, mode;
+    } Modes[] = {{640, 480, Mode640x480},
+                 {800, 600, Mode800x600},
+                 {1024, 768, Mode1024x768},
+                 {1280, 1024, Mode1280x1024}};
+    for (const auto& m : Modes) {
+      if (m.w == r_.width && m.h == r_.height && m.mode == r_.settings[SettingIndex(Resolution)])
+        return true;
+    }
+    return Fail("the screen size does not fit the Resolution setting");
+  }
+
+  bool SeatLines() {
+    if (!Need("players")) return false;
+    int players = 0;
+    if (w_.size() != 2 || !Number(w_[1], players) || players < 1 || players > MaxPlayers) {
+      return Fail("bad number of players");
+    }
+    for (int i = 1; i <= players; ++i) {
+      if (!Need("seat") || !SeatLine(i)) return false;
+    }
+    return true;
+  }
+
+  // "seat N KIND [from:KIND] "NAME"".
+  bool SeatLine(int number) {
+    const std::size_t nameAt = line_.find('"');
     int n = 0;
-    if (w.size() < 4 || !Number(w[1], n) || n != i || nameAt == std::string_view::npos) {
-      return fail("bad seat");
+    if (w_.size() < 4 || !Number(w_[1], n) || n != number || nameAt == std::string_view::npos) {
+      return Fail("bad seat");
     }
     ReplaySeat seat;
-    if (!ParseSeatKind(w[2], seat.level)) return fail("unknown seat kind " + std::string(w[2]));
+    if (!ParseSeatKind(w_[2], seat.level)) return Fail("unknown seat kind " + std::string(w_[2]));
     seat.setupLevel = seat.level;
     // "from:KIND": the kind the seat had when the setup opened, when Tab changed it.
     constexpr std::string_view From = "from:";
-    if (static_cast<std::size_t>(w[3].data() - line.data()) < nameAt &&
-        w[3].substr(0, From.size()) == From) {
-      if (!ParseSeatKind(w[3].substr(From.size()), seat.setupLevel)) {
-        return fail("unknown seat kind " + std::string(w[3]));
+    if (static_cast<std::size_t>(w_[3].data() - line_.data()) < nameAt &&
+        w_[3].substr(0, From.size()) == From) {
+      if (!ParseSeatKind(w_[3].substr(From.size()), seat.setupLevel)) {
+        return Fail("unknown seat kind " + std::string(w_[3]));
       }
     }
-    if (!Unquote(line.substr(nameAt), seat.name)) return fail("bad player name");
-    r.seats.push_back(seat);
+    if (!Unquote(line_.substr(nameAt), seat.name)) return Fail("bad player name");
+    r_.seats.push_back(seat);
+    return true;
   }
-  if (!need("events", w)) return false;
-  if (w.size() != 1) return fail("bad events line");
 
-  // The digest of the text so far, fed up to `fed`.
-  ReplayDigest digest;
-  std::size_t fed = 0;
-  const auto digestFits = [&](std::string_view word, ReplayEvent& e) {
-    const std::size_t at = static_cast<std::size_t>(word.data() - text.data());
-    digest.Add(text.substr(fed, at - 1 - fed));
-    fed = at - 1;
-    e.digested = true;
-    return ParseHex16(word, e.digest) && digest.Of({}) == e.digest;
-  };
+  bool EventsLine() {
+    if (!Need("events")) return false;
+    if (w_.size() != 1) return Fail("bad events line");
+    return true;
+  }
 
-  std::uint64_t at = 0;
-  while (in.Next(line)) {
-    if (line.empty()) continue;
-    if (r.complete) return fail("events after the end of the match");
-    w = Words(line);
+  // One event line: its kind, its distance from the event before, and what the kind holds.
+  bool EventLine() {
+    w_ = Words(line_);
     ReplayEvent e;
     std::uint64_t delta = 0;
-    if (w.size() < 3 || w[0].size() != 1 || !Number(w[1], delta) || delta > MaxStamp - at) {
-      return fail("bad event");
+    if (w_.size() < 3 || w_[0].size() != 1 || !Number(w_[1], delta) ||
+        delta > MostReplayStamp - at_) {
+      return Fail("bad event");
     }
-    at += delta;
-    e.at = at;
-    switch (w[0][0]) {
-      case 'k': {
-        e.kind = ReplayEvent::Key;
-        if (w.size() < 3 || w.size() > 4 || !ParseKey(w[2], e.key)) {
-          return fail("bad key " + std::string(w[2]));
-        }
-        // "k D KEY *N": the key N times, each D reads after the one before. At one read there
-        // are never more keys than the key buffer holds.
-        std::uint64_t count = 1;
-        if (w.size() == 4 &&
-            (w[3].size() < 2 || w[3][0] != '*' || !Number(w[3].substr(1), count) || count < 2 ||
-             count > MaxRun || (delta == 0 && count > MostKeysAtOneRead) ||
-             delta * (count - 1) > MaxStamp - at)) {
-          return fail("bad repeat " + std::string(w[3]));
-        }
-        e.count = static_cast<std::uint32_t>(count);
-        e.every = delta;
-        at = ReplayEventLast(e);
-        break;
-      }
+    at_ += delta;
+    e.at = at_;
+    bool ok = false;
+    switch (w_[0][0]) {
+      case 'k': ok = KeyEvent(delta, e); break;
       case 's':
         e.kind = ReplayEvent::Seed;
-        if (w.size() != 3 || !Number(w[2], e.seed)) return fail("bad seed");
+        ok = (w_.size() == 3 && Number(w_[2], e.seed)) || Fail("bad seed");
         break;
-      case 'c':
-        e.kind = ReplayEvent::Check;
-        if (w.size() < 5 || w.size() > 6 || !Number(w[2], e.round) || !Number(w[3], e.shot) ||
-            e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MaxShots ||
-            w[4].size() != 16) {
-          return fail("bad checksum line");
-        }
-        if (!ParseHex16(w[4], e.hash)) return fail("bad checksum " + std::string(w[4]));
-        if (w.size() == 6 && !digestFits(w[5], e)) return fail(Changed);
-        break;
-      case 'e':
-        e.kind = ReplayEvent::End;
-        if (w.size() < 4 || w.size() > 5 || !Number(w[2], e.rounds) || !Number(w[3], e.shots) ||
-            e.rounds < 0 || e.rounds > 32767 || e.shots < 0 || e.shots > MaxShots) {
-          return fail("bad end line");
-        }
-        if (w.size() == 5 && !digestFits(w[4], e)) return fail(Changed);
-        r.complete = true;
-        break;
+      case 'c': ok = CheckEvent(e); break;
+      case 'e': ok = EndEvent(e); break;
       case 'p':
         e.kind = ReplayEvent::Seat;
-        if (w.size() != 4 || !Number(w[2], e.seat) || e.seat < 1 || e.seat > 8 ||
-            !ParseSeatKind(w[3], e.level) || e.level < 1) {
-          return fail("bad seat line");
-        }
+        ok = (w_.size() == 4 && Number(w_[2], e.seat) && e.seat >= 1 && e.seat <= 8 &&
+              ParseSeatKind(w_[3], e.level) && e.level >= 1) ||
+             Fail("bad seat line");
         break;
-      default: return fail("unknown event " + std::string(w[0]));
+      default: return Fail("unknown event " + std::string(w_[0]));
     }
-    r.events.push_back(e);
+    if (!ok) return false;
+    r_.events.push_back(e);
+    return true;
   }
-  r.torn = in.Torn();
-  return true;
+
+  bool KeyEvent(std::uint64_t delta, ReplayEvent& e) {
+    e.kind = ReplayEvent::Key;
+    if (w_.size() > 4 || !ParseKey(w_[2], e.key)) return Fail("bad key " + std::string(w_[2]));
+    // "k D KEY *N": the key N times, each D reads after the one before. At one read there are
+    // never more keys than the key buffer holds.
+    std::uint64_t count = 1;
+    if (w_.size() == 4 &&
+        (w_[3].size() < 2 || w_[3][0] != '*' || !Number(w_[3].substr(1), count) || count < 2 ||
+         count > MostKeysInARow || (delta == 0 && count > MostKeysAtOneRead) ||
+         delta * (count - 1) > MostReplayStamp - at_)) {
+      return Fail("bad repeat " + std::string(w_[3]));
+    }
+    e.count = static_cast<std::uint32_t>(count);
+    e.every = delta;
+    at_ = ReplayEventLast(e);
+    return true;
+  }
+
+  bool CheckEvent(ReplayEvent& e) {
+    e.kind = ReplayEvent::Check;
+    if (w_.size() < 5 || w_.size() > 6 || !Number(w_[2], e.round) || !Number(w_[3], e.shot) ||
+        e.round < 1 || e.round > 32767 || e.shot < 1 || e.shot > MostReplayShots ||
+        w_[4].size() != 16) {
+      return Fail("bad checksum line");
+    }
+    if (!ParseHexDigits(w_[4], 16, e.hash)) return Fail("bad checksum " + std::string(w_[4]));
+    if (w_.size() == 6 && !DigestFits(w_[5], e)) return Fail(Changed);
+    return true;
+  }
+
+  bool EndEvent(ReplayEvent& e) {
+    e.kind = ReplayEvent::End;
+    if (w_.size() < 4 || w_.size() > 5 || !Number(w_[2], e.rounds) || !Number(w_[3], e.shots) ||
+        e.rounds < 0 || e.rounds > 32767 || e.shots < 0 || e.shots > MostReplayShots) {
+      return Fail("bad end line");
+    }
+    if (w_.size() == 5 && !DigestFits(w_[4], e)) return Fail(Changed);
+    r_.complete = true;
+    return true;
+  }
+
+  // The digest `word` ends its line with: the text from the first byte up to the blank before it.
+  bool DigestFits(std::string_view word, ReplayEvent& e) {
+    const std::size_t at = static_cast<std::size_t>(word.data() - text_.data());
+    digest_.Add(text_.substr(fed_, at - 1 - fed_));
+    fed_ = at - 1;
+    e.digested = true;
+    return ParseHexDigits(word, 16, e.digest) && digest_.Of({}) == e.digest;
+  }
+
+  std::string_view text_;
+  Reader in_;
+  Replay& r_;
+  std::string& error_;
+  std::string_view line_;
+  std::vector<std::string_view> w_;
+  std::uint64_t at_ = 0;  // the stamp of the last event read
+  ReplayDigest digest_;   // of the text up to fed_
+  std::size_t fed_ = 0;
+};
+
+}  // namespace
+
+bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
+  return ReplayParser(text, replay, error).Parse();
 }

@@ -18,6 +18,8 @@
 #include "base/keys.h"
 #include "base/seats.h"
 #include "replay/checksum.h"
+#include "replay/playback_host.h"
+#include "replay/replay_lines.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
@@ -29,90 +31,6 @@
 #include "screen/timer.h"
 
 namespace {
-
-// ---- The pace of a replay: a host around the real one ----------------------------------------
-
-class PlaybackHost final : public Host {
- public:
-  enum Mode { Fast, Watch, Live };
-
-  PlaybackHost(std::unique_ptr<Host> inner, Mode mode)
-      : inner_(std::move(inner)), mode_(mode), clock_(inner_->Now()) {
-    Rebase();
-  }
-
-  void GoLive() { mode_ = Live; }
-  std::unique_ptr<Host> TakeInner() { return std::move(inner_); }
-  void NextSpeed() {
-    Rebase();
-    speed_ = speed_ >= 8 ? 1 : speed_ * 2;
-  }
-  void TogglePause() { paused_ = !paused_; }
-
-  int OpenScreen(int w, int h) override { return inner_->OpenScreen(w, h); }
-  void ResizeScreen(int w, int h) override { inner_->ResizeScreen(w, h); }
-  void CloseScreen() override { inner_->CloseScreen(); }
-
-  void Poll() override {
-    if (mode_ == Fast) return;
-    inner_->Poll();
-    HoldWhilePaused();
-  }
-  void WaitEvent(std::uint32_t until) override {
-    if (mode_ == Fast) {
-      if (until != UINT32_MAX) SleepUntil(until);
-      return;
-    }
-    if (mode_ == Live) return inner_->WaitEvent(until);
-    inner_->WaitEvent(until == UINT32_MAX ? until : RealOf(until));
-    HoldWhilePaused();
-  }
-  std::uint32_t Now() override {
-    if (mode_ == Live) return inner_->Now();
-    if (mode_ == Fast) return clock_;
-    return vBase_ + (inner_->Now() - rBase_) * static_cast<std::uint32_t>(speed_);
-  }
-  void SleepUntil(std::uint32_t ms) override {
-    if (mode_ == Live) return inner_->SleepUntil(ms);
-    if (mode_ == Fast) {
-      if (static_cast<std::int32_t>(ms - clock_) > 0) clock_ = ms;
-      return;
-    }
-    HoldWhilePaused();
-    inner_->SleepUntil(RealOf(ms));
-  }
-  void Tone(std::uint32_t atMs, int hz) override {
-    if (mode_ == Live) return inner_->Tone(atMs, hz);
-    if (mode_ == Watch) inner_->Tone(RealOf(atMs), hz);
-  }
-  bool Headless() const override { return inner_->Headless(); }
-
- private:
-  void Rebase() {
-    const std::uint32_t v = Now();
-    rBase_ = inner_->Now();
-    vBase_ = v;
-  }
-  std::uint32_t RealOf(std::uint32_t v) const {
-    const auto ahead = static_cast<std::int32_t>(v - vBase_);
-    return rBase_ + static_cast<std::uint32_t>(ahead / speed_);
-  }
-  // The game stands still while paused; its time does not run on meanwhile.
-  void HoldWhilePaused() {
-    if (!paused_) return;
-    const std::uint32_t v = Now();
-    while (paused_) inner_->WaitEvent(inner_->Now() + 100);
-    rBase_ = inner_->Now();
-    vBase_ = v;
-  }
-
-  std::unique_ptr<Host> inner_;
-  Mode mode_;
-  std::uint32_t clock_;  // Fast: a clock of its own that every wait moves on at once
-  std::uint32_t vBase_ = 0, rBase_ = 0;
-  int speed_ = 1;
-  bool paused_ = false;
-};
 
 // ---- The file being written ------------------------------------------------------------------
 
@@ -165,10 +83,11 @@ std::vector<std::string> RecordedMatches(const std::string& except) {
 
 namespace {
 
-// The file of a match: after every shot the lines since the last are appended and put on disk.
-// A shot's lines that cannot be written whole (a full disk, a folder taken away) are taken back,
-// so the file ends at the last shot that could be written, and this match's recording ends
-// there; the game plays on.
+// The file of a match: after every shot its line is appended, and put on disk as a round begins
+// and at the end (a program killed loses nothing the system has; a power cut, at most the round
+// being played). A shot's line that cannot be written whole (a full disk, a folder taken away) is
+// taken back, so the file ends at the last shot that could be written, and this match's
+// recording ends there; the game plays on.
 class ReplayWriter {
  public:
   void Begin(const std::string& stamp) {
@@ -182,14 +101,16 @@ class ReplayWriter {
 
   // The lines since the last call. False the first time they cannot be written, with the file's
   // name and the reason; nothing more is written for this match then.
-  bool Append(const std::string& lines, std::string& name, std::string& reason) {
+  // With `sync`, everything written so far is put on disk too.
+  bool Append(const std::string& lines, bool sync, std::string& name, std::string& reason) {
     if (failed_) return true;
+    if (lines.empty() && !file_.IsOpen()) return true;
     if (!file_.IsOpen() && !Open(reason)) return Failed(name);
-    if (!file_.Append(lines, reason)) return Failed(name);
+    if (!file_.Append(lines, reason, sync)) return Failed(name);
     written_ = true;
     // The copy where links cannot be made follows as well as it can.
     std::string ignored;
-    if (copy_.IsOpen() && !copy_.Append(lines, ignored)) copy_.Close();
+    if (copy_.IsOpen() && !copy_.Append(lines, ignored, sync)) copy_.Close();
     return true;
   }
 
@@ -310,6 +231,11 @@ class Session final : public InputTap {
       value = seeds_[seed_++]->seed;
     }
     if (recordingMatch_) {
+      // A round begins (its land is made): what the rounds before it hold goes on disk.
+      if (CurrentRound != syncedRound_) {
+        syncedRound_ = CurrentRound;
+        Flush(true);
+      }
       ReplayEvent e;
       e.kind = ReplayEvent::Seed;
       e.seed = value;
@@ -354,15 +280,10 @@ class Session final : public InputTap {
     header_.width = GetMaxX() + 1;
     header_.height = GetMaxY() + 1;
     CaptureSettings(header_.settings);
-    body_.clear();
-    flushed_ = 0;
+    lines_ = ReplayLines{};
     headerWritten_ = false;
-    digest_ = ReplayDigest{};
-    digested_ = 0;
-    headerDigested_ = false;
+    syncedRound_ = -1;
     recordedRound_ = recordedShot_ = writtenRound_ = writtenShot_ = 0;
-    lastStamp_ = 0;
-    run_ = 0;
     writer_.Begin(stamp);
     // Keys typed ahead in the menu are the match's first keys.
     for (const Keystroke& k : WaitingKeystrokes()) KeyEntered(k);
@@ -386,7 +307,10 @@ class Session final : public InputTap {
       }
       if (!same) Diverged();
     }
-    if (recordingMatch_) header_.seats = seats;
+    if (recordingMatch_) {
+      header_.seats = seats;
+      lines_.SetHeader(ReplayHeaderText(header_));
+    }
   }
 
   void ShotEnds() {
@@ -405,7 +329,7 @@ class Session final : public InputTap {
       if (check_ >= checks_.size()) Diverged();
       const ReplayEvent& want = *checks_[check_];
       if (want.at != reads_ || want.round != e.round || want.shot != e.shot ||
-          want.hash != e.hash) {
+          want.hash != (e.hash & want.hashMask)) {
         Diverged();
       }
       ++check_;
@@ -414,7 +338,7 @@ class Session final : public InputTap {
     }
     if (recordingMatch_) {
       Record(e);
-      Flush();
+      Flush(false);
     }
     ++runShots_;
     if (observer_) observer_(runShots_, e.hash);
@@ -439,7 +363,7 @@ class Session final : public InputTap {
         e.rounds = rounds;
         e.shots = shots_;
         Record(e);
-        Flush();
+        Flush(true);
       }
       recordingMatch_ = false;
     }
@@ -603,61 +527,20 @@ class Session final : public InputTap {
 
   void Record(ReplayEvent e) {
     e.at = reads_;
-    const std::uint64_t delta = e.at - lastStamp_;
-    lastStamp_ = e.at;
-    if (e.kind == ReplayEvent::Key) {
-      const bool same =
-          run_ > 0 && e.key.code == runKey_.code && e.key.extended == runKey_.extended;
-      if (same && (run_ == 1 || delta == runDelta_)) {
-        runDelta_ = delta;
-        ++run_;
-        return;
-      }
-      EndRun();
-      runKey_ = e.key;
-      runFirst_ = delta;
-      run_ = 1;
-      return;
-    }
-    EndRun();
-    if (e.kind == ReplayEvent::Check || e.kind == ReplayEvent::End) Seal(e, e.at - delta);
     if (e.kind == ReplayEvent::Check) {
       recordedRound_ = e.round;
       recordedShot_ = e.shot;
     }
-    body_ += ReplayEventLine(e, e.at - delta);
+    lines_.Add(e);
   }
 
-  // A shot's checksum line and the end line carry the digest of the whole file before them.
-  void Seal(ReplayEvent& e, std::uint64_t previous) {
-    if (!headerDigested_) {
-      digest_.Add(ReplayHeaderText(header_));
-      headerDigested_ = true;
-    }
-    digest_.Add(std::string_view(body_).substr(digested_));
-    std::string line = ReplayEventLine(e, previous);
-    line.pop_back();  // its line end
-    e.digested = true;
-    e.digest = digest_.Of(line);
-    digested_ = body_.size();  // the line itself, digest and all, goes into the next one
-  }
-
-  // A row of the same key: its first press with its own distance, the rest as one line.
-  void EndRun() {
-    if (run_ == 0) return;
-    body_ += ReplayKeyRunLine(runKey_, runFirst_, 1);
-    if (run_ > 1) body_ += ReplayKeyRunLine(runKey_, runDelta_, run_ - 1);
-    run_ = 0;
-  }
-
-  void Flush() {
-    EndRun();
+  // The lines closed since the last time (the header before the first), on disk with `sync`.
+  void Flush(bool sync) {
     std::string name, reason;
-    const std::string lines =
-        (headerWritten_ ? "" : ReplayHeaderText(header_)) + body_.substr(flushed_);
-    if (writer_.Append(lines, name, reason)) {
-      headerWritten_ = true;
-      flushed_ = body_.size();
+    std::string lines = lines_.TakeLines();
+    if (!lines.empty() && !headerWritten_) lines.insert(0, ReplayHeaderText(header_));
+    if (writer_.Append(lines, sync, name, reason)) {
+      headerWritten_ = headerWritten_ || !lines.empty();
       writtenRound_ = recordedRound_;
       writtenShot_ = recordedShot_;
       return;
@@ -720,17 +603,11 @@ class Session final : public InputTap {
   bool recordingOn_ = false;
   bool recordingMatch_ = false;
   Replay header_;
-  std::string body_;         // every event line so far
-  std::size_t flushed_ = 0;  // how much of it is in the file, after the header
+  ReplayLines lines_;  // the events, made into lines
   bool headerWritten_ = false;
-  ReplayDigest digest_;
-  std::size_t digested_ = 0;  // how much of body_ the digest has seen
-  bool headerDigested_ = false;
+  int syncedRound_ = -1;                      // the round whose start was put on disk
   int recordedRound_ = 0, recordedShot_ = 0;  // the last shot recorded, and written to the file
   int writtenRound_ = 0, writtenShot_ = 0;
-  std::uint64_t lastStamp_ = 0;
-  Keystroke runKey_;
-  std::uint64_t runFirst_ = 0, runDelta_ = 0, run_ = 0;  // keys held back as one line
   ReplayWriter writer_;
 
   // playback

@@ -149,9 +149,9 @@ bool AppendingFile::Create(const std::string& path, std::string& reason, unsigne
   return true;
 }
 
-bool AppendingFile::Append(std::string_view piece, std::string& reason) {
+bool AppendingFile::Append(std::string_view piece, std::string& reason, bool sync) {
   if (fd_ < 0) return Fail(reason, EBADF);
-  if (WriteAll(fd_, piece) && ::fdatasync(fd_) == 0) {
+  if (WriteAll(fd_, piece) && (!sync || ::fdatasync(fd_) == 0)) {
     size_ += piece.size();
     return true;
   }

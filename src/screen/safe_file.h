@@ -31,9 +31,9 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
 void WriteFileOrFail(const std::string& path, std::string_view name, std::string_view bytes,
                      const SafeWrite& how = {});
 
-// A file that grows by whole pieces (a recording, by a shot's lines): each piece is appended and
-// put on disk, and a piece that cannot be written whole (a full disk) is taken back, so the file
-// always ends where a piece ended.
+// A file that grows by whole pieces (a recording, by a shot's lines): each piece is appended (and
+// put on disk when `sync`), and a piece that cannot be written whole (a full disk) is taken back,
+// so the file always ends where a piece ended.
 class AppendingFile {
  public:
   AppendingFile() = default;
@@ -45,7 +45,7 @@ class AppendingFile {
   // the name is taken).
   bool Create(const std::string& path, std::string& reason, unsigned mode = 0644);
   // False with the reason when the piece could not be written whole; the file then ends as it did.
-  bool Append(std::string_view piece, std::string& reason);
+  bool Append(std::string_view piece, std::string& reason, bool sync = true);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

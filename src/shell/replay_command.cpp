@@ -80,10 +80,12 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   const char* off = std::getenv("BRUNOK_NO_REPLAY");
   const bool recording = !(off && std::strcmp(off, "1") == 0);
   const auto is = [&](std::size_t i, const char* word) { return args[i] == word; };
-  const auto usage = [] { Refuse("usage: brunok --replay FILE [--check]  or  brunok --resume"); };
+  const auto usage = [] {
+    Refuse("usage: brunok --replay FILE [--check | --lines]  or  brunok --resume");
+  };
   bool any = false;
   for (const std::string& a : args) {
-    if (a == "--replay" || a == "--check" || a == "--resume") any = true;
+    if (a == "--replay" || a == "--check" || a == "--resume" || a == "--lines") any = true;
     if (a == "--host" || a == "--join") break;  // a match across machines: its own arguments
   }
   if (!any) {
@@ -92,6 +94,14 @@ std::vector<std::string> TakeReplayArguments(const std::vector<std::string>& arg
   }
 
   Request r;
+  // The file one event a line, to read: printed, and the program ends.
+  if (args.size() == 3 && is(0, "--replay") && is(2, "--lines") && args[1].rfind("--", 0) != 0) {
+    std::string why;
+    if (!ReadReplay(args[1], false, r.replay, why)) Refuse(why);
+    std::fputs(ReplayAsLines(r.replay).c_str(), stdout);
+    std::fflush(stdout);
+    std::exit(0);
+  }
   if (args.size() == 1 && is(0, "--resume")) {
     r.file = std::string(ReplayFolder) + "/last.bgr";
     r.mode = PlaybackMode::Resume;

@@ -144,7 +144,7 @@ void ParseCommandLine(const std::vector<std::string>& args) {
 
 void WriteUsage() {
   WriteLine("Usage: brunok [-m1 | -m2 | -m3 | -m4]");
-  WriteLine("       brunok --replay FILE [--check] | --resume");
+  WriteLine("       brunok --replay FILE [--check | --lines] | --resume");
   WriteLine("       brunok --host [PORT] [--name NAME] [--machines N] [--seats LIST]");
   WriteLine("       brunok --join HOST[:PORT] [--name NAME]");
   WriteLine("       brunok -h | --help | --version");
@@ -154,7 +154,8 @@ void WriteUsage() {
   WriteLine("  -h           the game's own help text (also /h, -? and /?)");
   WriteLine("  --help       this text");
   WriteLine("  --version    the version");
-  WriteLine("  --replay     play back a recorded match; with --check, check it headless");
+  WriteLine("  --replay     play back a recorded match; with --check, check it headless;");
+  WriteLine("               with --lines, print it one event a line");
   WriteLine("  --resume     take up the match in replays/last.bgr where it was cut off");
   WriteLine("  --host       host a match across machines (port 7315 unless given)");
   WriteLine("  --join       join a hosted match; see README for the lobby's switches");

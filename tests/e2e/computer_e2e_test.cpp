@@ -141,7 +141,8 @@ TEST(ComputersOnly, ARecordedMatchChecks) {
   EXPECT_NE(seat1, std::string::npos) << replay.substr(0, 900);
   EXPECT_NE(seat2, std::string::npos);
   EXPECT_NE(seat3, std::string::npos);
-  EXPECT_NE(replay.find("\nk "), std::string::npos);
+  EXPECT_NE(game.Run("", {"--replay", "replays/last.bgr", "--lines"}).out.find("\nk "),
+            std::string::npos);
   EXPECT_NE(replay.find("\nc "), std::string::npos);
 
   // The script ran out on the winner screen, before the match's end line: every shot checks,

@@ -18,14 +18,14 @@ namespace {
 using e2e::Json;
 
 // The recording without its "started" line, the one line two runs may differ in, and without
-// the digests that close its checksum and end lines (each covers the text before it, the
-// "started" line included).
+// the digests that close some of its lines (each covers the text before it, the "started" line
+// included).
 std::string WithoutStart(const std::string& replay) {
   std::istringstream in(replay);
   std::string out;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("started ", 0) == 0) continue;
-    if (line.rfind("c ", 0) == 0 || line.rfind("e ", 0) == 0) line.erase(line.rfind(' '));
+    if (const auto digest = line.rfind(" !"); digest != std::string::npos) line.erase(digest);
     out += line + "\n";
   }
   return out;

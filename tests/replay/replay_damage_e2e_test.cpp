@@ -13,6 +13,7 @@
 
 #include "e2e/match_script.h"
 #include "e2e/program_runner.h"
+#include "replay/recorded_shots.h"
 
 namespace fs = std::filesystem;
 
@@ -36,32 +37,16 @@ std::string Recorded(const GameFolder& game) {
   return game.Read("replays/last.bgr");
 }
 
-// Where each checksum line ends in the file, and its "shot N of round R".
-struct ShotLine {
-  std::size_t end;
-  std::string where;
-};
-std::vector<ShotLine> ShotLines(const std::string& text) {
-  std::vector<ShotLine> shots;
-  for (std::size_t at = text.find("\nc "); at != std::string::npos;
-       at = text.find("\nc ", at + 1)) {
-    const std::size_t end = text.find('\n', at + 1) + 1;
-    int delta = 0, round = 0, shot = 0;
-    std::sscanf(text.c_str() + at + 1, "c %d %d %d", &delta, &round, &shot);
-    shots.push_back({end, "shot " + std::to_string(shot) + " of round " + std::to_string(round)});
-  }
-  return shots;
-}
-
-// Cut at any byte of its last 200: --check never calls it a match, and names the last shot it
+// Cut at any byte of its events: --check never calls it a match, and names the last shot it
 // holds whole (a line cut inside itself is not taken, and said to be torn).
-TEST(CutRecording, AtEveryByteOfItsLastTwoHundredIsSaidToBeCut) {
+TEST(CutRecording, AtEveryByteOfItsEventsIsSaidToBeCut) {
   GameFolder game;
   const std::string whole = Recorded(game);
   const std::vector<ShotLine> shots = ShotLines(whole);
   ASSERT_GE(shots.size(), 4u);
-  ASSERT_GT(whole.size(), 200u + shots.front().end);
-  for (std::size_t size = whole.size() - 200; size < whole.size(); ++size) {
+  const std::size_t events = whole.find("\nevents\n") + 8;
+  ASSERT_LT(events, shots.front().end);
+  for (std::size_t size = events; size < whole.size(); ++size) {
     const std::string part = whole.substr(0, size);
     game.Write("cut.bgr", part);
     const RunResult r = game.Run("", {"--replay", "cut.bgr", "--check"});
@@ -114,11 +99,54 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"StartTime", "\nstarted 20", "\nstarted 19", ""},
         Change{"SoundSetting", "cfg SoundOn true", "cfg SoundOn false", ""},
         Change{"CommentDelay", "cfg CommentDelay 1000", "cfg CommentDelay 1001", ""},
-        Change{"Name", "\"Bo\"", "\"Bp\"", ""}, Change{"SeedValue", "\ns 0 ", "\ns 0 1", ""},
-        Change{"KeyStamp", "\nk 1 ", "\nk 2 ", ""},
+        Change{"Name", "\"Bo\"", "\"Bp\"", ""}, Change{"SeedValue", " 0= ", " 0=1 ", ""},
+        Change{"KeyStamp", "\nc N1'A", "\nc N2'A", ""},
         Change{"GameVersion", "\ngame 1.0\n", "\ngame 0.9\n",
                "a match of version 0.9 of the game; this is version 1.0, which cannot play it"}),
     [](const ::testing::TestParamInfo<Change>& p) { return std::string(p.param.name); });
+
+// Seat kinds in the header that the setup's keys do not give: the kind played, or the kind the
+// setup opened with (from which the recorded Tab goes on). Without digests to find the change
+// first, the replay itself must: it differs before its first shot.
+struct SeatChange {
+  const char* name;
+  std::string to;  // in place of "seat 2 computer:1 from:human"
+};
+
+class SeatKindsAgainstTheKeys : public ::testing::TestWithParam<SeatChange> {};
+
+TEST_P(SeatKindsAgainstTheKeys, Differ) {
+  GameFolder game;
+  Settings(game);
+  // Bo's seat: Tab once, Human to Novice, and the computer plays it.
+  const RunResult r = game.Run(
+      "Enter Enter \"Ann\" Enter Tab Enter \"x\" Up Space wait:20000 wait:20000 Space wait:20000",
+      {}, "BRUNOK_SEED=5");
+  ASSERT_EQ(r.status, 3) << r.err;
+  std::string text = game.Read("replays/last.bgr");
+  const std::string seat = "seat 2 computer:1 from:human";
+  ASSERT_NE(text.find(seat), std::string::npos) << text.substr(0, 700);
+  // Without the digests the file reads as one from before them, and checks up to its cut.
+  for (std::size_t at; (at = text.find(" !")) != std::string::npos;) {
+    text.erase(at, text.find('\n', at) - at);
+  }
+  game.Write("plain.bgr", text);
+  const RunResult plain = game.Run("", {"--replay", "plain.bgr", "--check"});
+  EXPECT_EQ(plain.err.rfind("replay cut off after shot ", 0), 0u) << plain.err;
+
+  text.replace(text.find(seat), seat.size(), GetParam().to);
+  game.Write("changed.bgr", text);
+  const RunResult changed = game.Run("", {"--replay", "changed.bgr", "--check"});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.err, "replay differs from the recorded match before its first shot\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Header, SeatKindsAgainstTheKeys,
+    ::testing::Values(SeatChange{"AnotherLevelPlayed", "seat 2 computer:2 from:human"},
+                      SeatChange{"HumanPlayed", "seat 2 human"},
+                      SeatChange{"SetupOpenedWithTheComputer", "seat 2 computer:1"}),
+    [](const ::testing::TestParamInfo<SeatChange>& p) { return std::string(p.param.name); });
 
 // A FIFO in the place of the file is refused at once, as the data files refuse one.
 TEST(FifoRecording, IsRefusedAtOnce) {
@@ -174,18 +202,15 @@ TEST(FullDisk, TheRecordingEndsAtItsLastWholeShot) {
   EXPECT_EQ(all.status, 0) << all.err;
 }
 
-// A file cut by hand between two shots, with the next player's aiming keys after the last
-// checksum: resumed, the match goes on from that last whole shot, those keys not applied.
+// A file cut by hand between two shots, with the next player's aiming keys (Up twice) after the
+// last checksum: resumed, the match goes on from that last whole shot, those keys not applied.
 TEST(ResumeCutByHand, GoesOnFromTheLastWholeShot) {
   GameFolder game;
   const std::string whole = Recorded(game);
   const std::vector<ShotLine> shots = ShotLines(whole);
   ASSERT_GE(shots.size(), 3u);
-  const std::size_t key = whole.find("\nk ", shots[1].end - 1);
-  ASSERT_LT(key, shots[2].end);
   const std::string atShot = whole.substr(0, shots[1].end);
-  const std::string withKeys = whole.substr(0, whole.find('\n', key + 1) + 1);
-  ASSERT_GT(withKeys.size(), atShot.size());
+  const std::string withKeys = atShot + "k 2U*2/2\n";
   std::string states[2];
   for (int i = 0; i < 2; ++i) {
     fs::remove_all(game.File("replays"));

@@ -144,7 +144,7 @@ TEST(Recording, EveryMatchIsKeptAndChecks) {
   EXPECT_EQ(name.substr(10, 1), "_");
   EXPECT_EQ(fs::read_symlink(game.File("replays/last.bgr")).string(), name);
   const std::string replay = ReadFile(files[0]);
-  EXPECT_EQ(replay.rfind("BRUNOK-REPLAY 1\ngame 1.0\n", 0), 0u);
+  EXPECT_EQ(replay.rfind("BRUNOK-REPLAY 2\ngame 1.0\n", 0), 0u);
   EXPECT_NE(replay.find("seat 1 human \"Ann\"\nseat 2 human \"Bo\"\n"), std::string::npos);
 
   const RunResult checked = game.Run("", {"--replay", "replays/last.bgr", "--check"});
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"Empty", "", "the file is empty"},
                       BadFile{"Picture", "\x0a\x05\x01\x08", "not a replay file of this game"},
                       BadFile{"OtherVersion", "BRUNOK-REPLAY 9\n",
-                              "replay format version 9, this program reads version 1"},
+                              "replay format version 9, this program reads versions 1 to 2"},
                       BadFile{"CutHeader", "BRUNOK-REPLAY 1\ngame 1.0\nstarted x\n",
                               "the file ends inside its header"}),
     [](const ::testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });
@@ -329,7 +329,7 @@ TEST(RefusedReplay, MissingFileAndBadArguments) {
   EXPECT_EQ(r.err, "replays/last.bgr: no match to resume\n");
   r = game.Run("", {"--replay"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("usage: brunok --replay FILE [--check]"), std::string::npos);
+  EXPECT_NE(r.err.find("usage: brunok --replay FILE [--check | --lines]"), std::string::npos);
 }
 
 }  // namespace

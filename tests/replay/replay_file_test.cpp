@@ -10,8 +10,10 @@
 
 namespace {
 
+// A recording of the first format (one event a line), as older files are.
 Replay Sample() {
   Replay r;
+  r.version = 1;
   r.game = "1.0";
   r.started = "2024-05-01 12:00:00";
   r.width = 800;
@@ -196,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayDamage,
     ::testing::Values(
         Damage{"OtherGame", "BRUNOK-REPLAY 1", "PK\x03\x04", "not a replay file of this game"},
-        Damage{"NewerFormat", "BRUNOK-REPLAY 1", "BRUNOK-REPLAY 2",
-               "replay format version 2, this program reads version 1"},
+        Damage{"NewerFormat", "BRUNOK-REPLAY 1", "BRUNOK-REPLAY 3",
+               "replay format version 3, this program reads versions 1 to 2"},
         Damage{"SettingMissing", "cfg FastShot true\n", "",
                "line 6: expected the setting FastShot"},
         Damage{"BadFlag", "cfg NoWind true", "cfg NoWind yes", "line 5: bad flag yes"},

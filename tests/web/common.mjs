@@ -55,6 +55,19 @@ export async function launchBrowser() {
 }
 
 // The native program's check of a replay file (gameDir holds the program): its last line.
+// The recording printed one event a line by the native program (brunok --replay FILE --lines).
+export function nativeLines(gameDir, bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-lines-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'in.bgr'), bytes);
+    const r = spawnSync(path.resolve(gameDir, 'brunok'), ['--replay', path.join(dir, 'in.bgr'), '--lines'],
+                        { cwd: gameDir, encoding: 'latin1', timeout: 120000 });
+    return r.stdout || '';
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 export function nativeCheck(gameDir, bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brunok-web-check-'));
   try {

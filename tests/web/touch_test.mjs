@@ -13,7 +13,7 @@
 //   node tests/web/touch_test.mjs SITE_DIR NATIVE_GAME_DIR [SHOTS_DIR]
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, nativeCheck, serveSite } from './common.mjs';
+import { launchBrowser, nativeCheck, nativeLines, serveSite } from './common.mjs';
 
 const [siteDir, gameDir, shotsDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 if (!siteDir || !gameDir) {
@@ -40,7 +40,7 @@ async function openPage(query, viewport, before) {
   return page;
 }
 
-// The keys as the replay writes them (and key scripts name them).
+// The keys as `brunok --replay FILE --lines` prints them (and key scripts name them).
 const EXTENDED = { 72: 'Up', 80: 'Down', 75: 'Left', 77: 'Right', 71: 'Home', 79: 'End', 73: 'PgUp',
                    81: 'PgDn' };
 const PLAIN = { 13: 'Enter', 27: 'Esc', 9: 'Tab', 32: 'Space', 8: 'Backspace' };
@@ -49,9 +49,9 @@ function keyName(item) {
   if (PLAIN[item]) return PLAIN[item];
   return item > 32 && item < 127 ? String.fromCharCode(item) : `#${item}`;
 }
-function replayKeys(bytes) {
+function replayKeys(gameDir, bytes) {
   const keys = [];
-  for (const line of bytes.toString('latin1').split('\n')) {
+  for (const line of nativeLines(gameDir, bytes).split('\n')) {
     const f = line.split(' ');
     if (f[0] !== 'k') continue;
     const times = f[3] && f[3].startsWith('*') ? Number(f[3].slice(1)) : 1;  // "*N": N times
@@ -216,7 +216,7 @@ try {
     const text = bytes.toString('latin1');
     // The menu's Enter comes before the recording starts.
     const tapped = keys.filter((k) => typeof k === 'number' && k !== 1024).slice(1).map(keyName);
-    const recorded = replayKeys(bytes);
+    const recorded = replayKeys(gameDir, bytes);
     check(sameKeys(recorded, tapped),
           `${name}: the replay holds exactly the keys tapped (${recorded.length} recorded, ${tapped.length} tapped)`);
     if (!sameKeys(recorded, tapped)) console.log(`  recorded: ${recorded.join(' ')}\n  tapped:   ${tapped.join(' ')}`);

@@ -31,8 +31,9 @@ status=$?
 
 # The keys of the replay, one a word (a repeat count written out); the Left held while the pad
 # was pulled out counts once however long it was held before.
-keys=$(awk '$1 == "k" { n = 1; if ($4 ~ /^\*/) n = substr($4, 2); for (i = 0; i < n; ++i) printf "%s ", $3 }' \
-  replays/last.bgr | sed -e 's/\(Left \)\{2,\}/Left /g' -e 's/ $//')
+keys=$(./brunok --replay replays/last.bgr --lines |
+  awk '$1 == "k" { n = 1; if ($4 ~ /^\*/) n = substr($4, 2); for (i = 0; i < n; ++i) printf "%s ", $3 }' |
+  sed -e 's/\(Left \)\{2,\}/Left /g' -e 's/ $//')
 # The setup (A takes: Enter), the names "M" and "K" typed with the arrows, the banner (Enter),
 # d-pad Up, the right stick left (4), the left stick down, the left shoulder (PgUp), Y (Tab),
 # Down and A in the list (Space), Left held, A fires (Space); unless the shot ended the round
