@@ -3,6 +3,10 @@
 # ended by the id of its timeout (which ends the game, stopped or not). KEEP=1 keeps the work folder.
 set -uo pipefail
 game=$(cd "$1" && pwd)
+# The network tests' build of the program (its faults are read from the environment:
+# BRUNOK_NET_KILL_AFTER_KEYS ..., tests/net/net_test_hooks.cpp), beside the game folder.
+program=$(cd "$game/../net-test" && pwd)/brunok
+[ -x "$program" ] || { echo "FAIL: no $program (cmake --build builds it)"; exit 1; }
 work=$(mktemp -d)
 trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
       [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
@@ -16,7 +20,8 @@ port=$(free_port)
 folder() {
   mkdir -p "$work/$1"
   for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
-  rm "$work/$1/brunok.cfg"
+  rm "$work/$1/brunok.cfg" "$work/$1/brunok"
+  ln -s "$program" "$work/$1/brunok"
   sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
 }
 # run NAME KEYS ARGS...: an instance in folder NAME in the background, typing KEYS (a key script),

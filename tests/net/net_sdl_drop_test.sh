@@ -74,7 +74,8 @@ for answer in $answers; do
   for m in host join; do
     mkdir -p "$run/$m"
     for f in "$game"/*; do ln -s "$f" "$run/$m/"; done
-    rm "$run/$m/brunok.cfg"
+    rm "$run/$m/brunok.cfg" "$run/$m/brunok"
+    ln -s "$game/../net-test/brunok" "$run/$m/brunok"  # the tests' build: the joiner is killed
     sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
       "$game/brunok.cfg" >"$run/$m/brunok.cfg"
   done

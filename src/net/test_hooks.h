@@ -1,0 +1,17 @@
+#pragma once
+// Faults the network tests set off on purpose. The game has none of them: this file's
+// definition (test_hooks.cpp) answers "none", and only the tests' own build of the program
+// (brunok-net-test, tests/net/net_test_hooks.cpp) reads them from its environment, so the build
+// check between machines cannot be switched off in a release.
+namespace net {
+
+struct NetTestHooks {
+  int killAfterKeys = 0;          // this machine vanishes (SIGKILL) after typing this many keys
+  int stopAfterKeys = 0;          // it falls silent (SIGSTOP) after this many
+  int wrongShot = 0;              // its checksum of this shot is wrong
+  const char* buildId = nullptr;  // it claims another build
+};
+
+const NetTestHooks& TestHooks();
+
+}  // namespace net
