@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "base/rect.h"
+#include "base/seats.h"
 #include "replay/replay_session.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "screen/reading_seat.h"
 
 SetupRow SetupTable[SetupRows + 1];
 bool SetupKeysOn = true;
@@ -199,9 +199,10 @@ bool GameSetupScreen() {
 }
 
 namespace {
-constexpr std::string_view TabHint = "Tab: computer player";
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
+
+constexpr std::string_view TabHint = "Tab: computer player";
 
 // The name box of one player. Once Tab has been pressed in this run the box is wider, with the
 // seat's kind beside the caption; until then it is the box it always was.
@@ -242,7 +243,7 @@ void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
 }  // namespace
 
 void EnterPlayerNames() {
-  const ReadingSeatScope naming(NamingSeat);
+  const KeyMomentScope naming(KeyMoment::Naming, NamingSeat);
   DrawBackground();
 
   // A hand-edited settings file may hold more players than there are records.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/seats.h"
 #include "net/game_folder.h"
 #include "net/match_hosts.h"
 #include "net/test_hooks.h"
@@ -14,7 +15,6 @@
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/keyscript.h"
-#include "screen/reading_seat.h"
 #include "screen/system.h"
 
 namespace net {
@@ -57,7 +57,7 @@ void SharedMatch::ReadBegins(bool blocking) {
   SetAuthor();
   insideRead_ = true;
   if (catchUpHost_ && reads_ >= catchUpUntil) GoLive();
-  TakeKeysFromBetween();
+  TakeKeysAhead(typing_);  // not this machine's turn: they are nobody's
   if (typing_) {
     Pump(false);
   } else {
@@ -93,24 +93,13 @@ bool SharedMatch::OutsideKeysHeld() {
   return inner_->OutsideKeysHeld() || !insideRead_ || !typing_;
 }
 
-void SharedMatch::ControlKey(Keystroke key) {
-  if (!insideRead_ && !inner_->OutsideKeysHeld()) {
-    if (between_.size() < BetweenKeys) between_.push_back(key);
-    return;
-  }
-  inner_->ControlKey(key);
-}
+void SharedMatch::ControlKey(Keystroke key) { inner_->ControlKey(key); }
 
 // A window's keys come in whenever the game waits, mostly between reads (the aiming screen
-// blinks its marker with Delay and looks at the keyboard in between): they are kept until the
-// next read and are this machine's keys when that read is its own, as the key buffer would
-// have kept them for that read without a network.
-void SharedMatch::TakeKeysFromBetween() {
-  std::vector<Keystroke> keys;
-  keys.swap(between_);
-  if (!typing_) return;  // not this machine's turn
-  for (const Keystroke& k : keys) PushKeystroke(k);
-}
+// blinks its marker with Delay and looks at the keyboard in between): the keyboard keeps them
+// until the next read, and they are this machine's keys when that read is its own (ReadBegins),
+// as the key buffer would have kept them for that read without a network.
+bool SharedMatch::KeepsKeysForNextRead() { return !insideRead_ && !inner_->OutsideKeysHeld(); }
 
 void SharedMatch::KeyEntered(Keystroke key) {
   if (choosing_) return;  // the host's answer after a drop is not the game's key
@@ -153,10 +142,7 @@ std::uint32_t SharedMatch::SeedClock(std::uint32_t) {
 void SharedMatch::Begin() {
   // Keys typed ahead of the match (at the lobby's screen, or a page's before it started) are
   // this machine's, for its next own read, as keys between reads are.
-  for (const Keystroke& k : WaitingKeystrokes()) {
-    if (between_.size() < BetweenKeys) between_.push_back(k);
-  }
-  ClearKeyboard();
+  KeepWaitingKeysAhead();
   inner_ = CurrentInputTap();
   SetInputTap(this);
   SetShotObserver(&SharedMatch::Shot);

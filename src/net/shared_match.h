@@ -77,6 +77,7 @@ class SharedMatch final : public InputTap {
   void ReadEnds() override;
   bool OutsideKeysHeld() override;
   void ControlKey(Keystroke key) override;
+  bool KeepsKeysForNextRead() override;
   void KeyEntered(Keystroke key) override;
   std::uint32_t SeedClock(std::uint32_t) override;
 
@@ -91,7 +92,6 @@ class SharedMatch final : public InputTap {
   // ---- the stream (shared_match.cpp) ----
   std::uint8_t Author() const;
   void SetAuthor();
-  void TakeKeysFromBetween();
   void GoLive();
   std::uint32_t SeedValue(std::uint32_t index) const;
   void SendSeed(std::uint32_t index);
@@ -155,8 +155,6 @@ class SharedMatch final : public InputTap {
   bool markPending_ = false;
   std::uint64_t lastMark_ = 0, lastPump_ = 0;
   std::deque<Message> outbox_;
-  static constexpr std::size_t BetweenKeys = 15;  // as many as the key buffer holds
-  std::vector<Keystroke> between_;
   std::uint32_t seedsUsed_ = 0;
   std::map<std::uint32_t, std::uint32_t> seeds_;
   std::map<std::uint32_t, std::map<std::uint8_t, std::uint64_t>> checks_;
