@@ -310,6 +310,9 @@ void SharedMatch::ServicePeer(std::uint8_t k, std::uint64_t now) {
   inbox.swap(early);
   const bool open = peer.link->Receive(inbox) && peer.link->Flush();
   for (const Message& m : inbox) {
+    // What came after the message that dropped it is void with the drop: a key there, for a
+    // read it never marked, would be kept and entered again when it comes back.
+    if (peer.gone) return;
     if (trace_) {
       std::fprintf(stderr, "net %llu read %llu: from %u type %d at %llu\n",
                    static_cast<unsigned long long>(WallMs()),
