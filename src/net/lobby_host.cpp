@@ -40,6 +40,7 @@ struct Joiner {
   bool greeted = false;
   bool listed = false;
   int rttMs = 0;
+  std::uint64_t pingSent = 0;  // listed: the last ping, that keeps it heard from
 };
 
 class HostingLobby {
@@ -49,10 +50,10 @@ class HostingLobby {
   // Until the machines are in, or the host starts with Enter; false when Esc leaves.
   bool Gather() {
     TellList();
-    while (ready_ < o_.machines) {
+    while (Ready() < o_.machines) {
       // At the screen the host starts once a machine has joined; its key script is read only then.
       if (LobbyKey(o_, KeyEsc, false)) return false;
-      if (ready_ >= 2 && LobbyKey(o_, KeyEnter, true)) break;
+      if (Ready() >= 2 && LobbyKey(o_, KeyEnter, true)) break;
       std::vector<Connection*> links;
       for (Joiner& j : joiners_) links.push_back(j.link.get());
       WaitForTraffic(links, fd_, 100);
@@ -102,7 +103,22 @@ class HostingLobby {
     }
   }
 
+  // The machines in: this one and every joiner listed.
+  int Ready() const {
+    return 1 +
+           static_cast<int>(std::count_if(joiners_.begin(), joiners_.end(), [](const Joiner& j) {
+             return j.listed && j.link->Open();
+           }));
+  }
+
   void ServiceJoiner(Joiner& j, std::uint64_t now) {
+    if (j.listed && now - j.pingSent >= PingMs) {
+      Message p;
+      p.type = Type::Ping;
+      p.token = static_cast<std::uint32_t>(now);
+      j.pingSent = now;
+      j.link->Send(p);
+    }
     if (!j.listed && now > j.deadline) {
       Say(o_, j.greeted ? "A joiner was dropped: " + j.hello.name + " did not answer within " +
                               std::to_string(AnswerMs / 1000) + " s."
@@ -118,26 +134,36 @@ class HostingLobby {
     }
     if (!open && j.listed) {
       Say(o_, j.hello.name + " left the lobby.");
-      j.listed = false;
-      --ready_;
-      TellList();
     } else if (!open && !j.link->Error().empty()) {
       Say(o_, "A joiner was dropped: " + j.link->Error() + ".");
+    } else if (j.listed && now > j.link->LastHeardMs() + SilentMs) {
+      // Gone without a word (its machine stopped, its line cut): it would start the match a
+      // machine short.
+      Say(o_, "A joiner was dropped: " + j.hello.name + " was not heard from for " +
+                  std::to_string(SilentMs / 1000) + " s.");
+      j.link->Close();
     }
     if (!open) j.link->Close();
     if (j.link->Open()) j.link->Flush();
+    // However it went (it left, its line failed on writing, it fell silent), a machine listed
+    // that is gone is out of the list and does not count.
+    if (j.listed && !j.link->Open()) {
+      j.listed = false;
+      TellList();
+    }
   }
 
   // A joiner's message; false once it has been refused.
   bool Take(Joiner& j, const Message& m) {
     if (!j.greeted && m.type == Type::Hello) return Greet(j, m);
     if (j.greeted && m.type == Type::Pong && !j.listed) {
+      const int number = Ready();
       j.listed = true;
+      j.pingSent = WallMs();
       j.rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
-      std::printf("%s\n", LobbyText(LobbyLine(static_cast<std::uint8_t>(ready_), j.hello.name,
+      std::printf("%s\n", LobbyText(LobbyLine(static_cast<std::uint8_t>(number), j.hello.name,
                                               j.rttMs, true))
                               .c_str());
-      ++ready_;
       TellList();
     } else if (m.type == Type::Ping) {
       Message p;
@@ -200,7 +226,6 @@ class HostingLobby {
   int fd_;
   Message ours_;
   std::vector<Joiner> joiners_;
-  int ready_ = 1;
 };
 
 // The seats bound to the machines: "0,1,c" names the machine of seat 1, 2, ... (c the host's

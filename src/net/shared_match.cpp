@@ -20,8 +20,6 @@
 namespace net {
 
 namespace {
-constexpr std::uint64_t SilentMs = 10000;  // a peer not heard from for this long has dropped
-constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
 constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;

@@ -19,6 +19,11 @@ namespace net {
 
 std::uint64_t WallMs();  // a steady clock for the network alone; the game never sees it
 
+// A peer is pinged this often, in the lobby and the match; one not heard from for SilentMs has
+// gone (its machine or its line), whatever its socket says.
+constexpr std::uint64_t PingMs = 1000;
+constexpr std::uint64_t SilentMs = 10000;
+
 class WebSocketPeer;
 
 class Connection {
