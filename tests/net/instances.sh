@@ -42,3 +42,8 @@ run() {
 }
 # status NAME: the instance's "status N" line.
 status() { tail -n 1 "$work/$1.out"; }
+# said NAME TEXT: waits (up to 60 s) until the instance's output says it (a grep pattern).
+said() {
+  for _ in $(seq 600); do grep -q "$2" "$work/$1.out" 2>/dev/null && return 0; sleep 0.1; done
+  fail "$1 never said: $2"
+}

@@ -5,23 +5,17 @@
 source "$(dirname "$0")/instances.sh"
 here=$(dirname "$0")
 
-# until_said FILE TEXT: waits (up to 40 s) until the file says it.
-until_said() {
-  for _ in $(seq 400); do grep -q "$2" "$work/$1" 2>/dev/null && return 0; sleep 0.1; done
-  fail "$1 never said: $2"
-}
-
 host_keys='Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'
 folder Cy; folder Di; folder Ed
 run Cy "$host_keys" --host $port --machines 3 --seats 0,1,2
-until_said Cy.out "Hosting on port"
+said Cy "Hosting on port"
 (timeout 90 python3 "$here/silent_joiner.py" 127.0.0.1 $port >"$work/silent.out" 2>&1) &
-until_said silent.out listed
-until_said Cy.out "Machine 1: Lea"
-until_said Cy.out "A joiner was dropped: Lea was not heard from for 10 s\."
-until_said silent.out closed
+said silent listed
+said Cy "Machine 1: Lea"
+said Cy "A joiner was dropped: Lea was not heard from for 10 s\."
+said silent closed
 run Di '"Di" Enter Space wait:20000 Space wait:20000' --join 127.0.0.1:$port
-until_said Cy.out "Machine 1: Di"
+said Cy "Machine 1: Di"
 run Ed '"Ed" Enter Space wait:20000 Space wait:20000' --join 127.0.0.1:$port
 wait
 for m in Cy Di Ed; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well"; done
