@@ -117,10 +117,25 @@ bool NameAccepted(std::string_view name) {
   return true;
 }
 
-std::string Encode(const Message& m) {
-  Writer w;
-  w.U16(0);
-  w.U8(static_cast<std::uint8_t>(m.type));
+namespace {
+
+// The entries a History frame carries (the types InHistory names, at most MaxHistoryEntries),
+// each as its frame without the length field, behind a one-byte length.
+void WriteHistory(Writer& w, const Message& m) {
+  std::vector<const Message*> carried;
+  for (const Message& e : m.entries) {
+    if (InHistory(e.type) && carried.size() < MaxHistoryEntries) carried.push_back(&e);
+  }
+  w.U8(static_cast<std::uint8_t>(carried.size()));
+  for (const Message* e : carried) {
+    const std::string entry = Encode(*e);
+    w.U8(static_cast<std::uint8_t>(entry.size() - 2));
+    w.Bytes() += entry.substr(2);
+  }
+}
+
+// The payload of each type, in the order DecodeFrame's steps read it.
+void WritePayload(Writer& w, const Message& m) {
   switch (m.type) {
     case Type::Hello:
       w.U8(m.version);
@@ -173,20 +188,17 @@ std::string Encode(const Message& m) {
     case Type::Token:
     case Type::Rejoin: w.U64(m.seatToken); break;
     case Type::Resume: w.U64(m.at); break;
-    case Type::History: {
-      std::vector<const Message*> carried;
-      for (const Message& e : m.entries) {
-        if (InHistory(e.type) && carried.size() < MaxHistoryEntries) carried.push_back(&e);
-      }
-      w.U8(static_cast<std::uint8_t>(carried.size()));
-      for (const Message* e : carried) {
-        const std::string entry = Encode(*e);
-        w.U8(static_cast<std::uint8_t>(entry.size() - 2));
-        w.Bytes() += entry.substr(2);
-      }
-      break;
-    }
+    case Type::History: WriteHistory(w, m); break;
   }
+}
+
+}  // namespace
+
+std::string Encode(const Message& m) {
+  Writer w;
+  w.U16(0);
+  w.U8(static_cast<std::uint8_t>(m.type));
+  WritePayload(w, m);
   std::string& bytes = w.Bytes();
   const std::size_t length = bytes.size() - 2;
   bytes[0] = static_cast<char>(length & 0xFF);
