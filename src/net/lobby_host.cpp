@@ -16,6 +16,7 @@
 #include "net/lobby.h"
 #include "net/lobby_screen.h"
 #include "net/shared_match.h"
+#include "net/test_hooks.h"
 #include "replay/replay_file.h"
 #include "screen/host/host.h"
 
@@ -260,6 +261,7 @@ void SetTheMatch(SharedMatch& match) {
   // tank the key scripts count on is destroyed.
   match.seedBase =
       CurrentHost().Headless() ? CurrentHost().Now() : CurrentHost().Now() ^ (match.started << 20);
+  if (TestHooks().fixedLuck) match.seedBase = TestHooks().luck;
   match.startSeats = match.seats;
 }
 

@@ -18,6 +18,11 @@ for m in host join; do
   sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
     "$game/brunok.cfg" >"$work/$m/brunok.cfg"
 done
+# The window's host is the tests' build, its luck fixed (BRUNOK_NET_LUCK): a window's clock is the
+# wall's, and its match would be another at every run, in which a shot may end the round before
+# the joiner's last turn.
+rm "$work/host/brunok"
+ln -s "$game/../net-test/brunok" "$work/host/brunok"
 # The joiner fires at each of its turns ("turn" holds the script until the game reads for its
 # seat's turn, whatever its other reads and however long the window takes) and then holds for a
 # turn that never comes: it ends with the host's match, not its script.
@@ -28,7 +33,8 @@ cat >"$work/drive.sh" <<'DRIVE'
 # On the Xvfb display: the host's window, the headless joiner, then the host's keys by xdotool.
 cd "$1" || exit 1
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
-(cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 exec timeout 100 \
+(cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 \
+  BRUNOK_NET_LUCK=${LUCK:-1} exec timeout 100 \
   ./brunok --host $port >../host.out 2>../host.err) &
 pid=$!
 for _ in $(seq 50); do grep -q "Hosting on port" host.out 2>/dev/null && break; sleep 0.1; done

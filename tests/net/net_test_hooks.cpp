@@ -1,7 +1,8 @@
 // The network tests' build of the program (brunok-net-test): the game with the faults of
 // net/test_hooks.h read from the environment. BRUNOK_NET_KILL_AFTER_KEYS=N and
 // BRUNOK_NET_STOP_AFTER_KEYS=N kill or stop the machine after the N-th key it types in its turn,
-// BRUNOK_NET_WRONG_CHECKSUM=N spoils its checksum of shot N, BRUNOK_BUILD_ID=TEXT is its build id.
+// BRUNOK_NET_WRONG_CHECKSUM=N spoils its checksum of shot N, BRUNOK_BUILD_ID=TEXT is its build id,
+// BRUNOK_NET_LUCK=N is a host's luck (the seeds of its match) in place of the clock's.
 #include <cstdlib>
 
 #include "net/test_hooks.h"
@@ -23,6 +24,10 @@ const NetTestHooks& TestHooks() {
     h.wrongShot = Number("BRUNOK_NET_WRONG_CHECKSUM");
     const char* id = std::getenv("BRUNOK_BUILD_ID");
     h.buildId = id && *id ? id : nullptr;
+    if (const char* luck = std::getenv("BRUNOK_NET_LUCK"); luck && *luck) {
+      h.fixedLuck = true;
+      h.luck = std::strtoull(luck, nullptr, 10);
+    }
     return h;
   }();
   return hooks;
