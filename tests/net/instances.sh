@@ -12,8 +12,9 @@ trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; 
       [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 # fail TEXT: says why, shows the last lines of every instance, and ends the test.
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n "${FAIL_LINES:-6}" "$f"; done; exit 1; }
-# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+# A port nobody listens on now (tests/net/free_port.py), so that runs side by side never meet.
+netdir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+free_port() { python3 "$netdir/free_port.py"; }
 port=$(free_port)
 
 # folder NAME: a game folder of its own, one round per match.

@@ -6,7 +6,7 @@
 #   net_sdl_test.sh GAME_DIR
 set -uo pipefail
 game=$(cd "$1" && pwd)
-export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
+export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh FREE_PORT=$(cd "$(dirname "$0")" && pwd)/free_port.py
 source "$WINDOW_KEYS"
 needs_window_tools
 work=$(mktemp -d /tmp/brunok-net-sdl.XXXXXX)
@@ -32,7 +32,7 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # On the Xvfb display: the host's window, the headless joiner, then the host's keys by xdotool.
 cd "$1" || exit 1
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
+port=$(python3 "$FREE_PORT")
 (cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 \
   BRUNOK_NET_LUCK=${LUCK:-1} exec timeout 100 \
   ./brunok --host $port >../host.out 2>../host.err) &
