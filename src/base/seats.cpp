@@ -10,6 +10,8 @@ long TurnSerial = 0;
 
 namespace {
 
+SeatSource currentSeat = nullptr;  // the seat the current moment's scope names
+
 constexpr std::array<std::string_view, SeatKinds> Labels = {
     "Human", "Computer: Novice", "Computer: Gunner", "Computer: Marksman",
     "Computer: Sharpshooter"};
@@ -26,7 +28,35 @@ void ResetSeats() {
   for (SeatKind& s : SeatTable) s = SeatKind::Human;
   SeatsShown = false;
   CurrentKeyMoment = KeyMoment::None;
+  currentSeat = nullptr;
   TurnSerial = 0;
+}
+
+KeyMomentScope::KeyMomentScope(KeyMoment moment, SeatSource seat)
+    : before_(CurrentKeyMoment), seatBefore_(currentSeat) {
+  CurrentKeyMoment = moment;
+  currentSeat = seat;
+}
+
+KeyMomentScope::~KeyMomentScope() {
+  CurrentKeyMoment = before_;
+  currentSeat = seatBefore_;
+}
+
+int ReadingSeat() {
+  if (currentSeat) return currentSeat();
+  switch (CurrentKeyMoment) {
+    case KeyMoment::Turn:
+    case KeyMoment::Shot:
+    case KeyMoment::Banner:
+    case KeyMoment::Statistics:
+    case KeyMoment::Pause: return PlayerNumberOfRecord(CurrentPlayer);
+    case KeyMoment::Shop:
+    case KeyMoment::Naming:
+    case KeyMoment::None:
+    case KeyMoment::Winner: return 0;
+  }
+  return 0;
 }
 
 std::string_view SeatLabel(SeatKind kind) { return Labels[static_cast<std::size_t>(kind)]; }

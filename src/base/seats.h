@@ -51,31 +51,41 @@ bool OnlyComputersPlay();
 // no player before it in the name entry took.
 std::string_view ComputerName(int player);
 
-// What the game waits for when it reads the keyboard: a computer seat types only where its
-// turn, or a screen it may go through, waits for keys.
+// What the game waits for when it reads the keyboard, and so whose read it is: a computer seat
+// types only where its turn, or a screen it may go through, waits for keys; a match across
+// machines takes the read's keys from the machine of ReadingSeat() alone.
 enum class KeyMoment {
-  None,        // anything else: the menus, the setup, the pause menu, the winner screen
+  None,        // anything else: the menus, the setup: the host's machine
   Turn,        // the match's main loop and the blinking marker: the current player's keys
   Shot,        // the current player's shot is in the air, exploding or settling
-  Banner,      // the round banner
-  Statistics,  // the round's statistics
-  Shop,        // the shop, serving ShopPlayer
+  Banner,      // the round banner (the current player's)
+  Statistics,  // the round's statistics (the current player's)
+  Shop,        // the shop: its scope names the buyer
+  Naming,      // the name entry: its scope names the player
+  Pause,       // the pause menu: the current player's, and never a computer's
+  Winner,      // the winner screen: the host's machine leaves it
 };
 extern KeyMoment CurrentKeyMoment;
+// Whose keys the game is reading: a seat (the player number 1 ... 8, which stays with the tank's
+// colour whatever the start order) while a player aims, names a tank or shops, 0 (the host's
+// machine) everywhere else. The moment says it, or, where the moment alone cannot (the shop's
+// buyer, the name entry's player), the seat its scope was given.
+int ReadingSeat();
+using SeatSource = int (*)();
 // Advanced by the match driver whenever a turn ends (a shot, a pass) and when a round or a match
 // begins, so that a computer seat knows a new turn from the one it just typed.
 extern long TurnSerial;
 
-// Sets the moment for as long as it lives and puts the one before back.
+// Sets the moment, and the seat it reads for when given, for as long as it lives and puts the
+// ones before back.
 class KeyMomentScope {
  public:
-  explicit KeyMomentScope(KeyMoment moment) : before_(CurrentKeyMoment) {
-    CurrentKeyMoment = moment;
-  }
-  ~KeyMomentScope() { CurrentKeyMoment = before_; }
+  explicit KeyMomentScope(KeyMoment moment, SeatSource seat = nullptr);
+  ~KeyMomentScope();
   KeyMomentScope(const KeyMomentScope&) = delete;
   KeyMomentScope& operator=(const KeyMomentScope&) = delete;
 
  private:
   KeyMoment before_;
+  SeatSource seatBefore_;
 };

@@ -21,7 +21,6 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "screen/reading_seat.h"
 
 ShopGeometry ShopRects;
 
@@ -503,7 +502,6 @@ void RunShop() {
   DrawShopFrame();
   FadeIn(1, FadePalette);
 
-  const ReadingSeatScope buyer([] { return PlayerNumberOfRecord(ShopPlayer); });
   ShopPlayer = 1;
   do {
     ServeTurn(ShopPlayer);

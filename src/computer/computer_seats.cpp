@@ -169,7 +169,10 @@ bool Holds() {
     case KeyMoment::Banner:
     case KeyMoment::Statistics: return OnlyComputersPlay();
     case KeyMoment::Shop: return ComputerShopper();
-    case KeyMoment::None: return false;
+    case KeyMoment::None:
+    case KeyMoment::Naming:
+    case KeyMoment::Pause:  // a person's
+    case KeyMoment::Winner: return false;
   }
   return false;
 }
@@ -272,7 +275,10 @@ TypistReply Ask(std::uint32_t now, bool) {
     case KeyMoment::Banner: return ScreenKey(now, {KeyEnter, false}, 1000);
     case KeyMoment::Statistics: return ScreenKey(now, {KeyEsc, false}, 2500);
     case KeyMoment::Shop: return ShopKey(now);
-    case KeyMoment::None: break;
+    case KeyMoment::None:
+    case KeyMoment::Naming:
+    case KeyMoment::Pause:
+    case KeyMoment::Winner: break;
   }
   return {};
 }

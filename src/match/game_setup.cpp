@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/rect.h"
+#include "base/seats.h"
 #include "base/settings.h"
 #include "replay/replay_session.h"
 #include "screen/graphics.h"
@@ -12,7 +13,6 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/pcx.h"
-#include "screen/reading_seat.h"
 
 SetupRow SetupTable[SetupRows + 1];
 bool SetupKeysOn = true;
@@ -200,9 +200,10 @@ bool GameSetupScreen() {
 }
 
 namespace {
-constexpr std::string_view TabHint = "Tab: computer player";
 int namingSeat = 0;
 int NamingSeat() { return namingSeat; }
+
+constexpr std::string_view TabHint = "Tab: computer player";
 
 // The name box of one player: 182 pixels wide, or 330 with the seat's kind beside the caption
 // once Tab has been pressed in this run.
@@ -243,7 +244,7 @@ void DrawNameBox(const NameBox& b, int player, const PlayerRecord& p) {
 }  // namespace
 
 void EnterPlayerNames() {
-  const ReadingSeatScope naming(NamingSeat);
+  const KeyMomentScope naming(KeyMoment::Naming, NamingSeat);
   DrawBackground();
 
   // A hand-edited settings file may hold more players than there are records.

@@ -14,6 +14,7 @@
 #include "battlefield/tanks.h"
 #include "battlefield/weapon_list.h"
 #include "between/shop.h"
+#include "between/shop_state.h"
 #include "between/statistics.h"
 #include "computer/computer_seats.h"
 #include "match/game_setup.h"
@@ -26,7 +27,6 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "screen/reading_seat.h"
 #include "shot/pause_menu.h"
 #include "shot/shot_sequence.h"
 
@@ -210,7 +210,7 @@ void HandleMatchKey() {
       if (PBut == 0) PassTurn();
       break;
     case KeyEsc: {
-      KeyMomentScope pause(KeyMoment::None);  // the pause menu is a person's
+      KeyMomentScope pause(KeyMoment::Pause);  // the pause menu is a person's
       c.pauseMenu();
       break;
     }
@@ -230,12 +230,12 @@ void FinishRound() {
   if (CurrentRound < 32767) ++CurrentRound;
   ++TurnSerial;
   if (lastRound) {
-    KeyMomentScope winner(KeyMoment::None);
+    KeyMomentScope winner(KeyMoment::Winner);
     ShowWinnerScreen();
     MatchOver = 1;
   } else {
     {
-      KeyMomentScope shop(KeyMoment::Shop);
+      KeyMomentScope shop(KeyMoment::Shop, [] { return PlayerNumberOfRecord(ShopPlayer); });
       RunShop();
     }
     ++TurnSerial;
@@ -267,9 +267,6 @@ void RunMatch() {
     return;
   }
   ReplaySetupConfirmed();
-  // On the battlefield the current player types; the shop and the winner screen say their own.
-  const ReadingSeatScope battlefield([] { return PlayerNumberOfRecord(CurrentPlayer); });
-
   // From here on the keys are the players' turns, except where a screen says otherwise.
   KeyMomentScope turns(KeyMoment::Turn);
   ComputerSeatsMatchBegins();

@@ -9,6 +9,7 @@
 
 #include "base/arithmetic.h"
 #include "base/rect.h"
+#include "base/seats.h"
 #include "match/game_setup.h"
 #include "screen/dac.h"
 #include "screen/graphics.h"
@@ -16,7 +17,6 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/random.h"
-#include "screen/reading_seat.h"
 #include "screen/timer.h"
 
 namespace {
@@ -273,7 +273,6 @@ void FindAwardWinners(int award, AwardResult& result) {
 }
 
 void ShowWinnerScreen() {
-  const ReadingSeatScope host([] { return 0; });  // the host's machine leaves the winner screen
   ClearViewPort();
   LoadPalette("Gfx\\game.pal");
   WriteAwardPalette();

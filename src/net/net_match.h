@@ -32,14 +32,4 @@ bool RunLobby(const LobbyOptions& options, std::string& error);
 void BeginSharedPlay();
 bool SharedPlay();
 
-// The build as joining compares it: the commit, the compiler and its library, native or browser.
-std::string BuildId();
-// Whether two builds play one match: the same build, or a native build and the browser build of
-// one commit. The browser's soft 80-bit reals give the native x87 results bit for bit (the
-// replays recorded natively check out in the page, and the page's natively), so those two compute
-// the same match; any other difference (another commit, another native compiler) is refused.
-bool BuildsAgree(const std::string& a, const std::string& b);
-// FNV-1a 64 over the data files as the game loads them.
-std::uint64_t DataHash();
-
 }  // namespace net

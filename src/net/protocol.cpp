@@ -117,10 +117,25 @@ bool NameAccepted(std::string_view name) {
   return true;
 }
 
-std::string Encode(const Message& m) {
-  Writer w;
-  w.U16(0);
-  w.U8(static_cast<std::uint8_t>(m.type));
+namespace {
+
+// The entries a History frame carries (the types InHistory names, at most MaxHistoryEntries),
+// each as its frame without the length field, behind a one-byte length.
+void WriteHistory(Writer& w, const Message& m) {
+  std::vector<const Message*> carried;
+  for (const Message& e : m.entries) {
+    if (InHistory(e.type) && carried.size() < MaxHistoryEntries) carried.push_back(&e);
+  }
+  w.U8(static_cast<std::uint8_t>(carried.size()));
+  for (const Message* e : carried) {
+    const std::string entry = Encode(*e);
+    w.U8(static_cast<std::uint8_t>(entry.size() - 2));
+    w.Bytes() += entry.substr(2);
+  }
+}
+
+// The payload of each type, in the order DecodeFrame's steps read it.
+void WritePayload(Writer& w, const Message& m) {
   switch (m.type) {
     case Type::Hello:
       w.U8(m.version);
@@ -173,20 +188,17 @@ std::string Encode(const Message& m) {
     case Type::Token:
     case Type::Rejoin: w.U64(m.seatToken); break;
     case Type::Resume: w.U64(m.at); break;
-    case Type::History: {
-      std::vector<const Message*> carried;
-      for (const Message& e : m.entries) {
-        if (InHistory(e.type) && carried.size() < MaxHistoryEntries) carried.push_back(&e);
-      }
-      w.U8(static_cast<std::uint8_t>(carried.size()));
-      for (const Message* e : carried) {
-        const std::string entry = Encode(*e);
-        w.U8(static_cast<std::uint8_t>(entry.size() - 2));
-        w.Bytes() += entry.substr(2);
-      }
-      break;
-    }
+    case Type::History: WriteHistory(w, m); break;
   }
+}
+
+}  // namespace
+
+std::string Encode(const Message& m) {
+  Writer w;
+  w.U16(0);
+  w.U8(static_cast<std::uint8_t>(m.type));
+  WritePayload(w, m);
   std::string& bytes = w.Bytes();
   const std::size_t length = bytes.size() - 2;
   bytes[0] = static_cast<char>(length & 0xFF);
@@ -194,118 +206,183 @@ std::string Encode(const Message& m) {
   return bytes;
 }
 
+namespace {
+
+// The steps of DecodeFrame, one a payload: each reads its fields and is false when they are cut
+// short; once they fill the payload exactly it also checks what they hold, and is false with
+// `error` saying what is wrong.
+using Step = bool (*)(Reader& r, Message& out, std::string& error);
+
+bool Refused(std::string& error, const char* why) {
+  error = why;
+  return false;
+}
+
+bool ReadHello(Reader& r, Message& out, std::string& error) {
+  if (!(r.U8(out.version) && r.Unsigned(out.dataHash) && r.Text(out.buildId, MaxBuildIdBytes) &&
+        r.Text(out.name, MaxNameBytes))) {
+    return false;
+  }
+  if (!r.AtEnd()) return true;
+  if (!Printable(out.buildId)) return Refused(error, "a build id that is not printable text");
+  if (!NameAccepted(out.name)) return Refused(error, "a name the name entry would refuse");
+  return true;
+}
+
+bool ReadReason(Reader& r, Message& out, std::string&) { return r.U8(out.reason); }
+
+bool ReadStart(Reader& r, Message& out, std::string& error) {
+  bool ok = r.U8(out.machine) && r.U8(out.machines);
+  for (std::uint8_t& s : out.seats) ok = ok && r.U8(s);
+  for (std::int16_t& s : out.settings) {
+    std::uint16_t u = 0;
+    ok = ok && r.Unsigned(u);
+    s = static_cast<std::int16_t>(u);
+  }
+  if (!(ok && r.Unsigned(out.started))) return false;
+  if (!r.AtEnd()) return true;
+  if (!KnownMachine(out.machine) || out.machines < 2 || out.machines > MaxMachines ||
+      out.machine >= out.machines) {
+    return Refused(error, "a machine number out of range");
+  }
+  for (std::uint8_t s : out.seats) {
+    if (s != ComputerSeat && s >= out.machines) return Refused(error, "a seat of no machine");
+  }
+  return true;
+}
+
+bool ReadKey(Reader& r, Message& out, std::string& error) {
+  std::uint8_t flag = 0;
+  const bool ok = r.U8(out.machine) && r.Unsigned(out.at) && r.U8(out.key.code) && r.U8(flag);
+  out.key.extended = flag == 1;
+  if (!ok || !r.AtEnd()) return ok;
+  if (flag > 1 || !KeyboardGives(out.key)) return Refused(error, "a key no keyboard gives");
+  if (!KnownMachine(out.machine)) return Refused(error, "a machine number out of range");
+  return true;
+}
+
+// Mark, Dropped and Computer: a machine and a read.
+bool ReadMachineAt(Reader& r, Message& out, std::string& error) {
+  if (!(r.U8(out.machine) && r.Unsigned(out.at))) return false;
+  if (r.AtEnd() && !KnownMachine(out.machine)) {
+    return Refused(error, "a machine number out of range");
+  }
+  return true;
+}
+
+bool ReadSeed(Reader& r, Message& out, std::string&) {
+  return r.Unsigned(out.index) && r.Unsigned(out.seed);
+}
+
+bool ReadCheck(Reader& r, Message& out, std::string& error) {
+  if (!(r.U8(out.machine) && r.Unsigned(out.shot) && r.Unsigned(out.hash))) return false;
+  if (r.AtEnd() && !KnownMachine(out.machine)) {
+    return Refused(error, "a machine number out of range");
+  }
+  return true;
+}
+
+bool ReadVerdict(Reader& r, Message& out, std::string& error) {
+  if (!(r.U8(out.machine) && r.Unsigned(out.shot))) return false;
+  if (r.AtEnd() && !KnownMachine(out.machine) && out.machine != NoMachine) {
+    return Refused(error, "a machine number out of range");
+  }
+  return true;
+}
+
+bool ReadPingToken(Reader& r, Message& out, std::string&) { return r.Unsigned(out.token); }
+
+bool ReadLobby(Reader& r, Message& out, std::string& error) {
+  if (!(r.U8(out.machine) && r.Unsigned(out.rttMs) && r.U8(out.agrees) &&
+        r.Text(out.name, MaxNameBytes))) {
+    return false;
+  }
+  if (!r.AtEnd()) return true;
+  // A machine the host refused has no number: 255, and its build does not agree.
+  const bool refused = out.machine == NoMachine && out.agrees == 0;
+  if ((!KnownMachine(out.machine) && !refused) || out.agrees > 1) {
+    return Refused(error, "a lobby line out of range");
+  }
+  if (!NameAccepted(out.name)) return Refused(error, "a name the name entry would refuse");
+  return true;
+}
+
+bool ReadSeatToken(Reader& r, Message& out, std::string&) { return r.Unsigned(out.seatToken); }
+
+bool ReadResume(Reader& r, Message& out, std::string&) { return r.Unsigned(out.at); }
+
+// A count, then every entry behind its one-byte length, each decoded as a frame of its own.
+bool ReadHistory(Reader& r, Message& out, std::string& error) {
+  std::uint8_t n = 0;
+  if (!r.U8(n)) return false;
+  for (std::uint8_t i = 0; i < n; ++i) {
+    std::uint8_t length = 0;
+    const std::uint8_t* entry = nullptr;
+    if (!(r.U8(length) && length > 0 && r.Bytes(entry, length))) return false;
+    if (!InHistory(static_cast<Type>(entry[0]))) {
+      error = "a history entry of type " + std::to_string(entry[0]);
+      return false;
+    }
+    Message e;
+    std::string why;
+    if (!DecodeFrame(entry, length, e, why)) {
+      error = "a history entry with " + why;
+      return false;
+    }
+    out.entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+Step StepOf(std::uint8_t type) {
+  switch (static_cast<Type>(type)) {
+    case Type::Hello: return ReadHello;
+    case Type::Refuse:
+    case Type::Bye: return ReadReason;
+    case Type::Start: return ReadStart;
+    case Type::Key: return ReadKey;
+    case Type::Mark:
+    case Type::Dropped:
+    case Type::Computer: return ReadMachineAt;
+    case Type::Seed: return ReadSeed;
+    case Type::Check: return ReadCheck;
+    case Type::Verdict: return ReadVerdict;
+    case Type::Ping:
+    case Type::Pong: return ReadPingToken;
+    case Type::Lobby: return ReadLobby;
+    case Type::Token:
+    case Type::Rejoin: return ReadSeatToken;
+    case Type::Resume: return ReadResume;
+    case Type::History: return ReadHistory;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::string& error) {
   out = Message{};
   if (size == 0) {
     error = "an empty frame";
     return false;
   }
-  Reader r(data + 1, size - 1);
   const std::uint8_t type = data[0];
-  bool ok = true;
-  const auto fail = [&](const std::string& why) {
+  const Step step = StepOf(type);
+  if (!step) {
+    error = "an unknown message type " + std::to_string(type);
+    return false;
+  }
+  Reader r(data + 1, size - 1);
+  std::string why;
+  const bool ok = step(r, out, why);
+  if (!why.empty()) {
     error = why;
     return false;
-  };
-  std::uint8_t flag = 0;
-  switch (type) {
-    case static_cast<std::uint8_t>(Type::Hello):
-      ok = r.U8(out.version) && r.Unsigned(out.dataHash) && r.Text(out.buildId, MaxBuildIdBytes) &&
-           r.Text(out.name, MaxNameBytes);
-      if (ok && r.AtEnd()) {
-        if (!Printable(out.buildId)) return fail("a build id that is not printable text");
-        if (!NameAccepted(out.name)) return fail("a name the name entry would refuse");
-      }
-      break;
-    case static_cast<std::uint8_t>(Type::Refuse):
-    case static_cast<std::uint8_t>(Type::Bye): ok = r.U8(out.reason); break;
-    case static_cast<std::uint8_t>(Type::Start):
-      ok = r.U8(out.machine) && r.U8(out.machines);
-      for (std::uint8_t& s : out.seats) ok = ok && r.U8(s);
-      for (std::int16_t& s : out.settings) {
-        std::uint16_t u = 0;
-        ok = ok && r.Unsigned(u);
-        s = static_cast<std::int16_t>(u);
-      }
-      ok = ok && r.Unsigned(out.started);
-      if (ok && r.AtEnd()) {
-        if (!KnownMachine(out.machine) || out.machines < 2 || out.machines > MaxMachines ||
-            out.machine >= out.machines) {
-          return fail("a machine number out of range");
-        }
-        for (std::uint8_t s : out.seats) {
-          if (s != ComputerSeat && s >= out.machines) return fail("a seat of no machine");
-        }
-      }
-      break;
-    case static_cast<std::uint8_t>(Type::Key):
-      ok = r.U8(out.machine) && r.Unsigned(out.at) && r.U8(out.key.code) && r.U8(flag);
-      out.key.extended = flag == 1;
-      if (ok && r.AtEnd()) {
-        if (flag > 1 || !KeyboardGives(out.key)) return fail("a key no keyboard gives");
-        if (!KnownMachine(out.machine)) return fail("a machine number out of range");
-      }
-      break;
-    case static_cast<std::uint8_t>(Type::Mark):
-    case static_cast<std::uint8_t>(Type::Dropped):
-    case static_cast<std::uint8_t>(Type::Computer):
-      ok = r.U8(out.machine) && r.Unsigned(out.at);
-      if (ok && r.AtEnd() && !KnownMachine(out.machine))
-        return fail("a machine number out of range");
-      break;
-    case static_cast<std::uint8_t>(Type::Seed):
-      ok = r.Unsigned(out.index) && r.Unsigned(out.seed);
-      break;
-    case static_cast<std::uint8_t>(Type::Check):
-      ok = r.U8(out.machine) && r.Unsigned(out.shot) && r.Unsigned(out.hash);
-      if (ok && r.AtEnd() && !KnownMachine(out.machine))
-        return fail("a machine number out of range");
-      break;
-    case static_cast<std::uint8_t>(Type::Verdict):
-      ok = r.U8(out.machine) && r.Unsigned(out.shot);
-      if (ok && r.AtEnd() && !KnownMachine(out.machine) && out.machine != NoMachine) {
-        return fail("a machine number out of range");
-      }
-      break;
-    case static_cast<std::uint8_t>(Type::Ping):
-    case static_cast<std::uint8_t>(Type::Pong): ok = r.Unsigned(out.token); break;
-    case static_cast<std::uint8_t>(Type::Lobby):
-      ok = r.U8(out.machine) && r.Unsigned(out.rttMs) && r.U8(out.agrees) &&
-           r.Text(out.name, MaxNameBytes);
-      if (ok && r.AtEnd()) {
-        // A machine the host refused has no number: 255, and its build does not agree.
-        const bool refused = out.machine == NoMachine && out.agrees == 0;
-        if ((!KnownMachine(out.machine) && !refused) || out.agrees > 1) {
-          return fail("a lobby line out of range");
-        }
-        if (!NameAccepted(out.name)) return fail("a name the name entry would refuse");
-      }
-      break;
-    case static_cast<std::uint8_t>(Type::Token):
-    case static_cast<std::uint8_t>(Type::Rejoin): ok = r.Unsigned(out.seatToken); break;
-    case static_cast<std::uint8_t>(Type::Resume): ok = r.Unsigned(out.at); break;
-    case static_cast<std::uint8_t>(Type::History): {
-      std::uint8_t n = 0;
-      ok = r.U8(n);
-      for (std::uint8_t i = 0; ok && i < n; ++i) {
-        std::uint8_t length = 0;
-        const std::uint8_t* entry = nullptr;
-        ok = r.U8(length) && length > 0 && r.Bytes(entry, length);
-        if (!ok) break;
-        if (!InHistory(static_cast<Type>(entry[0]))) {
-          return fail("a history entry of type " + std::to_string(entry[0]));
-        }
-        Message e;
-        std::string why;
-        if (!DecodeFrame(entry, length, e, why)) return fail("a history entry with " + why);
-        out.entries.push_back(std::move(e));
-      }
-      break;
-    }
-    default: return fail("an unknown message type " + std::to_string(type));
   }
-  if (!ok || !r.AtEnd())
-    return fail("a message of type " + std::to_string(type) + " of the wrong size");
+  if (!ok || !r.AtEnd()) {
+    error = "a message of type " + std::to_string(type) + " of the wrong size";
+    return false;
+  }
   out.type = static_cast<Type>(type);
   return true;
 }

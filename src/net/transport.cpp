@@ -325,4 +325,32 @@ void WaitForTraffic(const std::vector<Connection*>& connections, int listenFd, i
 #endif
 }
 
+void Connection::ShutdownWrite() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
+void CloseSocket(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+void LingerUntilClosed(const std::vector<Connection*>& connections, int ms) {
+  const std::uint64_t until = WallMs() + static_cast<std::uint64_t>(ms);
+  std::vector<pollfd> fds;
+  for (Connection* c : connections) {
+    if (c && c->Open()) fds.push_back({c->Fd(), POLLIN, 0});
+  }
+  while (!fds.empty() && WallMs() < until) {
+    if (::poll(fds.data(), fds.size(), static_cast<int>(until - WallMs())) <= 0) break;
+    for (std::size_t i = 0; i < fds.size();) {
+      char buf[4096];
+      const ssize_t n = fds[i].revents != 0 ? ::recv(fds[i].fd, buf, sizeof buf, 0) : 1;
+      if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) {
+        ++i;
+      } else {
+        fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));  // closed, or failed
+      }
+    }
+  }
+}
+
 }  // namespace net

@@ -19,6 +19,11 @@ namespace net {
 
 std::uint64_t WallMs();  // a steady clock for the network alone; the game never sees it
 
+// A peer is pinged this often, in the lobby and the match; one not heard from for SilentMs has
+// gone (its machine or its line), whatever its socket says.
+constexpr std::uint64_t PingMs = 1000;
+constexpr std::uint64_t SilentMs = 10000;
+
 class WebSocketPeer;
 
 class Connection {
@@ -42,6 +47,8 @@ class Connection {
   void Drain(int ms);
   bool Pending() const { return !out_.empty() || !paced_.empty(); }
   void Close();
+  // Says the last word: nothing more is written, but what the peer still sends can be read.
+  void ShutdownWrite();
 
   int Fd() const { return fd_; }
   bool Open() const { return fd_ >= 0; }
@@ -81,6 +88,14 @@ int Accept(int listenFd, std::string* address = nullptr);
 int ConnectTo(const std::string& host, std::uint16_t port, std::string& error);
 // Splits "HOST[:PORT]".
 bool ParseAddress(const std::string& text, std::string& host, std::uint16_t& port);
+
+// Closes a socket that never became a connection (one turned away at the door, or the port).
+void CloseSocket(int fd);
+// A socket closed with unread bytes in it is reset, and the reset throws away what the peer has
+// not read yet (on a lossy link the last marks and the Bye are often still on their way): what
+// comes in is read and left unheeded until every one of these peers has closed too, for at most
+// `ms`.
+void LingerUntilClosed(const std::vector<Connection*>& connections, int ms);
 
 // Waits up to `ms` for any of the connections (or the listening socket, -1 for none) to have
 // something to read or room to write what it holds.

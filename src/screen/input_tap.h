@@ -20,6 +20,10 @@ class InputTap {
   // key script is not asked for keys.
   virtual bool OutsideKeysHeld() = 0;
   virtual void ControlKey(Keystroke key) = 0;
+  // While true, a held key from outside is kept by the keyboard for the next read instead of
+  // going to ControlKey (a match across machines: whose key it is, the read says); the tap lets
+  // the kept keys in or go with TakeKeysAhead.
+  virtual bool KeepsKeysForNextRead() { return false; }
   // A keystroke went into the buffer (from the host, the key script or the tap itself).
   virtual void KeyEntered(Keystroke key) = 0;
   // Randomize takes its seed from the clock: the tap sees the value and may give another.

@@ -16,7 +16,8 @@
 namespace {
 constexpr std::size_t Capacity = 15;
 std::deque<Keystroke> buffer;
-int pendingScan = -1;  // the scan code still to be read after an extended key's 0
+std::deque<Keystroke> ahead;  // kept for the next read while the tap asks for it
+int pendingScan = -1;         // the scan code still to be read after an extended key's 0
 Typist typist;
 
 bool Enter(Keystroke key) {
@@ -60,16 +61,41 @@ std::uint32_t PumpOutside(bool blocking) {
 void SetTypist(Typist t) { typist = std::move(t); }
 void ClearTypist() { typist = Typist{}; }
 
-bool PushKeystroke(Keystroke key) {
-  if (InputTap* tap = CurrentInputTap(); tap && tap->OutsideKeysHeld()) {
-    tap->ControlKey(key);
-    return true;
-  }
-  // While a computer has the keyboard a person's keys are not taken, except the ones it admits.
+namespace {
+// A person's key (the host's or the key script's) into the buffer. While a computer has the
+// keyboard a person's keys are not taken, except the ones it admits.
+bool Admit(Keystroke key) {
   if (typist.holdsKeyboard && typist.holdsKeyboard() && !(typist.admit && typist.admit(key))) {
     return true;
   }
   return Enter(key);
+}
+}  // namespace
+
+bool PushKeystroke(Keystroke key) {
+  if (InputTap* tap = CurrentInputTap(); tap && tap->OutsideKeysHeld()) {
+    if (!tap->KeepsKeysForNextRead()) {
+      tap->ControlKey(key);
+    } else if (ahead.size() < Capacity) {
+      ahead.push_back(key);
+    }
+    return true;
+  }
+  return Admit(key);
+}
+
+void TakeKeysAhead(bool enter) {
+  std::deque<Keystroke> keys;
+  keys.swap(ahead);
+  if (!enter) return;
+  for (const Keystroke& k : keys) Admit(k);
+}
+
+void KeepWaitingKeysAhead() {
+  for (const Keystroke& k : WaitingKeystrokes()) {
+    if (ahead.size() < Capacity) ahead.push_back(k);
+  }
+  ClearKeyboard();
 }
 
 bool InsertKeystroke(Keystroke key) { return Enter(key); }

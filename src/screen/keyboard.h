@@ -20,6 +20,12 @@ bool KeyPressed();       // true when a key is waiting; never consumes
 bool PushKeystroke(Keystroke key);
 // A key that a replay gives the game; false when the buffer was full.
 bool InsertKeystroke(Keystroke key);
+// The keys the tap had kept for the next read (InputTap::KeepsKeysForNextRead), at the start of
+// that read: into the buffer as typed now when the read is this keyboard's (`enter`), else gone.
+void TakeKeysAhead(bool enter);
+// What the buffer holds goes to the keys kept for the next read (keys typed before a match
+// across machines began, for this machine's first read of it).
+void KeepWaitingKeysAhead();
 // What the next reads will get, in order (a scan code still to come first, as a plain key).
 std::vector<Keystroke> WaitingKeystrokes();
 void ClearKeyboard();

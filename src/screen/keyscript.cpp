@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/seats.h"
 #include "screen/host/host.h"
 #include "screen/keyboard.h"
 #include "screen/overlay.h"
@@ -52,6 +53,10 @@ bool ParseWord(const std::string& word, int line, std::vector<ScriptToken>& out)
   }
   if (word == "F2") {  // not a key of the game: the overlay's switch, as in the window
     out.push_back({ScriptToken::Overlay, 0, false, 0, {}, line});
+    return true;
+  }
+  if (word == "turn") {
+    out.push_back({ScriptToken::Turn, 0, false, 0, {}, line});
     return true;
   }
   std::uint32_t n = 0;
@@ -239,7 +244,11 @@ std::uint32_t PumpKeyScript() {
       script.started = false;  // the real keyboard takes over
       return 0;
     }
-    const ScriptToken& t = script.tokens[script.next++];
+    const ScriptToken& t = script.tokens[script.next];
+    // A turn, unlike a wait, is no stretch of game time: on a machine of a match across
+    // machines the script is read only at that machine's own reads, and the turn is its seat's.
+    if (t.kind == ScriptToken::Turn && CurrentKeyMoment != KeyMoment::Turn) return 0;
+    ++script.next;
     switch (t.kind) {
       case ScriptToken::Key: PushKeystroke({t.code, t.extended}); break;
       case ScriptToken::Wait:
@@ -253,6 +262,7 @@ std::uint32_t PumpKeyScript() {
         break;
       case ScriptToken::State: WriteState(t.file); break;
       case ScriptToken::Overlay: ToggleOverlay(); break;
+      case ScriptToken::Turn: break;
     }
   }
   return 0;

@@ -7,8 +7,9 @@
 #include <vector>
 
 struct ScriptToken {
-  // Overlay: the token F2, the overlay's switch (no key of the game).
-  enum Kind { Key, Wait, Shot, State, Overlay } kind = Key;
+  // Overlay: the token F2, the overlay's switch (no key of the game). Turn: the token "turn",
+  // which holds the tokens after it until the game reads for a player's turn on the battlefield.
+  enum Kind { Key, Wait, Shot, State, Overlay, Turn } kind = Key;
   std::uint8_t code = 0;  // Key: the character or scan code
   bool extended = false;  // Key: an extended key
   std::uint32_t ms = 0;   // Wait

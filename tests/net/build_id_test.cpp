@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net/net_match.h"
+#include "net/build_identity.h"
 
 namespace {
 

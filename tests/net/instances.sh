@@ -3,20 +3,26 @@
 # ended by the id of its timeout (which ends the game, stopped or not). KEEP=1 keeps the work folder.
 set -uo pipefail
 game=$(cd "$1" && pwd)
+# The network tests' build of the program (its faults are read from the environment:
+# BRUNOK_NET_KILL_AFTER_KEYS ..., tests/net/net_test_hooks.cpp), beside the game folder.
+program=$(cd "$game/../net-test" && pwd)/brunok
+[ -x "$program" ] || { echo "FAIL: no $program (cmake --build builds it)"; exit 1; }
 work=$(mktemp -d)
 trap 'for p in "$work"/*.pid; do [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null; done; kill $(jobs -p) 2>/dev/null
       [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 # fail TEXT: says why, shows the last lines of every instance, and ends the test.
 fail() { echo "FAIL: $*"; for f in "$work"/*.out; do echo "--- $f"; tail -n "${FAIL_LINES:-6}" "$f"; done; exit 1; }
-# A port nobody listens on now (the kernel's choice), so that runs side by side never meet.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+# A port nobody listens on now (tests/net/free_port.py), so that runs side by side never meet.
+netdir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+free_port() { python3 "$netdir/free_port.py"; }
 port=$(free_port)
 
 # folder NAME: a game folder of its own, one round per match.
 folder() {
   mkdir -p "$work/$1"
   for f in "$game"/*; do ln -s "$f" "$work/$1/"; done
-  rm "$work/$1/brunok.cfg"
+  rm "$work/$1/brunok.cfg" "$work/$1/brunok"
+  ln -s "$program" "$work/$1/brunok"
   sed 's/Rounds=[0-9]*/Rounds=1/' "$game/brunok.cfg" >"$work/$1/brunok.cfg"
 }
 # run NAME KEYS ARGS...: an instance in folder NAME in the background, typing KEYS (a key script),
@@ -37,3 +43,8 @@ run() {
 }
 # status NAME: the instance's "status N" line.
 status() { tail -n 1 "$work/$1.out"; }
+# said NAME TEXT: waits (up to 60 s) until the instance's output says it (a grep pattern).
+said() {
+  for _ in $(seq 600); do grep -q "$2" "$work/$1.out" 2>/dev/null && return 0; sleep 0.1; done
+  fail "$1 never said: $2"
+}

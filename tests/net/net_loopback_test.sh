@@ -80,11 +80,12 @@ echo "the lobby's switches refuse what they cannot take"
 port=$(free_port)
 folder Fa; folder Go; folder Gu
 run Fa 'Esc' --host $port --machines 3
-sleep 0.3
+said Fa "Hosting on port"
 run Go '' --join 127.0.0.1:$port
-sleep 0.5
+said Fa "Machine 1: Go"
 BRUNOK_BUILD_ID="other-build" run Gu '' --join 127.0.0.1:$port
-sleep 2
+said Gu "^status"
+said Go "^Refused Gu"
 grep -q "Refused Gu: its build other-build" "$work/Fa.out" || fail "the host did not name the joiner's build"
 grep -q "the host's build differs: the host's build .*; ours: build other-build" "$work/Gu.out" ||
   fail "the joiner did not show both builds"
@@ -93,6 +94,22 @@ grep -q "^Refused Gu: its build or data differ\.$" "$work/Go.out" || fail "the l
 kill "$(cat "$work/Fa.pid")" "$(cat "$work/Go.pid")"  # both still in the lobby
 wait
 echo "a differing build is refused with both values shown"
+
+# ---- the released program's build check cannot be switched off ----
+# The game itself (build/game/brunok, as installed) reads none of the tests' faults: told it is
+# "other-build" as well, it still refuses a joiner that claims to be.
+port=$(free_port)
+folder Rel; folder Rej
+ln -sf "$game/brunok" "$work/Rel/brunok"
+BRUNOK_BUILD_ID="other-build" run Rel 'Esc' --host $port
+said Rel "Hosting on port"
+BRUNOK_BUILD_ID="other-build" run Rej '' --join 127.0.0.1:$port
+said Rej "^status"
+grep -q "Refused Rej: its build other-build" "$work/Rel.out" || fail "the released program took the tests' build id"
+[ "$(status Rej)" = "status 1" ] || fail "the joiner claiming another build was not refused by the released program"
+kill "$(cat "$work/Rel.pid")"
+wait
+echo "the released program's build check holds whatever its environment says"
 
 # ---- a checksum made wrong on one machine: that machine leaves, the others play on ----
 # Three machines, the third holding no seat: it leaves with its report at shot 2, and the host and

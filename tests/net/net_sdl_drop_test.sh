@@ -13,7 +13,8 @@ game=$(cd "$1" && pwd)
 shift
 answers=${*:-c e}
 here=$(cd "$(dirname "$0")/.." && pwd)
-export WINDOW_KEYS=$here/window_keys.sh XWD_TO_PNG=$here/xwd_to_png.py SHOTS=${SHOTS:-}
+export WINDOW_KEYS=$here/window_keys.sh XWD_TO_PNG=$here/xwd_to_png.py SHOTS=${SHOTS:-} \
+  FREE_PORT=$here/net/free_port.py
 source "$WINDOW_KEYS"
 needs_window_tools
 work=$(mktemp -d /tmp/brunok-net-sdl-drop.XXXXXX)
@@ -28,7 +29,7 @@ cat >"$work/drive.sh" <<'DRIVE'
 # host has said that its moment has come.
 cd "$1" || exit 1
 answer=$2
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
+port=$(python3 "$FREE_PORT")
 printf '%s' 'Enter "n" "h" Enter Enter Enter Enter "An" Enter "x" Space' >host.keys
 printf '%s' "Enter \"n\" \"j\" Enter \"127.0.0.1:$port\" Enter \"Bo\" Enter Space Left" >join.keys
 (cd host && SDL_AUDIODRIVER=dummy BRUNOK_KEYS=../host.keys BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann \
@@ -74,7 +75,8 @@ for answer in $answers; do
   for m in host join; do
     mkdir -p "$run/$m"
     for f in "$game"/*; do ln -s "$f" "$run/$m/"; done
-    rm "$run/$m/brunok.cfg"
+    rm "$run/$m/brunok.cfg" "$run/$m/brunok"
+    ln -s "$game/../net-test/brunok" "$run/$m/brunok"  # the tests' build: the joiner is killed
     sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
       "$game/brunok.cfg" >"$run/$m/brunok.cfg"
   done

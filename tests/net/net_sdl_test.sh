@@ -6,7 +6,7 @@
 #   net_sdl_test.sh GAME_DIR
 set -uo pipefail
 game=$(cd "$1" && pwd)
-export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh
+export WINDOW_KEYS=$(cd "$(dirname "$0")/.." && pwd)/window_keys.sh FREE_PORT=$(cd "$(dirname "$0")" && pwd)/free_port.py
 source "$WINDOW_KEYS"
 needs_window_tools
 work=$(mktemp -d /tmp/brunok-net-sdl.XXXXXX)
@@ -18,17 +18,23 @@ for m in host join; do
   sed -e 's/^Players=.*/Players=2\r/' -e 's/^Rounds=.*/Rounds=1\r/' -e 's/^Resolution=.*/Resolution=2\r/' \
     "$game/brunok.cfg" >"$work/$m/brunok.cfg"
 done
-# The joiner's last wait outlasts the host's slowest way to the end: a wait is the joiner's game
-# time, which runs on while it waits for the host, so on a busy machine, where the window's keys
-# come late, any short wait ran out first. The joiner ends with the host's match, not its script.
-printf '%s' '"Bo" Enter Space wait:20000 Space wait:100000000' >"$work/join.keys"
+# The window's host is the tests' build, its luck fixed (BRUNOK_NET_LUCK): a window's clock is the
+# wall's, and its match would be another at every run, in which a shot may end the round before
+# the joiner's last turn.
+rm "$work/host/brunok"
+ln -s "$game/../net-test/brunok" "$work/host/brunok"
+# The joiner fires at each of its turns ("turn" holds the script until the game reads for its
+# seat's turn, whatever its other reads and however long the window takes) and then holds for a
+# turn that never comes: it ends with the host's match, not its script.
+printf '%s' '"Bo" Enter turn Space turn Space turn' >"$work/join.keys"
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # On the Xvfb display: the host's window, the headless joiner, then the host's keys by xdotool.
 cd "$1" || exit 1
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])')
-(cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 exec timeout 100 \
+port=$(python3 "$FREE_PORT")
+(cd host && SDL_AUDIODRIVER=dummy BRUNOK_NET_TRACE=moments BRUNOK_NET_NAME=Ann BRUNOK_NET_SEATS=0,1 \
+  BRUNOK_NET_LUCK=${LUCK:-1} exec timeout 100 \
   ./brunok --host $port >../host.out 2>../host.err) &
 pid=$!
 for _ in $(seq 50); do grep -q "Hosting on port" host.out 2>/dev/null && break; sleep 0.1; done
@@ -75,14 +81,6 @@ drive() {
   cat "$work/drive.txt"
 }
 drive
-# A known race of this harness, not of the game: on a busy machine the headless joiner can have a
-# read of its own after its last shot (a comment's), where its key script's last wait is skipped
-# in its game time, and it ends with "key script ended" before the host's match. The drive is
-# then played once more; any other failure, or this one twice, fails.
-if grep -q "key script ended" "$work/join.out" && ! grep -q "Thank you for playing" "$work/host.out"; then
-  echo "the joiner's script ran out before the host's end (the harness's race): once more"
-  drive
-fi
 fail() {
   echo "FAIL: $*"
   for f in host.err join.out; do echo "--- $f"; tail -n 5 "$work/$f"; done

@@ -5,6 +5,7 @@
 
 #include "base/game_state.h"
 #include "screen/host/host.h"
+#include "screen/input_tap.h"
 #include "screen/panels.h"
 #include "screen/timer.h"
 #include "support.h"
@@ -98,5 +99,54 @@ TEST_F(KeyboardTest, DelayCatchesUpSmallLagsAndForgetsLargeOnes) {
   Delay(10);
   EXPECT_EQ(host->now, 1560u);
 }
+
+// A tap as a match across machines is one: between reads it keeps the host's keys back, and at
+// the start of a read it says whether they are that read's.
+class KeepingTap final : public InputTap {
+ public:
+  explicit KeepingTap(bool ours) : ours_(ours) {}
+  void ReadBegins(bool) override {
+    reading_ = true;
+    TakeKeysAhead(ours_);
+  }
+  void ReadWaits() override {}
+  void ReadEnds() override { reading_ = false; }
+  bool OutsideKeysHeld() override { return !reading_ || !ours_; }
+  void ControlKey(Keystroke) override { ++controlKeys; }
+  bool KeepsKeysForNextRead() override { return !reading_; }
+  void KeyEntered(Keystroke key) override { entered += static_cast<char>(key.code); }
+  std::uint32_t SeedClock(std::uint32_t now) override { return now; }
+  std::string entered;
+  int controlKeys = 0;
+
+ private:
+  bool ours_;
+  bool reading_ = false;
+};
+
+struct KeptCase {
+  const char* name;
+  bool ours;  // the next read is this keyboard's
+  const char* entered;
+};
+
+class KeysTypedBetweenReads : public GameTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeysTypedBetweenReads, EnterOnceAtTheNextReadOnlyWhenItIsThisKeyboards) {
+  KeepingTap tap(GetParam().ours);
+  SetInputTap(&tap);
+  for (char c : std::string("ab")) PushKeystroke({static_cast<std::uint8_t>(c), false});
+  EXPECT_EQ(tap.entered, "") << "a key kept for the next read has not entered yet";
+  KeyPressed();
+  SetInputTap(nullptr);
+  EXPECT_EQ(tap.entered, GetParam().entered);
+  EXPECT_EQ(tap.controlKeys, 0);
+  EXPECT_EQ(WaitingKeystrokes().size(), std::string(GetParam().entered).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeysTypedBetweenReads,
+                         ::testing::Values(KeptCase{"TheReadIsOurs", true, "ab"},
+                                           KeptCase{"TheReadIsAnotherMachines", false, ""}),
+                         [](const auto& i) { return CaseNameOf(i.param.name); });
 
 }  // namespace

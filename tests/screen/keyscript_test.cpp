@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "base/seats.h"
 #include "screen/framebuffer.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -28,8 +29,8 @@ TEST(KeyScriptParser, EveryKindOfToken) {
       "  ; another\n"
       "Up Down Left Right Home End PgUp PgDn\r\n"
       "Enter Esc Tab Space Backspace\n"
-      "\"a b\" #134 #0 wait:250 shot:/tmp/x.png state:s.json F2\n");
-  ASSERT_EQ(t.size(), 8u + 5u + 3u + 2u + 3u + 1u);
+      "\"a b\" #134 #0 wait:250 shot:/tmp/x.png state:s.json F2 turn\n");
+  ASSERT_EQ(t.size(), 8u + 5u + 3u + 2u + 3u + 1u + 1u);
   const std::uint8_t scans[] = {'H', 'P', 'K', 'M', 'G', 'O', 'I', 'Q'};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(t[i].kind, ScriptToken::Key);
@@ -50,6 +51,7 @@ TEST(KeyScriptParser, EveryKindOfToken) {
   EXPECT_EQ(t[20].kind, ScriptToken::State);
   EXPECT_EQ(t[20].file, "s.json");
   EXPECT_EQ(t[21].kind, ScriptToken::Overlay);  // the overlay's switch, no key of the game
+  EXPECT_EQ(t[22].kind, ScriptToken::Turn);
 }
 
 TEST(KeyScriptParser, MalformedTokensNameTheirLine) {
@@ -167,6 +169,23 @@ TEST_F(KeyScriptRun, WaitHoldsKeysBackForGameTime) {
   start = Milliseconds();
   EXPECT_EQ(ReadKey(), 27);
   EXPECT_EQ(Milliseconds() - start, 500u);
+}
+
+// "turn" holds what follows until the game reads for a player's turn, however much game time
+// the reads before it take; a blocking read that is no turn finds nothing, as a used-up
+// script's would.
+TEST_F(KeyScriptRun, TurnHoldsKeysBackUntilAPlayersTurn) {
+  StartKeyScript(Parse("turn Space"));
+  {
+    const KeyMomentScope flight(KeyMoment::Shot);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(KeyPressed());
+      Delay(100000);
+    }
+    EXPECT_EQ(RunToEnd([] { ReadKey(); }), 3);
+  }
+  const KeyMomentScope aiming(KeyMoment::Turn);
+  EXPECT_EQ(ReadKey(), ' ');
 }
 
 TEST_F(KeyScriptRun, ShotShowsTheScreenAtWhichTheGameWaits) {

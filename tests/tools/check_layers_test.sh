@@ -29,9 +29,13 @@ plant() {
 plant battlefield/land.cpp '#include "net/net_match.h"' "battlefield includes net"
 plant base/seats.h '#include "../shell/startup.h"' "an include with ../"
 plant computer/aiming.cpp '#include "match/match_driver.h"' "computer includes match"
-plant replay/checksum.cpp '#include <sys/socket.h>' "only src/net/ may include the sockets"
+# The platform's headers, outside the places HACKING's second table gives them.
+plant replay/checksum.cpp '#include <sys/socket.h>' "may include the sockets"
+plant net/shared_match.cpp '#include <poll.h>' "may include the sockets"
+plant net/peers.cpp '#include <netinet/in.h>' "may include the sockets"
 plant shot/flight.cpp '#include <SDL.h>' "only src/screen/host/ may include SDL"
 plant screen/keyboard.cpp '#include <emscripten.h>' "Emscripten"
+plant net/lobby_host.cpp '#include <emscripten/html5.h>' "Emscripten"
 mkdir "$copy/src/gadgets"
 if "$root/scripts/check_layers.sh" "$copy" >/dev/null; then
   echo "not refused: a folder without a row"

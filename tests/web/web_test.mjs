@@ -139,7 +139,11 @@ function nativeMachine(name, keys, args, env) {
   const cfg = fs.readFileSync(path.join(gameDir, 'brunok.cfg'), 'latin1').replace(/Rounds=\d+/, 'Rounds=1');
   fs.writeFileSync(path.join(dir, 'brunok.cfg'), cfg, 'latin1');
   fs.writeFileSync(path.join(dir, 'keys.txt'), keys);
-  const proc = spawn(path.join(dir, 'brunok'), args, {
+  // A machine that claims another build is the network tests' build of the program (its own
+  // build id is the game's alone).
+  const program = env && env.BRUNOK_BUILD_ID ? path.join(gameDir, '..', 'net-test', 'brunok')
+                                              : path.join(dir, 'brunok');
+  const proc = spawn(program, args, {
     cwd: dir, env: { ...process.env, BRUNOK_VIDEO: 'headless', BRUNOK_KEYS: path.join(dir, 'keys.txt'),
                      BRUNOK_NET_NAME: name, ...env } });
   const m = { dir, out: '', status: null };
