@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <array>
+// clang-format off
+#include <utility>  // before Boost 1.74, which uses std::exchange without it
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <thread>
-#include <utility>  // before Boost 1.74, which uses std::exchange without it
 #endif
 
 namespace net {

@@ -6,6 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// clang-format off
+#include <utility>  // before Boost 1.74, which uses std::exchange without it
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -19,7 +22,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>  // before Boost 1.74, which uses std::exchange without it
 
 #include "net/protocol.h"
 #include "net/room_code.h"
