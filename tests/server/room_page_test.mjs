@@ -81,14 +81,18 @@ try {
   }
   await until('both in the page\'s lobby', () => page.lines.some((l) => /^Machine 2: Ed/.test(l)), 30000);
   // Enter starts it; then the host's part and seat 1, as a host of three types them.
+  await type(page, ['Enter']);
+  await until('the start', () => page.lines.some((l) => /^The match starts/.test(l)), 30000);
   await page.evaluate(() => Module.brunokTest.hold());
-  await type(page, tokens('Enter Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down ' +
+  await type(page, tokens('Enter Right Enter "Cy" Enter "x" Space wait:20000 Space wait:20000 Esc Down ' +
                           'Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc'));
   await page.evaluate(() => Module.brunokTest.release());
   try {
-    await page.waitForFunction(() => Module.brunokHost.ended, { timeout: 150000, polling: 50 });
+    await page.waitForFunction(() => Module.brunokHost.ended, { timeout: Number(process.env.MATCH_MS || 150000), polling: 50 });
   } catch (e) {
     console.log(`  the page:\n${page.lines.slice(-10).join('\n')}`);
+    if (process.env.SHOT) await page.screenshot({ path: process.env.SHOT });
+    console.log(`  waiting: ${await page.evaluate(() => Module.brunokTest.waiting())} queue ${await page.evaluate(() => JSON.stringify(Module.brunokHost.queue))}`);
     for (const n of natives) console.log(`  a native (${n.status}):\n${n.out.trim().split('\n').slice(-6).join('\n')}`);
     throw e;
   }
