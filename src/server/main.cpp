@@ -110,7 +110,7 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
 
   // ---- server::Link ----
   void Send(const net::Message& m) override {
-    if (closing_ || gone_) return;
+    if (closing_ || gone_) return;  // a link the room has closed hears no more
     // Keys keep their pace on every link, and what comes after a key waiting for its turn waits
     // behind it, so that the order holds (a mark must never pass the keys it covers).
     if (!paced_.empty() || (m.type == net::Type::Key && !pace_.Take(NowMs()))) {
@@ -122,9 +122,10 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
   }
   void Close(const std::string&) override {
     if (closing_ || gone_) return;
+    // What it was sent goes first, keys waiting for their turn too (a machine's last keys and the
+    // bye after them); the close waits at most CloseTime.
     closing_ = true;
     room_ = nullptr;
-    paced_.clear();
     close_timer_.expires_after(CloseTime);
     close_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (!ec) beast::get_lowest_layer(self->ws_).close();
@@ -157,7 +158,7 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     pace_timer_.expires_after(std::chrono::milliseconds(net::KeyPace::EveryMs / 4));
     pace_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       self->pacing_ = false;
-      if (ec || self->gone_ || self->closing_) return;
+      if (ec || self->gone_) return;
       while (!self->paced_.empty()) {
         const auto& [m, born] = self->paced_.front();
         if (m.type == net::Type::Key && !self->pace_.Take(NowMs())) break;
@@ -171,6 +172,7 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
   void Flush() {
     if (writing_ || gone_) return;
     if (pending_.empty()) {
+      if (!paced_.empty()) return;  // the pace's timer writes them, then closes
       if (closing_ && open_) {
         writing_ = true;
         ws_.async_close(websocket::close_code::normal,

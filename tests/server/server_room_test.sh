@@ -60,6 +60,20 @@ cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "the room's
 grep -q "^Machine 1: Bo, [0-9]* ms, build and data agree\.$" "$work/Ann.out" || fail "the maker's lobby did not list Bo"
 echo "two machines in a room: same replay, checks alone"
 
+# ---- three machines: the maker leaves right after its last keys, which still reach the others ----
+folder Ka; folder Lu; folder Mo
+run Ka 'Enter Right Enter "Ka" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc' \
+  --create-room --server 127.0.0.1:$sport --machines 3
+code=$(code_of Ka)
+run Lu '"Lu" Enter Space wait:20000 Space wait:20000' --room "$code" --server 127.0.0.1:$sport
+for _ in $(seq 100); do grep -q "^Machine 1: Lu" "$work/Ka.out" && break; sleep 0.1; done
+run Mo '"Mo" Enter Space wait:20000 Space wait:20000' --room "$code" --server 127.0.0.1:$sport
+wait_for Ka Lu Mo
+for m in Ka Lu Mo; do [ "$(status $m)" = "status 0" ] || fail "$m did not end well in a room of three"; done
+cmp "$work/Ka/replays/last.bgr" "$work/Lu/replays/last.bgr" && cmp "$work/Ka/replays/last.bgr" "$work/Mo/replays/last.bgr" ||
+  fail "the replays of a room of three differ"
+echo "three machines in a room: same replay"
+
 # ---- a wrong code, and the server's end said on a machine in a room ----
 folder Cy
 run Cy '' --room BAKO-TIRU-MESA --server 127.0.0.1:$sport
