@@ -506,11 +506,12 @@ void Room::Remove(Peer* p, const std::string& why, bool closeLink) {
       ") left: " + why);
   if (closeLink) p->link->Close(why);
   const bool listed = p->listed && !started_;
-  if (p == maker_ && !started_) {
-    maker_ = nullptr;
-    End(net::ByeReason::Ended);
-  }
+  const bool maker = p == maker_ && !started_;
   std::erase_if(peers_, [p](const std::unique_ptr<Peer>& q) { return q.get() == p; });
+  if (maker) {  // a lobby without its maker has nobody to start it
+    maker_ = nullptr;
+    return End(net::ByeReason::Ended);
+  }
   if (listed && !over_) TellLobby();
   if (peers_.empty()) over_ = true;
 }
