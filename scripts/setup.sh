@@ -51,7 +51,8 @@ if [ "$flavour" = window-tools ]; then
   exit 0
 fi
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev
+  libboost-dev)
 # clang and its libFuzzer runtime are needed by the fuzz build only.
 if [ "$flavour" = fuzz ] && ! fuzz_toolchain_works; then
   packages+=(clang libclang-rt-dev)

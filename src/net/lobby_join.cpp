@@ -11,6 +11,7 @@
 #include "net/game_folder.h"
 #include "net/lobby.h"
 #include "net/lobby_screen.h"
+#include "net/room_client.h"
 #include "net/shared_match.h"
 
 namespace net {
@@ -47,6 +48,7 @@ class Joining {
         error = "cancelled";
         return JoinOutcome::Failed;
       }
+      if (RoomMayBegin(o_, shown_.size())) link_->Send(RoomBegin(o_));
       std::deque<Message> inbox;
       const bool open = link_->Receive(inbox) && link_->Flush();
       for (auto it = inbox.begin(); it != inbox.end(); ++it) {
@@ -75,11 +77,7 @@ class Joining {
         }
         Say(o_, "Joined " + m.name + ": build and data agree.");
         break;
-      case Type::Refuse:
-        error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
-                    ? "the match has started, and this machine has no seat token of it"
-                    : "the host refused this machine";
-        return JoinOutcome::Failed;
+      case Type::Refuse: error = RefuseText(m.reason); return JoinOutcome::Failed;
       case Type::Token:
         SharedMatch::Instance().seatToken = m.seatToken;
         SaveToken(m.seatToken);
@@ -160,9 +158,14 @@ class Joining {
 };
 
 JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
-  const int fd = ConnectTo(o.address, o.port, error);
-  if (fd < 0) return JoinOutcome::Failed;
-  Joining joining(o, std::make_unique<Connection>(fd));
+  std::unique_ptr<Connection> link;
+  if (!o.room.empty()) {
+    link = EnterRoom(o, error);
+  } else if (const int fd = ConnectTo(o.address, o.port, error); fd >= 0) {
+    link = std::make_unique<Connection>(fd);
+  }
+  if (!link) return JoinOutcome::Failed;
+  Joining joining(o, std::move(link));
   return joining.Run(error);
 }
 

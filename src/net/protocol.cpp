@@ -188,6 +188,11 @@ void WritePayload(Writer& w, const Message& m) {
     case Type::Token:
     case Type::Rejoin: w.U64(m.seatToken); break;
     case Type::Resume: w.U64(m.at); break;
+    case Type::Room: w.Text(m.name.substr(0, MaxNameBytes)); break;
+    case Type::Begin:
+      for (std::uint8_t s : m.seats) w.U8(s);
+      for (std::int16_t s : m.settings) w.U16(static_cast<std::uint16_t>(s));
+      break;
     case Type::History: WriteHistory(w, m); break;
   }
 }
@@ -312,6 +317,29 @@ bool ReadSeatToken(Reader& r, Message& out, std::string&) { return r.Unsigned(ou
 bool ReadResume(Reader& r, Message& out, std::string&) { return r.Unsigned(out.at); }
 
 // A count, then every entry behind its one-byte length, each decoded as a frame of its own.
+bool ReadRoom(Reader& r, Message& out, std::string& error) {
+  if (!r.Text(out.name, MaxNameBytes)) return false;
+  if (r.AtEnd() && !Printable(out.name)) return Refused(error, "a room code that is not text");
+  return true;
+}
+
+bool ReadBegin(Reader& r, Message& out, std::string& error) {
+  bool ok = true;
+  for (std::uint8_t& s : out.seats) ok = ok && r.U8(s);
+  for (std::int16_t& s : out.settings) {
+    std::uint16_t u = 0;
+    ok = ok && r.Unsigned(u);
+    s = static_cast<std::int16_t>(u);
+  }
+  if (!ok || !r.AtEnd()) return ok;
+  for (std::uint8_t s : out.seats) {
+    if (s != ComputerSeat && s != InTurnSeat && !KnownMachine(s)) {
+      return Refused(error, "a seat of no machine");
+    }
+  }
+  return true;
+}
+
 bool ReadHistory(Reader& r, Message& out, std::string& error) {
   std::uint8_t n = 0;
   if (!r.U8(n)) return false;
@@ -354,6 +382,8 @@ Step StepOf(std::uint8_t type) {
     case Type::Rejoin: return ReadSeatToken;
     case Type::Resume: return ReadResume;
     case Type::History: return ReadHistory;
+    case Type::Room: return ReadRoom;
+    case Type::Begin: return ReadBegin;
   }
   return nullptr;
 }

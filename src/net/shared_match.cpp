@@ -10,6 +10,7 @@
 #include "base/seats.h"
 #include "net/game_folder.h"
 #include "net/match_hosts.h"
+#include "net/room_client.h"
 #include "net/test_hooks.h"
 #include "replay/replay_session.h"
 #include "screen/host/host.h"
@@ -130,6 +131,7 @@ std::uint32_t SharedMatch::SeedClock(std::uint32_t) {
     SendSeed(index + SeedsAhead);
     return inner_->SeedClock(SeedValue(index));
   }
+  if (me == HostMachine) machines[HostMachine].link->Send(SeedWanted(index + SeedsAhead));
   while (!seeds_.count(index)) {
     if (machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
     WaitForPeers("the host");
@@ -364,6 +366,8 @@ bool SharedMatch::Handle(std::uint8_t from, const Message& m) {
       machines[from].rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
       return true;
     case Type::Bye:  // the connection closes next; what it sent before still counts
+      if (!hosting && m.reason == static_cast<std::uint8_t>(ByeReason::ServerEnds))
+        Halt("the match server has ended this room; the match ends", 1);
       machines[from].said_bye = true;
       return true;
     case Type::Dropped:
@@ -378,6 +382,7 @@ bool SharedMatch::HandleKeyOrMark(std::uint8_t from, const Message& m) {
   if (m.machine >= machines.size()) return false;
   if (m.machine == me) return HandleOwnKeyOrMark(m);
   Machine& author = machines[m.machine];
+  author.gone = false;  // in a room, a machine that dropped is back once it speaks
   if (m.type == Type::Key) {
     if (m.at < author.done) return false;  // a key for a read it has said was over
     author.keys.emplace_back(m.at, m.key);
@@ -439,7 +444,7 @@ void SharedMatch::WaitForAuthor() {
     Machine& author = machines[author_];
     if (author.done > reads_) return;
     if (!hosting && machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
-    if (hosting && author.gone) {
+    if ((hosting || me == HostMachine) && author.gone) {  // a room's maker answers too
       ChooseAfterDrop(author_);
       continue;
     }
