@@ -1,0 +1,15 @@
+# The match server's part of the install: the program, a systemd unit for each of its processes
+# (brunok-server@PORT) and the nginx site that spreads rooms over them. Included by install.cmake.
+if(TARGET brunok-server)
+  install(TARGETS brunok-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/brunok-server.nginx
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/brunok-server)
+# The unit names the program by its full path, known once the prefix is.
+install(CODE "
+  set(BRUNOK_UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/packaging/brunok-server@.service.in\")
+  set(BRUNOK_UNIT_WORK \"${CMAKE_BINARY_DIR}/packaging/unit\")
+  set(BRUNOK_SERVER_REL \"${CMAKE_INSTALL_BINDIR}/brunok-server\")
+  set(BRUNOK_DOC_REL \"${CMAKE_INSTALL_DATADIR}/doc/brunok\")
+  set(BRUNOK_UNIT_DESTINATION \"lib/systemd/system\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_unit.cmake)
