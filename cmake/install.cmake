@@ -26,6 +26,9 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/brunok.in ${CMAKE_BINARY_DIR}/packa
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/brunok DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(TARGETS brunok RUNTIME DESTINATION ${BRUNOK_INSTALL_PROGRAMDIR})
+# The match server runs anywhere (it needs no data), so it is on the PATH. It is built with
+# libboost-dev (headers only), which the package does not need at run time.
+install(TARGETS brunok-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The default settings come from the sources, not from the build's game folder, where a
 # developer's own play may have changed them.
 install(FILES ${GAME_DIR}/svga256.bgi ${GAME_DIR}/wep.etx ${GAME_DIR}/type.etx ${GAME_DIR}/item.etx

@@ -1,8 +1,5 @@
-# The match server's part of the install: the program, a systemd unit for each of its processes
-# (brunok-server@PORT) and the nginx site that spreads rooms over them. Included by install.cmake.
-if(TARGET brunok-server)
-  install(TARGETS brunok-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# Running the match server (installed in bin/ by install.cmake) on a machine: a systemd unit for
+# each of its processes (brunok-server@PORT) and the nginx site that spreads rooms over them.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/brunok-server.nginx
         DESTINATION ${CMAKE_INSTALL_DATADIR}/brunok-server)
 # The unit names the program by its full path, known once the prefix is.

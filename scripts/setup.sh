@@ -29,7 +29,8 @@ fuzz_toolchain_works() {
   return $ok
 }
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev
+  libboost-dev)
 # The match server's tests: nginx in front of it, a WebSocket client, a certificate.
 packages+=(nginx openssl python3-websockets)
 # clang and its libFuzzer runtime are needed by the fuzz build only.

@@ -173,6 +173,11 @@ std::string Encode(const Message& m) {
     case Type::Token:
     case Type::Rejoin: w.U64(m.seatToken); break;
     case Type::Resume: w.U64(m.at); break;
+    case Type::Room: w.Text(m.name.substr(0, MaxNameBytes)); break;
+    case Type::Begin:
+      for (std::uint8_t s : m.seats) w.U8(s);
+      for (std::int16_t s : m.settings) w.U16(static_cast<std::uint16_t>(s));
+      break;
     case Type::History: {
       std::vector<const Message*> carried;
       for (const Message& e : m.entries) {
@@ -284,6 +289,24 @@ bool DecodeFrame(const std::uint8_t* data, std::size_t size, Message& out, std::
     case static_cast<std::uint8_t>(Type::Token):
     case static_cast<std::uint8_t>(Type::Rejoin): ok = r.Unsigned(out.seatToken); break;
     case static_cast<std::uint8_t>(Type::Resume): ok = r.Unsigned(out.at); break;
+    case static_cast<std::uint8_t>(Type::Room):
+      ok = r.Text(out.name, MaxNameBytes);
+      if (ok && r.AtEnd() && !Printable(out.name)) return fail("a room code that is not text");
+      break;
+    case static_cast<std::uint8_t>(Type::Begin):
+      for (std::uint8_t& s : out.seats) ok = ok && r.U8(s);
+      for (std::int16_t& s : out.settings) {
+        std::uint16_t u = 0;
+        ok = ok && r.Unsigned(u);
+        s = static_cast<std::int16_t>(u);
+      }
+      if (ok && r.AtEnd()) {
+        for (std::uint8_t s : out.seats) {
+          if (s != ComputerSeat && s != InTurnSeat && !KnownMachine(s))
+            return fail("a seat of no machine");
+        }
+      }
+      break;
     case static_cast<std::uint8_t>(Type::History): {
       std::uint8_t n = 0;
       ok = r.U8(n);

@@ -46,26 +46,38 @@ enum class Type : std::uint8_t {
   Rejoin = 16,    // a joiner coming back, after its Hello: the seat token it was given
   Resume = 17,    // host to a machine coming back, before Start: from read `at` on it types again
   History = 18,   // host to a machine coming back: the match's stream so far, many messages a frame
+  // A room of a match server (net/room_code.h): the server is the host, and the machine that made
+  // the room is machine 0, which types what a host types and answers a drop (with Computer).
+  Room = 19,   // server to a machine just in: the room's code (then it waits for the Hello)
+  Begin = 20,  // the room's maker: start now, with these seats and its settings
 };
+// Begin's seat that goes round the machines in turn, as a host's without a seat list.
+constexpr std::uint8_t InTurnSeat = 0xFD;
 
 // The messages a History frame may carry: Key, Mark, Seed and Computer, each as its own frame
 // without the length field, behind a one-byte length.
 constexpr std::size_t MaxHistoryEntries = 255;
 
-enum class RefuseReason : std::uint8_t { Build = 1, Protocol = 2, Full = 3, Started = 4 };
-enum class ByeReason : std::uint8_t { Quit = 1, Ended = 2, Differs = 3, Hostile = 4 };
+// Taken: a room of that code is there already (the maker draws another); NoRoom: no room of that
+// code; Busy: one of the server's limits (its address has too many, or the server is full);
+// HistoryFull: the room keeps no more of its match, so a machine cannot come back to it.
+enum class RefuseReason : std::uint8_t {
+  Build = 1, Protocol = 2, Full = 3, Started = 4, Taken = 5, NoRoom = 6, Busy = 7, HistoryFull = 8
+};
+// ServerEnds: the match server stops (or ends the room) and closes it.
+enum class ByeReason : std::uint8_t { Quit = 1, Ended = 2, Differs = 3, Hostile = 4, ServerEnds = 5 };
 
 struct Message {
   Type type = Type::Ping;
   std::uint8_t version = 0;    // Hello
   std::uint64_t dataHash = 0;  // Hello
   std::string buildId;         // Hello: printable ASCII
-  std::string name;            // Hello, Lobby: as the name entry takes names
+  std::string name;            // Hello, Lobby: as the name entry takes names; Room: the code
   std::uint8_t reason = 0;     // Refuse, Bye
   std::uint8_t machine = 0;    // Start (yours), Key, Mark, Check, Verdict, Lobby, Dropped, Computer
   std::uint8_t machines = 0;   // Start: how many machines play
-  std::uint8_t seats[MaxSeats] = {};         // Start: seat i+1's machine, or ComputerSeat
-  std::int16_t settings[SettingCount] = {};  // Start
+  std::uint8_t seats[MaxSeats] = {};         // Start, Begin: seat i+1's machine, or ComputerSeat
+  std::int16_t settings[SettingCount] = {};  // Start, Begin
   std::uint64_t started = 0;     // Start: the host's clock (seconds since 1970) at the start
   std::uint64_t at = 0;          // Key, Mark, Dropped, Computer: a keyboard read index
   Keystroke key;                 // Key
