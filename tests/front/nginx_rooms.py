@@ -41,13 +41,13 @@ def check(ok, finding):
 
 async def knock(code, base, tls_context=None, local="127.0.3.1"):
     """What a fresh machine asking to join `code` hears first: "room", "noroom" or "refused N"."""
-    m = await rooms.Machine.connect(base, code, False, b"Knock", tls_context, local)
+    m = await rooms.Machine.connect(base, code, False, "Knock", tls_context, local)
     try:
         kind, p = await m.next(10)
         if kind == rooms.ROOM:
             return "room"
         if kind == rooms.REFUSE:
-            return "noroom" if p[0] == rooms.NOROOM else f"refused {p[0]}"
+            return "noroom" if p[0] == rooms.REFUSE_NO_ROOM else f"refused {p[0]}"
         return f"type {kind}"
     except rooms.Gone:
         return "closed"
@@ -116,7 +116,7 @@ async def main():
     os.kill(stopped[1], signal.SIGTERM)
     ends = await asyncio.gather(*(m.all_ended(15) for m in doomed))
     byes = [mach.bye for m in doomed for mach in m.everyone]
-    check(all(ends) and all(b == rooms.SERVER_ENDS for b in byes),
+    check(all(ends) and all(b == rooms.BYE_SERVER_ENDS for b in byes),
           f"every machine of the stopped process was told so before its end (Byes: {byes})")
     results = await asyncio.gather(*typing)
     settled = await asyncio.gather(*(m.settle() for m in living))

@@ -7,30 +7,21 @@ in order and nothing else. Used by the server's tests (tests/front/) and its loa
     await maker.hello(); ...; await maker.begin(); ...
 """
 import asyncio
+import os
 import random
 import ssl
 import struct
+import sys
 import time
 
 import websockets
 
-HELLO, REFUSE, START, KEY, MARK, SEED, CHECK, VERDICT, BYE, PING, PONG, LOBBY = range(1, 13)
-ROOM, BEGIN = 19, 20
-TAKEN, NOROOM, BUSY = 5, 6, 7  # refusals
-SERVER_ENDS = 5  # a Bye's reason when the server stops
-IN_TURN_SEAT = 0xFD
-SETTINGS = 17
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from frames import (BYE, IN_TURN, KEY, LOBBY, MARK, PING, REFUSE,  # noqa: E402
+                    BYE_SERVER_ENDS, REFUSE_BUSY, REFUSE_NO_ROOM, REFUSE_TAKEN, ROOM, SEED, START, begin,
+                    hello, key, mark, pong)
+
 CONSONANTS, VOWELS = "BDFGHKLMNPRSTVZ", "AEIOU"
-BUILD, DATA_HASH = b"room test peer", 0x5EED
-
-
-def frame(kind, payload=b""):
-    body = bytes([kind]) + payload
-    return struct.pack("<H", len(body)) + body
-
-
-def text(s):
-    return bytes([len(s)]) + s
 
 
 def draw_code(rng=random):
@@ -69,7 +60,7 @@ class Machine:
         self.frames_in = 0
 
     @staticmethod
-    async def connect(url, code, make, name=b"Peer", tls=None, local=None):
+    async def connect(url, code, make, name="Peer", tls=None, local=None):
         query = f"?room={compact(code)}" + ("&create=1" if make else "")
         extra = {"local_addr": (local, 0)} if local else {}
         ws = await websockets.connect(url + "/" + query, ssl=tls, max_size=1 << 16,
@@ -127,7 +118,7 @@ class Machine:
         while True:
             kind, p = await self.next(seconds)
             if kind == PING:
-                await self.send(frame(PONG, p))
+                await self.send(pong(struct.unpack("<I", p)[0]))
             elif kind in wanted:
                 return kind, p
             elif kind == REFUSE:
@@ -136,35 +127,24 @@ class Machine:
     async def hello(self):
         """The server's Room message, then this machine's Hello."""
         await self.until({ROOM})
-        await self.send(frame(HELLO, bytes([1]) + struct.pack("<Q", DATA_HASH) + text(BUILD) +
-                              text(self.name)))
+        await self.send(hello(self.name))
 
     async def begin(self, joiners, seconds=30):
         """The maker, once `joiners` machines are listed: starts the match, seats in turn."""
         while len([m for m in self.lobby if m != 0]) < joiners:
             await self.until({LOBBY}, seconds)
-        await self.send(frame(BEGIN, bytes([IN_TURN_SEAT] * 8) + struct.pack("<17h", *settings())))
+        await self.send(begin([IN_TURN] * 8))
 
     async def started(self, seconds=30):
         await self.until({START}, seconds)
 
-    def key(self, at, code):
-        return frame(KEY, bytes([self.number]) + struct.pack("<Q", at) + bytes([code, 0]))
-
-    def mark(self, at):
-        return frame(MARK, bytes([self.number]) + struct.pack("<Q", at))
-
-
-def settings():
-    """Settings for Begin: the room passes them on as they are, and these machines run no game."""
-    return [0] * SETTINGS
 
 
 async def open_room(url, machines, tls=None, local=None, rng=random, names=None):
     """A room made by its first machine (drawing codes until one is free) and joined by the rest,
     its match started: (code, [Machine], draws the maker needed). `local` is the address the
     machines connect from."""
-    names = names or [b"Machine %d" % i for i in range(machines)]
+    names = names or [f"Machine {i}" for i in range(machines)]
     for draws in range(1, 21):
         code = draw_code(rng)
         maker = await Machine.connect(url, code, True, names[0], tls, local)
@@ -172,7 +152,7 @@ async def open_room(url, machines, tls=None, local=None, rng=random, names=None)
             await maker.hello()
             break
         except Gone:
-            if maker.refused != TAKEN:
+            if maker.refused != REFUSE_TAKEN:
                 raise
     else:
         raise AssertionError("twenty codes in a row were taken")
@@ -205,6 +185,7 @@ class Match:
         self.at = 0
         self.turn = rng.randrange(len(everyone))
         self.ended = {}  # machine number -> monotonic time its connection ended
+        self.stopped = False  # set to end type_for early
         self.readers = [asyncio.create_task(self.listen(m)) for m in everyone]
 
     async def listen(self, m):
@@ -212,7 +193,7 @@ class Match:
             while True:
                 kind, p = await m.next(3600)
                 if kind == PING:
-                    await m.send(frame(PONG, p))
+                    await m.send(pong(struct.unpack("<I", p)[0]))
                 elif kind == KEY and self.delays is not None:
                     t = self.sent_at.pop((p[0], struct.unpack("<Q", p[1:9])[0]), None)
                     if t is not None:
@@ -228,12 +209,12 @@ class Match:
             author = self.everyone[self.turn % len(self.everyone)]
             turn_end = min(stop, time.monotonic() + turn_seconds)
             while time.monotonic() < turn_end:
-                if self.ended:
-                    return False
+                if self.ended or self.stopped:
+                    return not self.ended
                 if self.delays is not None:
                     self.sent_at[(author.number, self.at)] = time.monotonic()
                 try:
-                    await author.send(author.key(self.at, ord("x")), author.mark(self.at))
+                    await author.send(key(author.number, self.at, ord("x")), mark(author.number, self.at))
                 except websockets.ConnectionClosed:
                     return False
                 self.sent[author.number].append(self.at)
