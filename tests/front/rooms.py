@@ -7,6 +7,7 @@ in order and nothing else. Used by the server's tests (tests/front/) and its loa
     await maker.hello(); ...; await maker.begin(); ...
 """
 import asyncio
+import bisect
 import os
 import random
 import ssl
@@ -186,6 +187,7 @@ class Match:
         self.turn = rng.randrange(len(everyone))
         self.ended = {}  # machine number -> monotonic time its connection ended
         self.stopped = False  # set to end type_for early
+        self.overtaken = []  # (machine, author, read): a mark that came before its keys
         self.readers = [asyncio.create_task(self.listen(m)) for m in everyone]
 
     async def listen(self, m):
@@ -195,15 +197,23 @@ class Match:
                 if kind == PING:
                     await m.send(pong(struct.unpack("<I", p)[0]))
                 elif kind == KEY and self.delays is not None:
-                    t = self.sent_at.pop((p[0], struct.unpack("<Q", p[1:9])[0]), None)
+                    t = self.sent_at.get((p[0], struct.unpack("<Q", p[1:9])[0]))
                     if t is not None:
                         self.delays.append(time.monotonic() - t)
+                elif kind == MARK:
+                    # A mark says its author has nothing more up to that read: every key it
+                    # typed there must have come before it.
+                    author, at = p[0], struct.unpack("<Q", p[1:9])[0]
+                    typed = bisect.bisect_right(self.sent.get(author, []), at)
+                    if len(m.got.get(author, [])) < typed:
+                        self.overtaken.append((m.number, author, at))
         except (Gone, websockets.ConnectionClosed):
             pass
         self.ended[m.number] = time.monotonic()
 
-    async def type_for(self, seconds, per_second=8.0, turn_seconds=3.0):
-        """Typing until `seconds` have passed or a connection ends (then it returns False)."""
+    async def type_for(self, seconds, per_second=8.0, turn_seconds=3.0, held=False):
+        """Typing until `seconds` have passed or a connection ends (then it returns False). A held
+        key repeats every 40 ms, as fast as a keyboard's pace lets keys go."""
         stop = time.monotonic() + seconds
         while time.monotonic() < stop:
             author = self.everyone[self.turn % len(self.everyone)]
@@ -213,19 +223,20 @@ class Match:
                     return not self.ended
                 if self.delays is not None:
                     self.sent_at[(author.number, self.at)] = time.monotonic()
+                self.sent[author.number].append(self.at)  # before its frames can arrive
                 try:
                     await author.send(key(author.number, self.at, ord("x")), mark(author.number, self.at))
                 except websockets.ConnectionClosed:
                     return False
-                self.sent[author.number].append(self.at)
                 self.at += 1
-                await asyncio.sleep(max(0.04, self.rng.expovariate(per_second)))
+                await asyncio.sleep(0.04 if held else max(0.04, self.rng.expovariate(per_second)))
             self.turn += 1
         return True
 
     def complete(self):
-        """Every machine got every other machine's keys, in order, and none of its own."""
-        return all([at for at, _ in m.got.get(a, [])] == (reads if a != m.number else [])
+        """Every machine got every other machine's keys, in order, each before the mark that
+        closes its read, and none of its own."""
+        return not self.overtaken and all([at for at, _ in m.got.get(a, [])] == (reads if a != m.number else [])
                    for m in self.everyone for a, reads in self.sent.items())
 
     async def settle(self, seconds=10):
