@@ -31,6 +31,7 @@
 #include "data/settings_file.h"
 #include "net/lobby_screen.h"
 #include "net/protocol.h"
+#include "net/room_client.h"
 #include "net/transport.h"
 #include "replay/checksum.h"
 #include "replay/replay_file.h"
@@ -274,6 +275,7 @@ class SharedMatch final : public InputTap {
       SendSeed(index + SeedsAhead);
       return inner_->SeedClock(SeedValue(index));
     }
+    if (me == HostMachine) machines[HostMachine].link->Send(SeedWanted(index + SeedsAhead));
     while (!seeds_.count(index)) {
       if (machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
       WaitForPeers("the host");
@@ -525,6 +527,7 @@ class SharedMatch final : public InputTap {
           return true;
         }
         Machine& author = machines[m.machine];
+        author.gone = false;  // in a room, a machine that dropped is back once it speaks
         if (m.type == Type::Key) {
           if (m.at < author.done) return false;  // a key for a read it has said was over
           author.keys.emplace_back(m.at, m.key);
@@ -582,6 +585,8 @@ class SharedMatch final : public InputTap {
         machines[from].rttMs = static_cast<int>(static_cast<std::uint32_t>(WallMs()) - m.token);
         return true;
       case Type::Bye:  // the connection closes next; what it sent before still counts
+        if (!hosting && m.reason == static_cast<std::uint8_t>(ByeReason::ServerEnds))
+          Halt("the match server has ended this room; the match ends", 1);
         machines[from].said_bye = true;
         return true;
       case Type::Dropped:
@@ -905,7 +910,7 @@ class SharedMatch final : public InputTap {
       Machine& author = machines[author_];
       if (author.done > reads_) break;
       if (!hosting && machines[HostMachine].gone) Halt("the host has left; the match ends", 1);
-      if (hosting && author.gone) {
+      if ((hosting || me == HostMachine) && author.gone) {  // a room's maker answers too
         ChooseAfterDrop(author_);
         continue;
       }
@@ -1468,9 +1473,13 @@ enum class JoinOutcome { Joined, Failed, ClosedUnlisted };
 
 JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
   SharedMatch& match = SharedMatch::Instance();
-  const int fd = ConnectTo(o.address, o.port, error);
-  if (fd < 0) return JoinOutcome::Failed;
-  auto link = std::make_unique<Connection>(fd);
+  std::unique_ptr<Connection> link;
+  if (!o.room.empty()) {
+    link = EnterRoom(o, error);
+  } else if (const int fd = ConnectTo(o.address, o.port, error); fd >= 0) {
+    link = std::make_unique<Connection>(fd);
+  }
+  if (!link) return JoinOutcome::Failed;
   const Message ours = OurHello(o.name);
   match.myName = o.name;
   link->Send(ours);
@@ -1493,6 +1502,7 @@ JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
       error = "cancelled";
       return JoinOutcome::Failed;
     }
+    if (RoomMayBegin(o, shown.size())) link->Send(RoomBegin(o));
     std::deque<Message> inbox;
     const bool open = link->Receive(inbox) && link->Flush();
     for (auto it = inbox.begin(); it != inbox.end(); ++it) {
@@ -1508,9 +1518,7 @@ JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
           Say(o, "Joined " + m.name + ": build and data agree.");
           break;
         case Type::Refuse:
-          error = m.reason == static_cast<std::uint8_t>(RefuseReason::Started)
-                      ? "the match has started, and this machine has no seat token of it"
-                      : "the host refused this machine";
+          error = RefuseText(m.reason);
           return JoinOutcome::Failed;
         case Type::Token:
           match.seatToken = m.seatToken;

@@ -18,6 +18,10 @@ struct LobbyOptions {
   std::string name;   // this machine's name in the lobby
   int machines = 2;   // hosting: the lobby starts once this many machines are in
   std::string seats;  // hosting: "0,1,0" machine of seat 1, 2, ...; empty: in turn
+  // A room on the match server at address:port (net/room_client.h): its code, and whether this
+  // machine makes it (and then starts it as a host does, with machines and seats).
+  std::string room;
+  bool makeRoom = false;
   // The lobby on the game's screen as well as the console: Esc leaves it (false, error
   // "cancelled"), and the host starts with Enter once a machine has joined.
   LobbyScreen* screen = nullptr;

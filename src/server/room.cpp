@@ -144,8 +144,8 @@ bool Room::Lobby(Peer* p, const Message& m, std::uint64_t nowMs) {
       return true;
     }
     case Type::Begin:
-      if (p != maker_ || started_) return false;
-      Begin(m, nowMs);
+      if (p != maker_) return false;
+      if (!started_) Begin(m, nowMs);  // once: a second press of the maker's start is nothing
       return true;
     case Type::Rejoin: {
       if (!started_) return true;  // a lobby takes no notice of a token
@@ -341,6 +341,7 @@ bool Room::Play(Peer* p, const Message& m, std::uint64_t nowMs) {
       return true;
     }
     case Type::Pong: return true;
+    case Type::Begin: return k == 0;  // the maker's start pressed again on its way
     default: return false;
   }
 }

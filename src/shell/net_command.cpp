@@ -12,6 +12,8 @@
 #include "net/lobby_screen.h"
 #include "net/net_match.h"
 #include "net/protocol.h"
+#include "net/room_client.h"
+#include "net/room_code.h"
 #include "net/transport.h"
 #include "screen/graphics.h"
 #include "screen/host/host.h"
@@ -55,7 +57,8 @@ LobbyEnd JoinFromScreen(net::LobbyOptions& o, const std::string& title, const st
 
 std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) {
   bool any = false;
-  for (const std::string& a : args) any = any || a == "--host" || a == "--join";
+  for (const std::string& a : args)
+    any = any || a == "--host" || a == "--join" || a == "--room" || a == "--create-room";
   if (!any) return args;
   const auto refuse = [](const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -65,8 +68,12 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
   const auto usage = [&] {
     refuse(
         "usage: brunok --host [PORT] [--name NAME] [--machines N] [--seats LIST]  or  "
-        "brunok --join HOST[:PORT] [--name NAME]");
+        "brunok --join HOST[:PORT] [--name NAME]  or  brunok --create-room [--server HOST:PORT] "
+        "[--name NAME] [--machines N] [--seats LIST]  or  brunok --room CODE [--server HOST:PORT] "
+        "[--name NAME]");
   };
+  // A room on a match server: the server's address (or the default), and its code.
+  std::string server = net::DefaultRoomServer();
   std::size_t next = 1;
   if (args[0] == "--host") {
     o.host = true;
@@ -75,6 +82,12 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
       if (!net::ParseAddress("x:" + args[1], host, o.port)) refuse("--host: a port is 1 to 65535");
       next = 2;
     }
+  } else if (args[0] == "--create-room") {
+    o.makeRoom = true;
+    o.room = net::DrawRoomCode();
+  } else if (args[0] == "--room" && args.size() >= 2) {
+    if (!net::ReadRoomCode(args[1], o.room)) refuse("--room: a code like BAKO-TIRU-MESA");
+    next = 2;
   } else if (args[0] == "--join" && args.size() >= 2 && args[1].rfind("--", 0) != 0) {
     if (!net::ParseAddress(args[1], o.address, o.port)) refuse("--join: HOST or HOST:PORT");
     next = 2;
@@ -92,14 +105,19 @@ std::vector<std::string> TakeNetArguments(const std::vector<std::string>& args) 
     const std::string& value = args[i + 1];
     if (args[i] == "--name") {
       o.name = value;
-    } else if (args[i] == "--machines" && o.host) {
+    } else if (args[i] == "--server" && !o.room.empty()) {
+      server = value;
+    } else if (args[i] == "--machines" && (o.host || o.makeRoom)) {
       machines = value;
-    } else if (args[i] == "--seats" && o.host) {
+    } else if (args[i] == "--seats" && (o.host || o.makeRoom)) {
       o.seats = value;
     } else {
       usage();
     }
   }
+  if (!o.room.empty() && !net::ParseAddress(server, o.address, o.port))
+    refuse("--server: HOST or HOST:PORT");
+  if (!o.room.empty() && server.find(':') == std::string::npos) o.port = net::DefaultServerPort;
   if (!machines.empty()) {
     const bool digits = machines.size() == 1 && machines[0] >= '2' && machines[0] <= '8';
     if (!digits) refuse("--machines (BRUNOK_NET_MACHINES): 2 to 8 machines");
@@ -131,13 +149,17 @@ void StartRequestedNetMatch() {
   if (deferred) {
     net::LobbyOptions o = *deferred;
     deferred.reset();
-    const std::string title =
+    std::string title =
         o.host ? "Hosting on port " + std::to_string(o.port) + " as " + o.name + "; " +
                      std::to_string(o.machines) + " machines start the match."
                : "Joining " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
-    const std::string keys = o.host
-                                 ? "Enter starts it before, once a machine has joined; Esc leaves."
-                                 : "The host starts the match; Esc leaves.";
+    std::string keys = o.host ? "Enter starts it before, once a machine has joined; Esc leaves."
+                              : "The host starts the match; Esc leaves.";
+    if (!o.room.empty()) {
+      title = "Room " + o.room + " on " + o.address + ":" + std::to_string(o.port) + " as " +
+              o.name + ".";
+      if (o.makeRoom) keys = "Enter starts the match once a machine has joined; Esc leaves.";
+    }
     // Left with Esc, the program ends as Quit ends it; a lobby that failed is an error.
     const LobbyEnd end = JoinFromScreen(o, title, keys);
     if (end != LobbyEnd::Started) EndProgram(end == LobbyEnd::Left ? 0 : 1);

@@ -9,6 +9,8 @@
 #include "match/game_setup.h"
 #include "net/lobby_screen.h"
 #include "net/net_match.h"
+#include "net/room_client.h"
+#include "net/room_code.h"
 #include "net/transport.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -65,13 +67,16 @@ void RunNetworkScreen() {
   NetworkAsked = false;
   LoadPalette("Gfx\\game.pal");
   Panel({"A match across machines", "", "H  host a match on this machine",
-         "J  join a match by the host's address", "", "Esc  back to the menu"});
+         "J  join a match by the host's address", "C  create a room on a match server",
+         "R  join a room by its code", "", "Esc  back to the menu"});
   int choice = 0;
   while (choice == 0) {
     LastKey = ReadKey();
     if (LastKey == 0) ReadKey();
     if (LastKey == 'h' || LastKey == 'H') choice = 'h';
     if (LastKey == 'j' || LastKey == 'J') choice = 'j';
+    if (LastKey == 'c' || LastKey == 'C') choice = 'c';
+    if (LastKey == 'r' || LastKey == 'R') choice = 'r';
     if (LastKey == KeyEsc) choice = KeyEsc;
   }
   LastKey = 0;
@@ -90,6 +95,30 @@ void RunNetworkScreen() {
   if (!EnterLine("The name of this machine in the lobby:", typed, NameLength, NameCharacter))
     return;
   o.name = typed;
+  if (choice == 'c' || choice == 'r') {
+    // The match server's address, the default shown to take or change; and the room's code.
+    std::string server = net::DefaultRoomServer();
+    for (;;) {
+      if (!EnterLine("The match server's address (NAME:PORT):", server, AddressLength,
+                     AddressCharacter)) {
+        return;
+      }
+      if (net::ParseAddress(server, o.address, o.port)) break;
+    }
+    if (server.find(':') == std::string::npos) o.port = net::DefaultServerPort;
+    o.makeRoom = choice == 'c';
+    o.room = net::DrawRoomCode();
+    for (std::string code; !o.makeRoom;) {
+      if (!EnterLine("The room's code (as BAKO-TIRU-MESA):", code, 14, AddressCharacter)) return;
+      if (net::ReadRoomCode(code, o.room)) break;
+    }
+    const std::string title =
+        "Room " + o.room + " on " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
+    JoinFromScreen(o, title,
+                   o.makeRoom ? "Enter starts the match once a machine has joined; Esc leaves."
+                              : "The room's maker starts the match; Esc leaves.");
+    return;
+  }
   if (!o.host) {
     std::string address;
     for (;;) {
