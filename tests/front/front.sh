@@ -41,8 +41,9 @@ start_server() {
   listening $server_port || fail "the server $1 did not listen on $server_port"
 }
 
-# start_nginx UPSTREAM_PORT...: a self-signed certificate and nginx on a free port with the shipped
-# site in front of the ports; sets front_port and cert (the certificate to trust).
+# start_nginx UPSTREAM_PORT...: a self-signed certificate and nginx with the shipped site in front
+# of the ports, on two free ports: front_port (TLS, for the page) and plain_port (plain HTTP, for
+# the native game); sets cert (the certificate to trust).
 start_nginx() {
   local dir="$work/nginx"
   mkdir -p "$dir"
@@ -51,12 +52,13 @@ start_nginx() {
     -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout "$dir/key.pem" -out "$cert" \
     >"$dir/openssl.log" 2>&1 || fail "openssl made no certificate: $(cat "$dir/openssl.log")"
   front_port=$(free_port)
-  $PY "$front_dir/site_conf.py" "$front_dir/../../packaging/brunok-server.nginx" "$dir" $front_port \
+  plain_port=$(free_port)
+  $PY "$front_dir/site_conf.py" "$front_dir/../../packaging/brunok-server.nginx" "$dir" $front_port $plain_port \
     "$cert" "$dir/key.pem" "$@" || fail "the shipped site did not make a configuration"
   /usr/sbin/nginx -t -p "$dir" -c "$dir/nginx.conf" >"$dir/check.log" 2>&1 ||
     fail "nginx refused the configuration: $(cat "$dir/check.log")"
   /usr/sbin/nginx -p "$dir" -c "$dir/nginx.conf" -g 'daemon off;' >"$dir/nginx.out" 2>&1 &
   front_pids+=($!)
-  listening $front_port || fail "nginx did not listen: $(cat "$dir/error.log")"
+  listening $front_port && listening $plain_port || fail "nginx did not listen: $(cat "$dir/error.log")"
 }
 front_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

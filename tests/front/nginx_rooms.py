@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Rooms through nginx (TLS, a consistent hash of the room code) over three server processes.
 
-    nginx_rooms.py FRONT_PORT CERT PORT:PID PORT:PID PORT:PID
+    nginx_rooms.py FRONT_PORT PLAIN_PORT CERT PORT:PID PORT:PID PORT:PID
 
 Rooms of three honest machines (tests/front/rooms.py) are made and joined through nginx over
 wss://, each room's machines from a loopback address of their own, until every process holds at
 least two. Then:
   - each room lives on one process: asked directly, that one knows the code and the others do not;
-  - every further connection with the code through nginx reaches that process;
+  - every further connection with the code through nginx reaches that process, over TLS as the
+    page connects and over plain HTTP as the native game does;
   - the rooms play; the process holding the most is killed (SIGKILL) mid-match: its rooms' machines
     all see their connection end, while every other room plays on and gets every key;
   - a second process is stopped with SIGTERM: its rooms' machines are each told so with a Bye
@@ -25,8 +26,8 @@ import urllib.request
 
 import rooms
 
-front_port, cert = int(sys.argv[1]), sys.argv[2]
-processes = [tuple(map(int, a.split(":"))) for a in sys.argv[3:]]  # (port, pid)
+front_port, plain_port, cert = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+processes = [tuple(map(int, a.split(":"))) for a in sys.argv[4:]]  # (port, pid)
 url = f"wss://localhost:{front_port}"
 tls = rooms.tls_trusting(cert)
 rng = random.Random()
@@ -55,9 +56,11 @@ async def knock(code, base, tls_context=None, local="127.0.3.1"):
         await m.ws.close()
 
 
-async def holder(code):
-    """The ports of the processes that know the code, asked directly."""
-    answers = [await knock(code, f"ws://127.0.0.1:{port}") for port, _ in processes]
+async def holder(code, n):
+    """The ports of the processes that know the code, asked directly (from an address of the
+    n-th room's own: two of three answers are wrong codes, which a server counts)."""
+    answers = [await knock(code, f"ws://127.0.0.1:{port}", None, f"127.0.4.{n + 1}")
+               for port, _ in processes]
     return [port for (port, _), a in zip(processes, answers) if a == "room"], answers
 
 
@@ -67,7 +70,7 @@ async def main():
     while min(len(v) for v in by_port.values()) < 2 and made < 60:
         code, everyone, _ = await rooms.open_room(url, 3, tls, f"127.0.1.{made + 1}", rng)
         made += 1
-        ports, answers = await holder(code)
+        ports, answers = await holder(code, made)
         if len(ports) != 1:
             check(False, f"room {code} is known to one process alone (answers: {answers})")
             return
@@ -80,10 +83,10 @@ async def main():
     # there during the match is refused as one (it started), never told there is no such room.
     wrong = []
     for n, (code, _) in enumerate(c for held in by_port.values() for c in held):
-        for _ in range(4):
-            answer = await knock(code, url, tls, f"127.0.3.{n + 2}")
+        for way in (url, url, url, f"ws://localhost:{plain_port}"):
+            answer = await knock(code, way, tls if way == url else None, f"127.0.3.{n + 2}")
             if answer != "room":
-                wrong.append((code, answer))
+                wrong.append((code, way, answer))
     check(not wrong, f"every knock through nginx reached its room's process {wrong[:3]}")
 
     everything = [match for held in by_port.values() for _, match in held]

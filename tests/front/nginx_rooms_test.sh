@@ -19,7 +19,7 @@ for name in one two three; do
   ports+=("$server_port")
 done
 start_nginx "${ports[@]}"
-timeout 240 $PY "$front_dir/nginx_rooms.py" $front_port "$cert" "${processes[@]}" >"$work/rooms.out" 2>&1
+timeout 240 $PY "$front_dir/nginx_rooms.py" $front_port $plain_port "$cert" "${processes[@]}" >"$work/rooms.out" 2>&1
 status=$?
 cat "$work/rooms.out"
 [ $status -eq 0 ] || fail "the rooms behind nginx did not play as they should (status $status)"

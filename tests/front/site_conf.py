@@ -3,7 +3,7 @@
 a plain nginx process in a folder of its own: the same upstream hash, limits and WebSocket hand-off,
 with the test's ports, certificate and folders in place of a real machine's.
 
-    site_conf.py SITE PREFIX LISTEN_PORT CERT KEY UPSTREAM_PORT...
+    site_conf.py SITE PREFIX TLS_PORT PLAIN_PORT CERT KEY UPSTREAM_PORT...
 
 The access log (PREFIX/access.log) gives each request's room code, the server process nginx sent
 it to and the answer: "room=CODE upstream=ADDR status=N".
@@ -14,16 +14,15 @@ import os
 import re
 import sys
 
-site_path, prefix, listen, cert, key = sys.argv[1:6]
-upstreams = sys.argv[6:]
+site_path, prefix, listen, plain, cert, key = sys.argv[1:7]
+upstreams = sys.argv[7:]
 site = open(site_path).read()
 
-# The plain-HTTP server only sends people to https://: not needed on loopback.
-site, n = re.subn(r"server \{\s*listen 80;.*?\n\}\n", "", site, flags=re.S)
-assert n == 1, "the site has no port-80 server block"
-site = re.sub(r"\n\s*listen \[::\]:443 ssl;", "", site)
+site = re.sub(r"\n\s*listen \[::\]:(80|443 ssl);", "", site)
 site, n = re.subn(r"listen 443 ssl;", f"listen 127.0.0.1:{listen} ssl;", site)
 assert n == 1, "the site has no TLS listener"
+site, n = re.subn(r"listen 80;", f"listen 127.0.0.1:{plain};", site)
+assert n == 1, "the site has no plain listener"
 servers = "".join(f"    server 127.0.0.1:{p};\n" for p in upstreams)
 site, n = re.subn(r"(hash \$arg_room consistent;\n)(\s*server 127\.0\.0\.1:\d+;\n)+",
                   lambda m: m.group(1) + servers, site)
