@@ -16,7 +16,6 @@ import os
 import random
 import resource
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "front"))
 import rooms  # noqa: E402

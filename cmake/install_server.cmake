@@ -7,6 +7,5 @@ install(CODE "
   set(BRUNOK_UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/packaging/brunok-server@.service.in\")
   set(BRUNOK_UNIT_WORK \"${CMAKE_BINARY_DIR}/packaging/unit\")
   set(BRUNOK_SERVER_REL \"${CMAKE_INSTALL_BINDIR}/brunok-server\")
-  set(BRUNOK_DOC_REL \"${CMAKE_INSTALL_DATADIR}/doc/brunok\")
   set(BRUNOK_UNIT_DESTINATION \"lib/systemd/system\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_unit.cmake)

@@ -1,7 +1,6 @@
 # Installs brunok-server@.service with the program's path of this install filled in (run by cmake
 # --install and by cpack, which both set CMAKE_INSTALL_PREFIX to the prefix the files live under).
 set(SERVER_PATH "${CMAKE_INSTALL_PREFIX}/${BRUNOK_SERVER_REL}")
-set(DOC_PATH "${CMAKE_INSTALL_PREFIX}/${BRUNOK_DOC_REL}")
 # A folder of its own for each destination, so that installs running side by side do not meet.
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(work "${BRUNOK_UNIT_WORK}/${destination}")

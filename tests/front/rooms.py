@@ -18,7 +18,7 @@ import time
 import websockets
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
-from frames import (BYE, IN_TURN, KEY, LOBBY, MARK, PING, REFUSE,  # noqa: E402
+from frames import (BYE, IN_TURN, KEY, LOBBY, MARK, PING, REFUSE,  # noqa: E402,F401
                     BYE_SERVER_ENDS, REFUSE_BUSY, REFUSE_NO_ROOM, REFUSE_TAKEN, ROOM, SEED, START, begin,
                     hello, key, mark, pong)
 
@@ -86,7 +86,8 @@ class Machine:
             if left <= 0:
                 raise asyncio.TimeoutError(f"{self.name!r} heard nothing within {seconds} s")
             try:
-                data = await asyncio.wait_for(self.ws.recv(), left)
+                # No timer for a reader that waits as long as the match lasts (the load benchmark's).
+                data = await (self.ws.recv() if seconds >= 3600 else asyncio.wait_for(self.ws.recv(), left))
             except websockets.ConnectionClosed as closed:
                 raise Gone(closed) from None
             if isinstance(data, str):

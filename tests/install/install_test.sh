@@ -84,14 +84,14 @@ server_path=${share_path%/share/brunok}/bin/brunok-server
 [ -x "$prefix/bin/brunok-server" ] || fail "bin/brunok-server is missing or not executable"
 unit="$prefix/lib/systemd/system/brunok-server@.service"
 [ -s "$unit" ] || fail "no systemd unit brunok-server@.service"
-contains "$unit" "ExecStart=$server_path --listen 127.0.0.1:%i "
+contains "$unit" "ExecStart=\"$server_path\" --listen 127.0.0.1:%i "
 for line in DynamicUser=yes NoNewPrivileges=yes ProtectSystem=strict CapabilityBoundingSet= KillSignal=SIGTERM; do
   grep -qx "$line" "$unit" || fail "the unit lacks $line"
 done
 ! grep -q '@[A-Z_]*@' "$unit" || fail "the unit has a placeholder left: $(grep -o '@[A-Z_]*@' "$unit" | head -1)"
 if [ "$mode" = prefix ] && command -v systemd-analyze >/dev/null; then
   cp "$unit" "$tmp/brunok-server@7421.service"
-  systemd-analyze verify "$tmp/brunok-server@7421.service" >"$tmp/verify.log" 2>&1 ||
+  systemd-analyze verify --man=no "$tmp/brunok-server@7421.service" >"$tmp/verify.log" 2>&1 ||
     fail "systemd-analyze verify: $(cat "$tmp/verify.log")"
 fi
 site="$prefix/share/brunok-server/brunok-server.nginx"
