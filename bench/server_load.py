@@ -54,7 +54,18 @@ async def main():
         await asyncio.sleep(rng.uniform(0, 1))
         return await m.type_for(seconds - 1, per_second, turn_seconds=5)
 
+    # How late this process's own loop runs: a load process that lags is not measuring the server.
+    lags = []
+
+    async def watch():
+        while True:
+            t = asyncio.get_running_loop().time()
+            await asyncio.sleep(0.1)
+            lags.append(asyncio.get_running_loop().time() - t - 0.1)
+
+    watcher = asyncio.create_task(watch())
     played = await asyncio.gather(*(play(m) for m in matches))
+    watcher.cancel()
     settled = await asyncio.gather(*(m.settle(20) for m in matches))
     cpu1 = resource.getrusage(resource.RUSAGE_SELF)
     delays.sort()
@@ -68,6 +79,7 @@ async def main():
         "rooms ended early": sum(1 for m in matches if m.ended),
         "rooms short": sum(1 for p, s in zip(played, settled) if not (p and s)),
         "client ms p50": pct(50), "client ms p99": pct(99), "client ms p99.9": pct(99.9),
+        "loop lag ms max": round(max(lags, default=0) * 1000, 1),
         "cpu seconds": round(cpu1.ru_utime + cpu1.ru_stime - cpu0.ru_utime - cpu0.ru_stime, 2),
     }
     with open(out_file, "w") as f:

@@ -101,7 +101,8 @@ print(f"| server: key received -> passed on, p50 / p90 / p99 / p99.9 / max | "
 print(f"| server CPU while playing | {ticks / hz / wall:.2f} cores |")
 print(f"| server memory a room (started, nothing typed) | {(ready - idle) / rooms:.1f} KiB |")
 print(f"| server memory a room for its stream of the stretch | {(played - ready) / rooms:.1f} KiB |")
-print(f"| load processes: CPU, each (at most) | {max(c['cpu seconds'] for c in clients) / wall:.2f} cores |")
+print(f"| load processes: CPU, each (at most) / their loops' longest lag | "
+      f"{max(c['cpu seconds'] for c in clients) / wall:.2f} cores / {max(c['loop lag ms max'] for c in clients)} ms |")
 worst = lambda k: max((c[k] for c in clients if c[k] is not None), default="n/a")
 print(f"| key from author to another machine, client to client, p50 / p99 / p99.9 | "
       f"{worst('client ms p50')} / {worst('client ms p99')} / {worst('client ms p99.9')} ms "
