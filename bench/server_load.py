@@ -77,6 +77,7 @@ async def main():
         "keys sent": sum(len(reads) for m in matches for reads in m.sent.values()),
         "keys received": len(delays),
         "rooms ended early": sum(1 for m in matches if m.ended),
+        "marks before their keys": sum(len(m.overtaken) for m in matches),
         "rooms short": sum(1 for p, s in zip(played, settled) if not (p and s)),
         "client ms p50": pct(50), "client ms p99": pct(99), "client ms p99.9": pct(99.9),
         "loop lag ms max": round(max(lags, default=0) * 1000, 1),

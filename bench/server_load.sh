@@ -93,6 +93,7 @@ conns = re.search(r"connections \d+ \(most (\d+)", stats)[1]
 clients = [json.load(open(f)) for f in sorted(glob.glob(f"{work}/client.*.json"))]
 short = sum(c["rooms short"] for c in clients)
 ended = sum(c["rooms ended early"] for c in clients)
+overtaken = sum(c["marks before their keys"] for c in clients)
 sent = sum(c["keys sent"] for c in clients)
 print(f"| rooms of 4 machines playing at once | {rooms} ({conns} connections at most) |")
 print(f"| keys typed / passed on by the server in {wall:.0f} s | {sent} / {keys} |")
@@ -107,5 +108,6 @@ worst = lambda k: max((c[k] for c in clients if c[k] is not None), default="n/a"
 print(f"| key from author to another machine, client to client, p50 / p99 / p99.9 | "
       f"{worst('client ms p50')} / {worst('client ms p99')} / {worst('client ms p99.9')} ms "
       "(worst process) |")
-print(f"| rooms that ended early / whose machines missed a key | {ended} / {short} |")
+print(f"| rooms that ended early / whose machines missed a key or got a mark before its key | "
+      f"{ended} / {short} ({overtaken} such marks) |")
 EOF
