@@ -17,7 +17,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift
-all=(list_files settings pcx palette keyscript replay net_frames net_websocket)
+all=(list_files settings pcx palette keyscript replay net_frames net_websocket server_room)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do

@@ -1517,9 +1517,7 @@ JoinOutcome TryJoin(const LobbyOptions& o, std::string& error) {
           }
           Say(o, "Joined " + m.name + ": build and data agree.");
           break;
-        case Type::Refuse:
-          error = RefuseText(m.reason);
-          return JoinOutcome::Failed;
+        case Type::Refuse: error = RefuseText(m.reason); return JoinOutcome::Failed;
         case Type::Token:
           match.seatToken = m.seatToken;
           SaveToken(m.seatToken);

@@ -62,10 +62,23 @@ constexpr std::size_t MaxHistoryEntries = 255;
 // code; Busy: one of the server's limits (its address has too many, or the server is full);
 // HistoryFull: the room keeps no more of its match, so a machine cannot come back to it.
 enum class RefuseReason : std::uint8_t {
-  Build = 1, Protocol = 2, Full = 3, Started = 4, Taken = 5, NoRoom = 6, Busy = 7, HistoryFull = 8
+  Build = 1,
+  Protocol = 2,
+  Full = 3,
+  Started = 4,
+  Taken = 5,
+  NoRoom = 6,
+  Busy = 7,
+  HistoryFull = 8
 };
 // ServerEnds: the match server stops (or ends the room) and closes it.
-enum class ByeReason : std::uint8_t { Quit = 1, Ended = 2, Differs = 3, Hostile = 4, ServerEnds = 5 };
+enum class ByeReason : std::uint8_t {
+  Quit = 1,
+  Ended = 2,
+  Differs = 3,
+  Hostile = 4,
+  ServerEnds = 5
+};
 
 struct Message {
   Type type = Type::Ping;

@@ -43,15 +43,13 @@ std::string DefaultRoomServer() {
 std::string RoomLink(const LobbyOptions& o) {
   const char* page = Env("BRUNOK_NET_PAGE");
   return std::string(page ? page : "https://brunok.example.org/") +
-         "?room=" + CompactRoomCode(o.room) + "&server=" + o.address + ":" +
-         std::to_string(o.port);
+         "?room=" + CompactRoomCode(o.room) + "&server=" + o.address + ":" + std::to_string(o.port);
 }
 
 std::unique_ptr<Connection> EnterRoom(const LobbyOptions& o, std::string& error) {
   auto& code = const_cast<std::string&>(o.room);  // a taken code is drawn anew
   for (int attempt = 1;; ++attempt) {
-    const std::string target =
-        "/?room=" + CompactRoomCode(code) + (o.makeRoom ? "&create=1" : "");
+    const std::string target = "/?room=" + CompactRoomCode(code) + (o.makeRoom ? "&create=1" : "");
     const int fd = OpenRoomSocket(o.address, o.port, target, error);
     if (fd < 0) return nullptr;
     auto link = std::make_unique<Connection>(fd);
@@ -104,8 +102,9 @@ Message RoomBegin(const LobbyOptions& o) {
   std::vector<std::uint8_t> wanted;
   std::stringstream list(o.seats);
   for (std::string item; std::getline(list, item, ',');) {
-    wanted.push_back(item == "c" || item == "C" ? ComputerSeat
-                                                : static_cast<std::uint8_t>(std::atoi(item.c_str())));
+    wanted.push_back(item == "c" || item == "C"
+                         ? ComputerSeat
+                         : static_cast<std::uint8_t>(std::atoi(item.c_str())));
   }
   for (std::size_t s = 0; s < MaxSeats; ++s) {
     b.seats[s] = s < wanted.size() ? wanted[s] : wanted.empty() ? InTurnSeat : HostMachine;

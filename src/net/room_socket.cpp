@@ -12,8 +12,9 @@
 #include <unistd.h>
 
 #include <array>
+// clang-format off
 #include <utility>  // before Boost 1.74, which uses std::exchange without it
-
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -69,24 +70,23 @@ struct Bridge : std::enable_shared_from_this<Bridge> {
         self->pair.close(e);
         return;
       }
-      asio::async_write(self->pair, self->in.data(),
-                        [self](beast::error_code e, std::size_t) {
-                          self->in.consume(self->in.size());
-                          if (e) return self->End();
-                          self->FromServer();
-                        });
+      asio::async_write(self->pair, self->in.data(), [self](beast::error_code e, std::size_t) {
+        self->in.consume(self->in.size());
+        if (e) return self->End();
+        self->FromServer();
+      });
     });
   }
   void FromGame() {
-    pair.async_read_some(asio::buffer(out), [self = shared_from_this()](beast::error_code ec,
-                                                                         std::size_t n) {
-      if (ec) return self->End();
-      self->ws.async_write(asio::buffer(self->out.data(), n),
-                           [self](beast::error_code e, std::size_t) {
-                             if (e) return self->End();
-                             self->FromGame();
-                           });
-    });
+    pair.async_read_some(asio::buffer(out),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                           if (ec) return self->End();
+                           self->ws.async_write(asio::buffer(self->out.data(), n),
+                                                [self](beast::error_code e, std::size_t) {
+                                                  if (e) return self->End();
+                                                  self->FromGame();
+                                                });
+                         });
   }
 };
 
@@ -114,11 +114,10 @@ int OpenRoomSocket(const std::string& host, std::uint16_t port, const std::strin
   bridge->ws.binary(true);
   // The handshake waits at most 5 s for the server's answer.
   bool done = false;
-  bridge->ws.async_handshake(host + ":" + std::to_string(port), target,
-                             [&](beast::error_code e) {
-                               ec = e;
-                               done = true;
-                             });
+  bridge->ws.async_handshake(host + ":" + std::to_string(port), target, [&](beast::error_code e) {
+    ec = e;
+    done = true;
+  });
   bridge->io.run_for(std::chrono::seconds(5));
   if (!done || ec) {
     error = host + ":" + std::to_string(port) + ": the match server did not answer" +

@@ -10,8 +10,8 @@ namespace server {
 
 struct Limits {
   std::size_t connectionsPerAddress = 32;
-  std::size_t roomsPerAddress = 16;  // rooms made by one address that are not over
-  std::size_t connections = 20000;   // in all
+  std::size_t roomsPerAddress = 16;   // rooms made by one address that are not over
+  std::size_t connections = 20000;    // in all
   std::size_t waitingPerAddress = 8;  // connections that have not asked for a room yet
   // Wrong codes: a few at once, then one every WrongCodeEveryMs; past that every code an address
   // asks for is refused until it has waited, so codes cannot be found by trying many.

@@ -6,8 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// clang-format off
 #include <utility>  // before Boost 1.74, which uses std::exchange without it
-
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -83,7 +84,10 @@ Server* TheServer = nullptr;
 class Session final : public std::enable_shared_from_this<Session>, public server::Link {
  public:
   Session(Server& s, tcp::socket socket, std::string tcpAddress)
-      : s_(s), ws_(std::move(socket)), tcpAddress_(std::move(tcpAddress)), pace_timer_(s.io),
+      : s_(s),
+        ws_(std::move(socket)),
+        tcpAddress_(std::move(tcpAddress)),
+        pace_timer_(s.io),
         close_timer_(s.io) {}
   ~Session() override {
     if (!address_.empty()) s_.addresses.GiveConnection(address_);
@@ -107,7 +111,9 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
   // ---- server::Link ----
   void Send(const net::Message& m) override {
     if (closing_ || gone_) return;
-    if (m.type == net::Type::Key && (!paced_.empty() || !pace_.Take(NowMs()))) {
+    // Keys keep their pace on every link, and what comes after a key waiting for its turn waits
+    // behind it, so that the order holds (a mark must never pass the keys it covers).
+    if (!paced_.empty() || (m.type == net::Type::Key && !pace_.Take(NowMs()))) {
       paced_.emplace_back(m, s_.receivedUs);
       ArmPace();
       return;
@@ -132,7 +138,8 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     if (keyBornUs != 0) keysBorn_.push_back(keyBornUs);
     if (pending_.size() > s_.limits.unsentBytes) {
       // It does not read what it is sent: it is dropped once the room is done with this event.
-      asio::post(s_.io, [self = shared_from_this()] { self->Fail("it does not read what it is sent"); });
+      asio::post(s_.io,
+                 [self = shared_from_this()] { self->Fail("it does not read what it is sent"); });
       return;
     }
     if (!flushPosted_ && !writing_) {
@@ -166,10 +173,11 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     if (pending_.empty()) {
       if (closing_ && open_) {
         writing_ = true;
-        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-          self->writing_ = false;
-          self->Finish();
-        });
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](beast::error_code) {
+                          self->writing_ = false;
+                          self->Finish();
+                        });
       } else if (closing_) {
         Finish();
       }
@@ -182,12 +190,13 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     for (std::uint64_t born : keysBorn_) s_.stats.Delay(now - born);
     keysBorn_.clear();
     writing_ = true;
-    ws_.async_write(asio::buffer(out_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-      self->writing_ = false;
-      self->s_.stats.bytesOut += n;
-      if (ec) return self->Fail("it could not be written to: " + ec.message());
-      self->Flush();
-    });
+    ws_.async_write(asio::buffer(out_),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                      self->writing_ = false;
+                      self->s_.stats.bytesOut += n;
+                      if (ec) return self->Fail("it could not be written to: " + ec.message());
+                      self->Flush();
+                    });
   }
 
   void Finish() {
@@ -275,7 +284,8 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     }
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout{RequestTime, CloseTime, false});
-    const bool binary = req[http::field::sec_websocket_protocol].find("binary") != beast::string_view::npos;
+    const bool binary =
+        req[http::field::sec_websocket_protocol].find("binary") != beast::string_view::npos;
     ws_.set_option(websocket::stream_base::decorator([binary](websocket::response_type& res) {
       res.set(http::field::server, "brunok-server");
       if (binary) res.set(http::field::sec_websocket_protocol, "binary");
@@ -329,7 +339,7 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     if (ec) {
       if (ec == websocket::error::closed) open_ = false;
       return Fail(ec == websocket::error::closed ? "it closed the connection"
-                                                  : "its connection failed: " + ec.message());
+                                                 : "its connection failed: " + ec.message());
     }
     if (gone_) return;
     if (!ws_.got_binary()) return Fail("it sent a text message");
@@ -488,14 +498,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (const char* luck = std::getenv("BRUNOK_SERVER_LUCK")) s.fixedLuck = std::strtoull(luck, nullptr, 10);
+  if (const char* luck = std::getenv("BRUNOK_SERVER_LUCK"))
+    s.fixedLuck = std::strtoull(luck, nullptr, 10);
   const auto colon = listen.rfind(':');
   beast::error_code ec;
-  const auto address = asio::ip::make_address(listen.substr(0, colon == std::string::npos ? 0 : colon), ec);
+  const auto address =
+      asio::ip::make_address(listen.substr(0, colon == std::string::npos ? 0 : colon), ec);
   const unsigned long port =
       colon == std::string::npos ? 0 : std::strtoul(listen.c_str() + colon + 1, nullptr, 10);
   if (ec || port == 0 || port > 65535) {
-    std::fprintf(stderr, "brunok-server: --listen ADDR:PORT, as 127.0.0.1:7421 (not %s)\n", listen.c_str());
+    std::fprintf(stderr, "brunok-server: --listen ADDR:PORT, as 127.0.0.1:7421 (not %s)\n",
+                 listen.c_str());
     return 1;
   }
   // Every connection is a file: as many as the system lets this process have.

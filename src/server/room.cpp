@@ -12,9 +12,9 @@ using net::Type;
 
 namespace {
 
-constexpr std::uint64_t HelloMs = 5000;      // a machine just in says who it is within this
-constexpr std::uint64_t AnswerMs = 30000;    // and answers the ping that lists it within this
-constexpr std::uint64_t SilentMs = 10000;    // a machine not heard for this long has dropped
+constexpr std::uint64_t HelloMs = 5000;    // a machine just in says who it is within this
+constexpr std::uint64_t AnswerMs = 30000;  // and answers the ping that lists it within this
+constexpr std::uint64_t SilentMs = 10000;  // a machine not heard for this long has dropped
 constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t ChecksumMs = 10000;  // a checksum comes this long after the shot's first
 constexpr std::uint64_t LobbyMs = 30 * 60 * 1000;  // a room that never starts closes after this
@@ -87,7 +87,8 @@ void Room::Receive(Link* link, const Message& m, std::uint64_t nowMs) {
   Peer* p = Find(link);
   if (!p || over_) return;
   p->heardMs = nowMs;
-  if (!p->guard.Admit(m.type, nowMs)) return Expel(p, "it sent more than a machine may in a second");
+  if (!p->guard.Admit(m.type, nowMs))
+    return Expel(p, "it sent more than a machine may in a second");
   if (m.type == Type::Ping) {
     Message pong;
     pong.type = Type::Pong;
@@ -100,8 +101,9 @@ void Room::Receive(Link* link, const Message& m, std::uint64_t nowMs) {
     return;
   }
   const bool ok = p->machine >= 0 ? Play(p, m, nowMs) : Lobby(p, m, nowMs);
-  if (!ok) Expel(p, "it sent a message of type " + std::to_string(static_cast<int>(m.type)) +
-                        " that does not belong there");
+  if (!ok)
+    Expel(p, "it sent a message of type " + std::to_string(static_cast<int>(m.type)) +
+                 " that does not belong there");
 }
 
 // Before the match, and for a machine coming back before it has its seat again.
@@ -200,8 +202,8 @@ void Room::TellLobby() {
   for (auto& q : peers_) {
     if (!q->listed) continue;
     if (lines.size() == static_cast<std::size_t>(net::MaxMachines)) break;
-    lines.push_back(LobbyLine(static_cast<int>(lines.size()), q->hello.name,
-                              q.get() == maker_ ? 0 : q->rttMs));
+    lines.push_back(
+        LobbyLine(static_cast<int>(lines.size()), q->hello.name, q.get() == maker_ ? 0 : q->rttMs));
   }
   if (maker_ == nullptr || !maker_->listed) return;  // the maker's line comes first
   for (auto& q : peers_) {
@@ -328,8 +330,8 @@ bool Room::Play(Peer* p, const Message& m, std::uint64_t nowMs) {
         Message v;
         v.type = Type::Verdict;
         v.shot = m.shot;
-        v.machine = makerHashes_[m.shot - 1] == m.hash ? net::NoMachine
-                                                        : static_cast<std::uint8_t>(k);
+        v.machine =
+            makerHashes_[m.shot - 1] == m.hash ? net::NoMachine : static_cast<std::uint8_t>(k);
         p->link->Send(v);
         if (v.machine != net::NoMachine) Drop(k, "its checksum differs from the maker's");
         return true;
@@ -456,8 +458,8 @@ void Room::SendHistory(Machine& mk) {
       e.key.code = s.code;
       e.key.extended = s.extended;
     }
-    const bool skip = e.type == Type::Ping ||
-                      (e.type == Type::Key && e.machine == k && e.at >= mk.resumeAt);
+    const bool skip =
+        e.type == Type::Ping || (e.type == Type::Key && e.machine == k && e.at >= mk.resumeAt);
     const std::size_t size = skip ? 0 : net::Encode(e).size() - 1;
     if (bytes + size > net::MaxFrameBytes) break;
     bytes += size;
@@ -562,7 +564,8 @@ void Room::Tick(std::uint64_t nowMs) {
     if (over_) return;
   }
   for (Machine& mk : machines_) {
-    for (std::size_t i = 0; mk.peer && mk.catchingUp && i < HistoryFramesATick; ++i) SendHistory(mk);
+    for (std::size_t i = 0; mk.peer && mk.catchingUp && i < HistoryFramesATick; ++i)
+      SendHistory(mk);
   }
   // A machine that gives no checksum of a shot the others have checked is dropped, as a silent
   // one is, and does not hold the others.

@@ -112,8 +112,8 @@ void RunNetworkScreen() {
       if (!EnterLine("The room's code (as BAKO-TIRU-MESA):", code, 14, AddressCharacter)) return;
       if (net::ReadRoomCode(code, o.room)) break;
     }
-    const std::string title =
-        "Room " + o.room + " on " + o.address + ":" + std::to_string(o.port) + " as " + o.name + ".";
+    const std::string title = "Room " + o.room + " on " + o.address + ":" + std::to_string(o.port) +
+                              " as " + o.name + ".";
     JoinFromScreen(o, title,
                    o.makeRoom ? "Enter starts the match once a machine has joined; Esc leaves."
                               : "The room's maker starts the match; Esc leaves.");

@@ -20,6 +20,9 @@
 //                    host's port takes beside native machines. A page joins and never hosts.
 //   &name=NAME       this machine's name in the lobby (BRUNOK_NET_NAME; "Guest" without it).
 //                    The lobby's lines are shown on the page.
+//   ?room=CODE       join the room of that code on a match server (brunok --room CODE), at
+//   &server=HOST:PORT  that address, or by default the page's own host (wss:// on an https page).
+//                    The network screen's C and R make and join rooms from the page too.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -84,6 +87,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (joinName) {
       Module.preRun = Module.preRun || [];
       Module.preRun.push(function () { ENV.BRUNOK_NET_NAME = joinName; });
+    }
+  }
+
+  // Rooms on a match server: the page's sockets are WebSockets of the page's own kind (wss:// on
+  // an https page), the room's link is this page's address, and its server by default this host.
+  var roomCode = params.get('room');
+  var secure = typeof location !== 'undefined' && location.protocol === 'https:';
+  var defaultServer = typeof location !== 'undefined' && location.hostname
+    ? location.hostname + ':' + (location.port || (secure ? '443' : '80')) : '';
+  var roomServer = params.get('server') || defaultServer;
+  if (!joinAddress && !replaySource) {
+    Module.websocket = { url: secure ? 'wss://' : 'ws://', subprotocol: 'binary' };
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      if (typeof location !== 'undefined') ENV.BRUNOK_NET_PAGE = location.origin + location.pathname;
+      if (roomServer) ENV.BRUNOK_NET_SERVER = roomServer;
+      if (joinName) ENV.BRUNOK_NET_NAME = joinName;
+    });
+    if (roomCode && /^[A-Za-z -]{12,16}$/.test(roomCode)) {
+      H.joining = roomCode;
+      Module.arguments = ['--room', roomCode].concat(roomServer ? ['--server', roomServer] : []);
+      if (typeof document !== 'undefined' && document.body) document.body.classList.add('joining');
     }
   }
 
