@@ -64,6 +64,7 @@ install(CODE "
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_manpage.cmake)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brunok)
+include(${CMAKE_SOURCE_DIR}/cmake/install_server.cmake)
 
 # ---- The Debian package: cpack -G DEB in the build folder ----
 set(CPACK_GENERATOR DEB)

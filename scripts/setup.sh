@@ -53,6 +53,8 @@ fi
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libwslay-dev
   libboost-dev)
+# The match server's tests: nginx in front of it, a WebSocket client, a certificate.
+packages+=(nginx openssl python3-websockets)
 # clang and its libFuzzer runtime are needed by the fuzz build only.
 if [ "$flavour" = fuzz ] && ! fuzz_toolchain_works; then
   packages+=(clang libclang-rt-dev)

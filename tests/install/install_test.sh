@@ -79,6 +79,26 @@ page=$(if [[ $man == *.gz ]]; then gzip -dc "$man"; else cat "$man"; fi)
 [[ $page != *@* ]] || fail "the manual page has a placeholder left: $(grep -o '@[A-Z_]*@' <<<"$page" | head -1)"
 [[ $page == *-m4* && $page == *XDG_DATA_HOME* ]] || fail "the manual page lacks the switches or the files"
 
+# The match server: its program, a hardened unit for each of its processes naming that program
+# where this install puts it, and the nginx site in front of them.
+server_path=${share_path%/share/brunok}/bin/brunok-server
+[ -x "$prefix/bin/brunok-server" ] || fail "bin/brunok-server is missing or not executable"
+unit="$prefix/lib/systemd/system/brunok-server@.service"
+[ -s "$unit" ] || fail "no systemd unit brunok-server@.service"
+contains "$unit" "ExecStart=\"$server_path\" --listen 127.0.0.1:%i "
+for line in DynamicUser=yes NoNewPrivileges=yes ProtectSystem=strict CapabilityBoundingSet= KillSignal=SIGTERM; do
+  grep -qx "$line" "$unit" || fail "the unit lacks $line"
+done
+! grep -q '@[A-Z_]*@' "$unit" || fail "the unit has a placeholder left: $(grep -o '@[A-Z_]*@' "$unit" | head -1)"
+if [ "$mode" = prefix ] && command -v systemd-analyze >/dev/null; then
+  cp "$unit" "$tmp/brunok-server@7421.service"
+  systemd-analyze verify --man=no "$tmp/brunok-server@7421.service" >"$tmp/verify.log" 2>&1 ||
+    fail "systemd-analyze verify: $(cat "$tmp/verify.log")"
+fi
+site="$prefix/share/brunok-server/brunok-server.nginx"
+[ -s "$site" ] || fail "no nginx site for the match server"
+contains "$site" 'hash $arg_room consistent;'
+
 # ---- Playing ----
 home="$tmp/home dir"
 work="$tmp/work dir"
