@@ -40,9 +40,20 @@ std::string DefaultRoomServer() {
 }
 
 std::string RoomLink(const LobbyOptions& o) {
-  const char* page = Env("BRUNOK_NET_PAGE");
-  return std::string(page ? page : "https://brunok.example.org/") +
-         "?room=" + CompactRoomCode(o.room) + "&server=" + o.address + ":" + std::to_string(o.port);
+  const char* given = Env("BRUNOK_NET_PAGE");
+  const std::string page = given ? given : "https://brunok.example.org/";
+  const std::string link = page + "?room=" + CompactRoomCode(o.room);
+  // The page talks to its own host and port unless told: a server there (behind the nginx that
+  // serves the page, reached natively on its port 80 or 443) needs no server= in the link.
+  const auto from = page.find("://");
+  const std::size_t start = from == std::string::npos ? 0 : from + 3;
+  const std::string host = page.substr(start, page.find('/', start) - start);
+  const auto colon = host.rfind(':');
+  const bool samePage =
+      colon == std::string::npos
+          ? host == o.address && (o.port == 80 || o.port == 443)
+          : host.substr(0, colon) == o.address && host.substr(colon + 1) == std::to_string(o.port);
+  return samePage ? link : link + "&server=" + o.address + ":" + std::to_string(o.port);
 }
 
 std::unique_ptr<Connection> EnterRoom(const LobbyOptions& o, std::string& error) {

@@ -52,9 +52,7 @@ constexpr auto CloseTime = std::chrono::seconds(3);
 class Session;
 
 // The rooms by code, the addresses, the figures.
-struct Server {
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
+struct Book {
   server::Limits limits;
   server::AddressBook addresses{limits};
   server::Stats stats;
@@ -77,6 +75,14 @@ struct Server {
     stats.mostRooms = std::max(stats.mostRooms, stats.rooms);
   }
   void WriteStats();
+};
+
+// The event loop comes after the book, so that it goes first at exit: the handlers it still holds
+// then (connections open when the loop stopped) end their sessions while the book they give their
+// addresses back to is there.
+struct Server : Book {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
 };
 
 Server* TheServer = nullptr;
@@ -285,7 +291,10 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
       return Refuse(http::status::service_unavailable, "too many connections from one address");
     }
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(websocket::stream_base::timeout{RequestTime, CloseTime, false});
+    // The room says when a machine has gone silent (pings keep an honest one heard), so the stream
+    // keeps no idle time of its own; the handshakes keep theirs.
+    ws_.set_option(
+        websocket::stream_base::timeout{RequestTime, websocket::stream_base::none(), false});
     const bool binary =
         req[http::field::sec_websocket_protocol].find("binary") != beast::string_view::npos;
     ws_.set_option(websocket::stream_base::decorator([binary](websocket::response_type& res) {
@@ -436,7 +445,7 @@ void Tick(Server& s, asio::steady_timer& timer) {
 
 // The figures go to their file whole: a new file beside it, then renamed over it, and never
 // through a link planted in its place.
-void Server::WriteStats() {
+void Book::WriteStats() {
   if (statsFile.empty()) return;
   const std::string text = stats.Text();
   const std::string next = statsFile + ".new";

@@ -63,6 +63,9 @@ async def main():
     await maker.send(hello("Ann"))
     h = await maker.next(HELLO)
     check_case(b"test-build native" in h, "the room answers with its maker's build")
+    # A person thinking in the lobby sends nothing for a while: the room keeps it until 10 s of
+    # silence, and no shorter idle time of the connection closes it first.
+    await asyncio.sleep(5)
     joiner = await Machine.open(CODE)
     await joiner.next(ROOM)
     await joiner.send(hello("Bo"))
@@ -70,6 +73,9 @@ async def main():
     lines = [await joiner.next(LOBBY), await joiner.next(LOBBY)]
     check_case(lines[0][0] == 0 and lines[0].endswith(b"Ann") and lines[1][0] == 1 and
                lines[1].endswith(b"Bo"), "the lobby lists the maker first, then the joiner")
+    heard = [await maker.next(LOBBY) for _ in range(2)]
+    check_case(any(line.endswith(b"Bo") for line in heard),
+               "a maker quiet for 5 s is still in its room and hears the joiner")
 
     # A client that breaks the protocol (a frame longer than any) is dropped; the room goes on.
     rogue = await Machine.open(CODE)

@@ -39,8 +39,14 @@ code_of() {
 # ---- the game's frames from an off-the-shelf client ----
 start_server
 /usr/bin/python3 "$here/room_client_test.py" "$sport" || fail "the WebSocket client's cases failed"
+# A connection that never asks for a room is still open when the server's last moment after
+# SIGTERM ends its loop: the server must end cleanly all the same (the sanitizer build says so).
+exec 3<>"/dev/tcp/127.0.0.1/$sport"
+sleep 0.2
 kill "$spid"; wait "$spid"
 [ $? = 0 ] || fail "the server did not end with 0 on SIGTERM"
+exec 3>&-
+! grep -q "Sanitizer\|malloc" "$work/server.out" || fail "the server's end went wrong: $(cat "$work/server.out")"
 grep -q "^rooms 0 (most [1-9]" "$work/stats" || fail "the figures were not written at the end"
 
 # ---- two machines in a room, a match to the end ----
@@ -58,13 +64,18 @@ cmp "$work/Ann/replays/last.bgr" "$work/Bo/replays/last.bgr" || fail "the room's
 (cd "$work/Bo" && ./brunok --replay replays/last.bgr --check) | grep -q "replay matches: 1 round, 4 shots" ||
   fail "the room's replay does not check alone"
 grep -q "^Machine 1: Bo, [0-9]* ms, build and data agree\.$" "$work/Ann.out" || fail "the maker's lobby did not list Bo"
+grep -q "^The page joins it at https://brunok.example.org/?room=[A-Z]*&server=127.0.0.1:$sport$" "$work/Ann.out" ||
+  fail "a link to a page on another host did not name the server"
 echo "two machines in a room: same replay, checks alone"
 
 # ---- three machines: the maker leaves right after its last keys, which still reach the others ----
 folder Ka; folder Lu; folder Mo
-run Ka 'Enter Right Enter "Ka" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc' \
+# Ka's page is served where the server is (as behind one nginx): its link names no server.
+BRUNOK_NET_PAGE="http://127.0.0.1:$sport/" run Ka 'Enter Right Enter "Ka" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc' \
   --create-room --server 127.0.0.1:$sport --machines 3
 code=$(code_of Ka)
+grep -q "^The page joins it at http://127.0.0.1:$sport/?room=$(tr -d - <<<"$code")$" "$work/Ka.out" ||
+  fail "a link to the server's own page named the server"
 run Lu '"Lu" Enter Space wait:20000 Space wait:20000' --room "$code" --server 127.0.0.1:$sport
 for _ in $(seq 100); do grep -q "^Machine 1: Lu" "$work/Ka.out" && break; sleep 0.1; done
 run Mo '"Mo" Enter Space wait:20000 Space wait:20000' --room "$code" --server 127.0.0.1:$sport
