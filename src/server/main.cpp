@@ -83,6 +83,10 @@ struct Book {
 struct Server : Book {
   asio::io_context io;
   tcp::acceptor acceptor{io};
+  // The sessions an event has given something to send, written together once it is handled: one
+  // handler for the event, not one for each machine it reaches.
+  std::vector<std::shared_ptr<Session>> toFlush;
+  void FlushLater(std::shared_ptr<Session> session);
 };
 
 Server* TheServer = nullptr;
@@ -151,12 +155,17 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
     }
     if (!flushPosted_ && !writing_) {
       flushPosted_ = true;  // everything this event sends goes in one message
-      asio::post(s_.io, [self = shared_from_this()] {
-        self->flushPosted_ = false;
-        self->Flush();
-      });
+      s_.FlushLater(shared_from_this());
     }
   }
+
+ public:
+  void FlushNow() {
+    flushPosted_ = false;
+    Flush();
+  }
+
+ private:
 
   void ArmPace() {
     if (pacing_) return;
@@ -394,6 +403,16 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
   bool asked_ = false, open_ = false, writing_ = false, flushPosted_ = false, pacing_ = false;
   bool closing_ = false, gone_ = false;
 };
+
+void Server::FlushLater(std::shared_ptr<Session> session) {
+  toFlush.push_back(std::move(session));
+  if (toFlush.size() > 1) return;
+  asio::post(io, [this] {
+    std::vector<std::shared_ptr<Session>> now;
+    now.swap(toFlush);
+    for (auto& due : now) due->FlushNow();
+  });
+}
 
 void Accept(Server& s) {
   s.acceptor.async_accept([&s](beast::error_code ec, tcp::socket socket) {

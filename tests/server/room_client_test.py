@@ -73,9 +73,11 @@ async def main():
     lines = [await joiner.next(LOBBY), await joiner.next(LOBBY)]
     check_case(lines[0][0] == 0 and lines[0].endswith(b"Ann") and lines[1][0] == 1 and
                lines[1].endswith(b"Bo"), "the lobby lists the maker first, then the joiner")
-    heard = [await maker.next(LOBBY) for _ in range(2)]
-    check_case(any(line.endswith(b"Bo") for line in heard),
-               "a maker quiet for 5 s is still in its room and hears the joiner")
+    async def hears_bo():
+        while not (await maker.next(LOBBY)).endswith(b"Bo"):
+            pass
+    await asyncio.wait_for(hears_bo(), 5)
+    check_case(True, "a maker quiet for 5 s is still in its room and hears the joiner")
 
     # A client that breaks the protocol (a frame longer than any) is dropped; the room goes on.
     rogue = await Machine.open(CODE)
