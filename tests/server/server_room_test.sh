@@ -74,6 +74,7 @@ folder Ka; folder Lu; folder Mo
 BRUNOK_NET_PAGE="http://127.0.0.1:$sport/" run Ka 'Enter Right Enter "Ka" Enter "x" Space wait:20000 Space wait:20000 Esc Down Enter wait:30000 Space Esc wait:3000 "x" wait:3000 Esc' \
   --create-room --server 127.0.0.1:$sport --machines 3
 code=$(code_of Ka)
+for _ in $(seq 100); do grep -q "^The page joins it at" "$work/Ka.out" && break; sleep 0.05; done
 grep -q "^The page joins it at http://127.0.0.1:$sport/?room=$(tr -d - <<<"$code")$" "$work/Ka.out" ||
   fail "a link to the server's own page named the server"
 run Lu '"Lu" Enter Space wait:20000 Space wait:20000' --room "$code" --server 127.0.0.1:$sport
