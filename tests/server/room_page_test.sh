@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser's side of rooms (tests/server/room_page_test.mjs) on the page of build-web/site:
 # skipped (77) without the browser build or chromium, failing for that under CI (CI=true).
-# Usage: room_page_test.sh SOURCE_DIR GAME_DIR SERVER_PROGRAM
+# Usage: room_page_test.sh SOURCE_DIR GAME_DIR SERVER_PROGRAM [NATIVES]
 set -uo pipefail
 root=$1
 site=$root/build-web/site
@@ -12,4 +12,4 @@ if [ ! -f "$site/brunok.wasm" ] || [ ! -x /usr/bin/chromium ] || ! command -v no
   [ "${CI:-}" = true ] && exit 1
   exit 77
 fi
-exec node "$root/tests/server/room_page_test.mjs" "$site" "$2" "$3"
+exec node "$root/tests/server/room_page_test.mjs" "$site" "${@:2}"
