@@ -46,6 +46,8 @@ target_link_options(brunok PRIVATE
   # Every wait of the game yields to the page; brunok_js_wait is the host's own wait.
   -sASYNCIFY -sASYNCIFY_IMPORTS=[brunok_js_wait] -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web
+  # A page in a match across machines says its last keys and goodbye at its end (atexit).
+  -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=[FS,stringToUTF8,addRunDependency,removeRunDependency]
   -lidbfs.js "SHELL:--pre-js ${WEB_DIR}/brunok_host.js"
   "SHELL:--pre-js ${WEB_DIR}/touch_controls.js" ${PRELOAD})

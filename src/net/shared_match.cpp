@@ -73,7 +73,9 @@ void SharedMatch::ReadWaits() {
   // A person's key can be long in coming: the network is looked after meanwhile.
   Host& host = CurrentHost();
   if (host.Headless() || KeyScriptActive()) return;
-  while (!KeyWaiting()) {
+  // A page on its even clock hands what it types to a key script, which the read itself then
+  // takes from: the buffer stays empty until this wait gives the read back.
+  while (!KeyWaiting() && !KeyScriptActive()) {
     Pump(true);
     host.WaitEvent(host.Now() + 30);
   }

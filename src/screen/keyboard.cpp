@@ -147,8 +147,14 @@ std::uint8_t ReadKey() {
       if (outsideWait) until = outsideWait;
     }
     if (!buffer.empty()) break;
-    if (tap) tap->ReadWaits();
-    if (!buffer.empty()) break;
+    if (tap) {
+      // The keys a page types under its even clock come as a key script; one that began while
+      // the tap waited is read at once, not waited for again.
+      const bool scripted = KeyScriptActive();
+      tap->ReadWaits();
+      if (!buffer.empty()) break;
+      if (!scripted && KeyScriptActive()) continue;
+    }
     CurrentHost().WaitEvent(until);
   }
   Keystroke k = buffer.front();

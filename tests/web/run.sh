@@ -47,6 +47,10 @@ status=0
 node tests/web/web_test.mjs build-web/site build/game "$@" || status=1
 # The page on a phone by touch, and a game pad in the page; the phone pictures in build-web/shots.
 node tests/web/touch_test.mjs build-web/site build/game build-web/shots || status=1
+# A room made by the page on a match server on loopback, joined by one native machine, then two.
+for natives in 1 2; do
+  node tests/server/room_page_test.mjs build-web/site build/game build/brunok-server $natives || status=1
+done
 # The site as ./play --web serves it: packed for a browser that takes gzip, within 1 MiB.
 python3 tests/web/serve_test.py build-web/site || status=1
 exit $status
