@@ -166,7 +166,6 @@ class Session final : public std::enable_shared_from_this<Session>, public serve
   }
 
  private:
-
   void ArmPace() {
     if (pacing_) return;
     pacing_ = true;
