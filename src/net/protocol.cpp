@@ -475,4 +475,11 @@ bool FloodGuard::Admit(Type type, std::uint64_t nowMs) {
   return ok;
 }
 
+std::uint32_t SeedMix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
+}
+
 }  // namespace net

@@ -170,4 +170,9 @@ class KeyPace {
   std::uint64_t turn_ = 0;
 };
 
+// The host, or a room's server, sends the seeds this many seedings ahead of their use.
+constexpr std::uint32_t SeedsAhead = 32;
+// A seeding's clock value drawn from the match's luck (a 64-bit mix, its low 32 bits).
+std::uint32_t SeedMix(std::uint64_t x);
+
 }  // namespace net

@@ -22,15 +22,7 @@ namespace net {
 
 namespace {
 constexpr std::uint64_t MarkEveryMs = 20;  // marks of an author that does not wait, at most
-constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::uint64_t WaitingShownMs = 700;
-
-std::uint32_t Mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
-}
 
 void PumpTheMatch() {
   SharedMatch& match = SharedMatch::Instance();
@@ -218,7 +210,7 @@ void SharedMatch::SetAuthor() {
 }
 
 std::uint32_t SharedMatch::SeedValue(std::uint32_t index) const {
-  return Mix(seedBase * 0x10001ull + index);
+  return SeedMix(seedBase * 0x10001ull + index);
 }
 
 void SharedMatch::SendSeed(std::uint32_t index) {

@@ -18,15 +18,7 @@ constexpr std::uint64_t SilentMs = 10000;  // a machine not heard for this long 
 constexpr std::uint64_t PingMs = 1000;
 constexpr std::uint64_t ChecksumMs = 10000;  // a checksum comes this long after the shot's first
 constexpr std::uint64_t LobbyMs = 30 * 60 * 1000;  // a room that never starts closes after this
-constexpr std::uint32_t SeedsAhead = 32;
 constexpr std::size_t HistoryFramesATick = 2;
-
-std::uint32_t Mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<std::uint32_t>((x ^ (x >> 31)) & 0xFFFFFFFFu);
-}
 
 Message Refusal(net::RefuseReason why) {
   Message r;
@@ -261,7 +253,7 @@ void Room::Begin(const Message& b, std::uint64_t nowMs) {
     s.machine = static_cast<std::uint8_t>(k);
     link->Send(s);
   }
-  SendSeeds(SeedsAhead);
+  SendSeeds(net::SeedsAhead);
   Say("the match starts with " + std::to_string(count) + " machines");
 }
 
@@ -269,7 +261,7 @@ Message Room::Seed(std::uint32_t index) const {
   Message s;
   s.type = Type::Seed;
   s.index = index;
-  s.seed = Mix(luck_ ^ (std::uint64_t{index} << 32 | index));
+  s.seed = net::SeedMix(luck_ ^ (std::uint64_t{index} << 32 | index));
   return s;
 }
 
@@ -308,7 +300,7 @@ bool Room::Play(Peer* p, const Message& m, std::uint64_t nowMs) {
       return true;
     case Type::Seed:
       // The maker has come to a seeding: the seeds run on ahead of it.
-      if (k != 0 || m.index > seedsSent_ + SeedsAhead) return false;
+      if (k != 0 || m.index > seedsSent_ + net::SeedsAhead) return false;
       SendSeeds(std::max(seedsSent_, m.index + 1));
       return true;
     case Type::Computer: {
